@@ -1,0 +1,52 @@
+#pragma once
+// The platform seam. Everything outside the process (screen, keys, time,
+// speaker, joystick) is reached through the one backend installed here: the
+// terminal backend in the program, the headless backend in tests. The layers
+// above (video, input, timer and sound) are plain code on top of it.
+#include <cstdint>
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Enters and leaves the editor's display (terminal: raw mode, alternate
+  // screen, tick thread). `restore` must be safe to call more than once.
+  virtual void install() {}
+  virtual void restore() {}
+
+  // Shows the cell buffer of the video layer as it stands now.
+  virtual void present() = 0;
+
+  // Keyboard in the PC's form: a character, or a prefix byte 0 followed by a
+  // scan code. `read_char` may be called only after `key_available`, and
+  // once more right after a prefix to take the scan code.
+  virtual bool key_available() = 0;
+  virtual uint8_t read_char() = 0;
+  // Whether Shift was down with the key read last.
+  virtual bool shift_down() = 0;
+
+  // Presents the screen and then sleeps until a key is available or `ticks`
+  // timer ticks have passed, whichever comes first. Never spins.
+  virtual void wait_for_input(int ticks) = 0;
+  // Presents the screen and waits `ms` milliseconds; ticks go on meanwhile.
+  virtual void delay_ms(int ms) = 0;
+
+  // The speaker: a tone of `hz` Hz until tone_off.
+  virtual void tone_on(int hz) = 0;
+  virtual void tone_off() = 0;
+
+  // The joystick: present, one reading of its two axes, its buttons.
+  virtual bool joystick_present() { return false; }
+  virtual void joystick_read(int& x, int& y) { x = y = -1; }
+  virtual bool joystick_button_down() { return false; }
+};
+
+// The backend in use. Set once at start-up (or by a test) before any layer
+// runs; never null afterwards.
+extern Backend* backend;
+
+// Ticks per second of the timer, as a ratio: 18.2 Hz, one tick per 54.9 ms.
+constexpr int kTicksPerTenSeconds = 182;
+// Microseconds from tick k to tick k + 1, rounded: the clock paces ticks
+// against absolute times (k * 10'000'000 / 182) so they never drift.
+constexpr int64_t tick_time_us(int64_t k) { return k * 10'000'000 / kTicksPerTenSeconds; }

@@ -1,0 +1,123 @@
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/input.h"
+#include "platform/sound.h"
+
+void HeadlessBackend::push_key(uint8_t code, bool shift) {
+  if (code >= 128) {
+    push_raw({0, static_cast<uint8_t>(code & 0x7F)}, shift);
+  } else {
+    push_raw({code}, shift);
+  }
+}
+
+void HeadlessBackend::push_raw(std::vector<uint8_t> bytes, bool shift) {
+  Step step{Step::Kind::kKey, std::move(bytes), shift, 0, {}};
+  script_.push_back(std::move(step));
+}
+
+void HeadlessBackend::push_wait(int ticks) { script_.push_back(Step{Step::Kind::kWait, {}, false, ticks, {}}); }
+
+void HeadlessBackend::push_call(std::function<void()> call) {
+  script_.push_back(Step{Step::Kind::kCall, {}, false, 0, std::move(call)});
+}
+
+void HeadlessBackend::advance_us(int64_t us) {
+  int64_t target = now_us_ + us;
+  // A delay inside the tick handler (a drum's sweep) only moves the clock:
+  // the next ticks run when the main flow next waits.
+  if (in_tick_) {
+    now_us_ = target;
+    return;
+  }
+  while (tick_time_us(next_tick_) <= target) {
+    now_us_ = std::max(now_us_, tick_time_us(next_tick_));
+    ++next_tick_;
+    in_tick_ = true;
+    sound_tick_handler();
+    in_tick_ = false;
+  }
+  now_us_ = std::max(now_us_, target);
+  if (now_us_ > kRunawayUs) throw ScriptEnded("virtual time ran away: the program never waited for a key");
+}
+
+// Calls run once every key before them has been delivered and taken.
+void HeadlessBackend::run_calls() {
+  while (!script_.empty() && script_.front().kind == Step::Kind::kCall && input.key_buffer.empty() &&
+         byte_pos_ == 0) {
+    auto call = std::move(script_.front().call);
+    script_.pop_front();
+    call();
+  }
+}
+
+bool HeadlessBackend::key_available() {
+  run_calls();
+  if (script_.empty() || script_.front().kind != Step::Kind::kKey) return false;
+  return byte_pos_ > 0 || input.key_buffer.empty();
+}
+
+uint8_t HeadlessBackend::read_char() {
+  if (script_.empty() || script_.front().kind != Step::Kind::kKey) {
+    throw ScriptEnded("the program read a key that was never scripted");
+  }
+  Step& step = script_.front();
+  uint8_t c = step.bytes[byte_pos_++];
+  shift_ = step.shift;
+  if (byte_pos_ >= step.bytes.size()) {
+    script_.pop_front();
+    byte_pos_ = 0;
+  }
+  return c;
+}
+
+void HeadlessBackend::wait_for_input(int ticks) {
+  present();
+  run_calls();
+  if (script_.empty()) throw ScriptEnded("the program waited for a key after the script ran out");
+  Step& step = script_.front();
+  if (step.kind == Step::Kind::kKey) {
+    // The key is held back only while the input layer still has one queued.
+    if (input.key_buffer.empty()) return;
+    advance_us(tick_time_us(next_tick_) - now_us_);
+    return;
+  }
+  if (step.kind == Step::Kind::kWait) {
+    int passing = std::max(1, std::min(ticks, step.ticks));
+    // Run whole ticks: up to the boundary `passing` ticks ahead.
+    advance_us(tick_time_us(next_tick_ + passing - 1) - now_us_);
+    step.ticks -= passing;
+    if (step.ticks <= 0) script_.pop_front();
+  }
+}
+
+void HeadlessBackend::delay_ms(int ms) {
+  present();
+  advance_us(static_cast<int64_t>(ms) * 1000);
+}
+
+void HeadlessBackend::tone_on(int hz) {
+  tone_hz_ = hz;
+  tones_.push_back(ToneEvent{now_us_, hz});
+}
+
+void HeadlessBackend::tone_off() {
+  if (tone_hz_ == 0) return;
+  tone_hz_ = 0;
+  tones_.push_back(ToneEvent{now_us_, 0});
+}
+
+void HeadlessBackend::joystick_read(int& x, int& y) {
+  x = joystick_attached ? joystick_x : -1;
+  y = joystick_attached ? joystick_y : -1;
+}
+
+HeadlessBackend& install_headless_backend() {
+  static std::unique_ptr<HeadlessBackend> instance;
+  instance = std::make_unique<HeadlessBackend>();
+  backend = instance.get();
+  return *instance;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The headless backend: an in-memory screen (the cell buffer itself), a
+// scripted key queue and a virtual clock. Waiting advances virtual time at
+// once and runs the tick handler for every tick that passes, so a test runs
+// any modal loop of the program instantly and deterministically.
+//
+// Keys are handed over one at a time: a key becomes available only when the
+// input layer has delivered the previous one, so each scripted key reaches
+// the program in its own update, with its own Shift state, and a scripted
+// step (a check, a wait) runs exactly between the keys around it.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+// Thrown when the program waits for input after the script has run out, or
+// when virtual time runs away: the run stops instead of hanging.
+struct ScriptEnded : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ToneEvent {
+  int64_t time_us;  // virtual time of the change
+  int hz;           // 0: the speaker went off
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  struct Step {
+    enum class Kind { kKey, kWait, kCall } kind;
+    std::vector<uint8_t> bytes;       // kKey: the PC bytes (char, or 0 + scan)
+    bool shift = false;               // kKey: Shift held with it
+    int ticks = 0;                    // kWait
+    std::function<void()> call;       // kCall
+  };
+
+  // Queues a key code (an extended code 128+ goes as prefix 0 and scan code).
+  void push_key(uint8_t code, bool shift = false);
+  // Queues a raw byte sequence delivered as one key.
+  void push_raw(std::vector<uint8_t> bytes, bool shift = false);
+  void push_wait(int ticks);
+  void push_call(std::function<void()> call);
+  bool script_empty() const { return script_.empty(); }
+  void clear_script() { script_.clear(); }
+
+  // Virtual time.
+  int64_t now_us() const { return now_us_; }
+  int64_t ticks_run() const { return next_tick_ - 1; }
+  void advance_us(int64_t us);
+
+  const std::vector<ToneEvent>& tones() const { return tones_; }
+  void clear_tones() { tones_.clear(); }
+  int presentations() const { return presentations_; }
+
+  // A joystick for tests: present, position and button as set here.
+  bool joystick_attached = false;
+  int joystick_x = 0, joystick_y = 0;
+  bool joystick_button = false;
+
+  // Backend
+  void present() override { ++presentations_; }
+  bool key_available() override;
+  uint8_t read_char() override;
+  bool shift_down() override { return shift_; }
+  void wait_for_input(int ticks) override;
+  void delay_ms(int ms) override;
+  void tone_on(int hz) override;
+  void tone_off() override;
+  bool joystick_present() override { return joystick_attached; }
+  void joystick_read(int& x, int& y) override;
+  bool joystick_button_down() override { return joystick_button; }
+
+  // Virtual time past which a run is taken to have run away.
+  static constexpr int64_t kRunawayUs = 6LL * 3600 * 1000 * 1000;
+
+ private:
+  void run_calls();
+  std::deque<Step> script_;
+  size_t byte_pos_ = 0;               // bytes of the front key already read
+  bool shift_ = false;
+  bool in_tick_ = false;
+  int64_t now_us_ = 0;
+  int64_t next_tick_ = 1;             // index of the next tick to run
+  int presentations_ = 0;
+  int tone_hz_ = 0;
+  std::vector<ToneEvent> tones_;
+};
+
+// Installs a fresh headless backend as the program's backend and returns it.
+HeadlessBackend& install_headless_backend();

@@ -1,0 +1,71 @@
+#pragma once
+// Video output: the 80 x 25 cell buffer is the screen. Every drawing call
+// writes into it; the backend presents it. Positions are 0-based.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+constexpr int kScreenWidth = 80;
+constexpr int kScreenHeight = 25;
+constexpr int kScreenCells = kScreenWidth * kScreenHeight;
+
+// One screen cell as the PC stores it: character, then attribute.
+struct ScreenCell {
+  uint8_t character = ' ';
+  uint8_t attribute = 0x07;
+  bool operator==(const ScreenCell&) const = default;
+};
+
+// The cell buffer, cell (x, y) at index y * 80 + x. The source of truth for
+// what is shown: reading it back is how windows save what they cover.
+extern std::array<ScreenCell, kScreenCells> screen;
+
+using ScreenWriter = void (*)(uint8_t x, uint8_t y, uint8_t colour, std::string_view text);
+
+struct VideoState {
+  bool monochrome = false;    // the user chose monochrome output
+  bool no_snow = false;       // "/NOSNOW" was given
+  bool ega_present = false;   // no adapter detection on a terminal
+  bool vga_present = false;
+  bool mono_adapter = false;  // the display started in the monochrome mode
+  uint16_t start_mode = 3;    // the text mode at start: 80 x 25 colour
+  ScreenWriter writer = nullptr;  // the writer bound to screen_write
+  bool blink_enabled = true;  // bit 7 blinks; false: bright backgrounds
+  bool cursor_visible = true;
+};
+extern VideoState video;
+
+// Writes text (its first 80 characters) into consecutive cells from (x, y),
+// running on into the next row past column 79, in `colour` (mapped when
+// monochrome). Nothing is clipped: cells past the last one are not written.
+void screen_write(uint8_t x, uint8_t y, uint8_t colour, std::string_view text);
+
+void write_colour_waiting(uint8_t x, uint8_t y, uint8_t colour, std::string_view text);
+void write_colour_direct(uint8_t x, uint8_t y, uint8_t colour, std::string_view text);
+void write_mono_waiting(uint8_t x, uint8_t y, uint8_t colour, std::string_view text);
+void write_mono_direct(uint8_t x, uint8_t y, uint8_t colour, std::string_view text);
+
+// The monochrome form of a colour attribute.
+uint8_t mono_attribute(uint8_t attribute);
+
+void video_init();
+// The video-mode question; false when the user pressed Escape.
+bool video_choose_mode();
+void video_install(uint8_t border_colour);
+void video_uninstall();
+void cursor_hide();
+void cursor_show();
+void set_border_colour(uint8_t colour);
+void set_blink(bool enabled);
+
+// Copies count cells from (x, y): to the screen from buffer when to_screen,
+// else from the screen into buffer (2 bytes a cell: character, attribute).
+void screen_copy_cells(uint8_t x, uint8_t y, int count, uint8_t* buffer, bool to_screen);
+// XORs the attribute of every cell of the rectangle with 0x7F; corners in
+// any order.
+void screen_invert_rect(int x1, int y1, int x2, int y2);
+// Fills the whole screen with blanks in `attribute`.
+void screen_clear(uint8_t attribute);
+
+// The character and attribute at (x, y), for readers of the screen.
+inline const ScreenCell& screen_cell(int x, int y) { return screen[y * kScreenWidth + x]; }

@@ -1,0 +1,13 @@
+#pragma once
+// The program's start and stop sequence around the one run of the editor.
+
+// Runs the whole program with the backend already installed; returns the
+// exit code (0 after a quit or an abort on the configuration screen).
+int run_program(int argc, char** argv);
+
+// True when an argument is the no-snow switch, in any letter case.
+bool is_no_snow_switch(const char* argument);
+
+// The configuration screen and its two questions; false when the user
+// pressed Escape at either.
+bool show_configuration_screen();

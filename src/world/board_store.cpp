@@ -1,0 +1,371 @@
+// Sections: scratch buffer and allocation policy; memory blocks; packing;
+// unpacking; switching and clearing.
+#include "world/board_store.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <new>
+
+#include "elements/catalog.h"
+#include "platform/run_time_stop.h"
+#include "world/byte_order.h"
+
+IoBuffer io_buffer;
+AllocationPolicy allocation_policy = AllocationPolicy::kStop;
+bool allocation_failed = false;
+
+namespace {
+
+// Every memory request of the store goes through here so the policy holds.
+uint8_t* request_memory(size_t size) {
+  uint8_t* memory = new (std::nothrow) uint8_t[size];
+  if (memory == nullptr) {
+    if (allocation_policy == AllocationPolicy::kStop) run_time_stop(kRunTimeOutOfMemory);
+    allocation_failed = true;
+  }
+  return memory;
+}
+
+}  // namespace
+
+// ---- scratch buffer ------------------------------------------------------
+
+void io_buffer_obtain(uint16_t size) {
+  io_buffer.data.reset(request_memory(size));
+  io_buffer.size = size;
+}
+
+void io_buffer_release() {
+  io_buffer.data.reset();
+  io_buffer.size = 0;
+}
+
+EnsureResult ensure_io_buffer(uint32_t required) {
+  if (required > kMaxPackedBoardSize) return EnsureResult::kTooLarge;
+  uint32_t size = io_buffer.size;
+  while (size < required) size += kIoBufferStep;
+  if (size == io_buffer.size && io_buffer.data) return EnsureResult::kLargeEnough;
+  io_buffer_obtain(static_cast<uint16_t>(std::min<uint32_t>(size, 65535)));
+  return EnsureResult::kReplaced;
+}
+
+// ---- memory blocks -------------------------------------------------------
+
+bool block_alloc(MemBlock& block, uint16_t size) {
+  block.kind = 0;
+  block.data.reset();
+  if (size == 0) return true;
+  allocation_policy = AllocationPolicy::kReport;
+  allocation_failed = false;
+  block.kind = 1;
+  block.data.reset(request_memory(size));
+  allocation_policy = AllocationPolicy::kStop;
+  if (allocation_failed) {
+    block.kind = 0;
+    return false;
+  }
+  return true;
+}
+
+void block_store(MemBlock& block, const uint8_t* source, uint16_t size) {
+  if (block.kind == 1) {
+    std::memcpy(block.data.get(), source, size);
+  } else if (size != 0) {
+    run_time_stop(kRunTimeEmptyBlock);
+  }
+}
+
+void block_load(const MemBlock& block, uint8_t* destination, uint16_t size) {
+  if (block.kind == 1) {
+    std::memcpy(destination, block.data.get(), size);
+  } else if (size != 0) {
+    run_time_stop(kRunTimeEmptyBlock);
+  }
+}
+
+void block_free(MemBlock& block, uint16_t size) {
+  if (block.kind != 1 && size != 0) run_time_stop(kRunTimeEmptyBlock);
+  block.data.reset();
+  block.kind = 0;
+}
+
+void block_copy_handle(const MemBlock& source, MemBlock& destination) { destination = source; }
+
+// ---- packing ---------------------------------------------------------------
+
+namespace {
+
+// Writes the title, the cell runs, the settings and the actor count; returns
+// the bytes written. Fits any buffer of the start size: at most 4639 bytes.
+uint32_t write_board_head(uint8_t* out) {
+  uint32_t pos = 0;
+  board.name.encode(out);
+  pos += kPackedNameSize;
+  Cell run = board.cells[1][1];
+  int count = 1;
+  auto flush = [&] {
+    out[pos++] = static_cast<uint8_t>(count);
+    out[pos++] = run.element;
+    out[pos++] = run.colour;
+  };
+  for (int index = 1; index < kBoardWidth * kBoardHeight; ++index) {
+    const Cell& cell = board.cells[index % kBoardWidth + 1][index / kBoardWidth + 1];
+    if (cell == run && count < 255) {
+      ++count;
+    } else {
+      flush();
+      run = cell;
+      count = 1;
+    }
+  }
+  flush();
+  board.settings.encode(out + pos);
+  pos += BoardSettings::kStoredSize;
+  put_i16(out + pos, board.actor_count);
+  return pos + 2;
+}
+
+// The index of the highest earlier actor (1..i-1) holding the same text.
+int shared_with(int i) {
+  const ProgramText& text = board.actors[i].program;
+  if (!text) return 0;
+  for (int j = i - 1; j >= 1; --j) {
+    if (board.actors[j].program == text) return j;
+  }
+  return 0;
+}
+
+int actor_count_in_table() { return std::clamp<int>(board.actor_count, 0, kMaxActorIndex); }
+
+}  // namespace
+
+uint32_t packed_board_size() {
+  uint8_t scratch[kPackedNameSize + 3 * kBoardWidth * kBoardHeight + BoardSettings::kStoredSize + 2];
+  uint32_t total = write_board_head(scratch);
+  int count = actor_count_in_table();
+  total += Actor::kStoredSize * (count + 1);
+  for (int i = 0; i <= count; ++i) {
+    const Actor& actor = board.actors[i];
+    if (actor.program_length > 0 && (i == 0 || shared_with(i) == 0)) total += actor.program_length;
+  }
+  return total;
+}
+
+void pack_board() {
+  int count = actor_count_in_table();
+  for (int i = 0; i <= count; ++i) {
+    Actor& actor = board.actors[i];
+    if (actor.program_length > 0 && i > 0) {
+      int j = shared_with(i);
+      if (j > 0) actor.program_length = static_cast<int16_t>(-j);
+    }
+  }
+  uint32_t head = 0;
+  uint32_t total = 0;
+  do {
+    head = write_board_head(io_buffer.data.get());
+    total = head + Actor::kStoredSize * (count + 1);
+    for (int i = 0; i <= count; ++i) {
+      if (board.actors[i].program_length > 0) total += board.actors[i].program_length;
+    }
+    EnsureResult ensured = ensure_io_buffer(total);
+    if (ensured == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
+    if (ensured == EnsureResult::kLargeEnough) break;
+  } while (true);
+
+  uint8_t* out = io_buffer.data.get();
+  uint32_t pos = head;
+  for (int i = 0; i <= count; ++i) {
+    Actor& actor = board.actors[i];
+    actor.encode(out + pos);
+    pos += Actor::kStoredSize;
+    if (actor.program_length > 0) {
+      // A text shorter than its length (never made by the editor) is padded
+      // with zeros rather than read past its end.
+      const auto* text = actor.program.get();
+      size_t have = text ? std::min<size_t>(text->size(), actor.program_length) : 0;
+      if (have) std::memcpy(out + pos, text->data(), have);
+      std::memset(out + pos + have, 0, actor.program_length - have);
+      pos += actor.program_length;
+    }
+  }
+  for (int i = 0; i <= count; ++i) board.actors[i].program.reset();
+  assert(pos == total && "packed size matches what was written");
+
+  int16_t n = world_header.current_board;
+  assert(n >= 0 && n <= kMaxBoardNumber && "current board is a board number");
+  block_free(board_store.blocks[n], board_store.sizes[n]);
+  board_store.sizes[n] = static_cast<uint16_t>(pos);
+  if (!block_alloc(board_store.blocks[n], static_cast<uint16_t>(pos))) run_time_stop(kRunTimeOutOfMemory);
+  block_store(board_store.blocks[n], out, static_cast<uint16_t>(pos));
+}
+
+// ---- unpacking -------------------------------------------------------------
+
+namespace {
+
+// Bounded reading of stored bytes: a read that would pass the end reads
+// nothing and notes the first fault.
+struct BoundedReader {
+  const uint8_t* bytes;
+  uint32_t length;
+  uint32_t pos = 0;
+  UnpackReport report;
+
+  uint32_t remaining() const { return length - pos; }
+  void fault(const char* problem) {
+    if (report.ok()) {
+      report.problem = problem;
+      report.offset = pos;
+    }
+  }
+  // Copies n bytes when they are all there; otherwise the bytes that are,
+  // and reports the shortfall. Returns the number copied.
+  uint32_t take(uint8_t* out, uint32_t n, const char* problem) {
+    uint32_t got = std::min(n, remaining());
+    if (got) std::memcpy(out, bytes + pos, got);
+    if (got < n) fault(problem);
+    pos += got;
+    return got;
+  }
+};
+
+void read_cells(BoundedReader& reader) {
+  int index = 0;
+  const int total = kBoardWidth * kBoardHeight;
+  while (index < total) {
+    uint8_t triple[3];
+    if (reader.take(triple, 3, "the cell runs end early") < 3) return;
+    int count = triple[0] == 0 ? 256 : triple[0];
+    Cell cell{triple[1], triple[2]};
+    for (; count > 0 && index < total; --count, ++index) {
+      board.cells[index % kBoardWidth + 1][index / kBoardWidth + 1] = cell;
+    }
+  }
+}
+
+// Takes an actor that stands outside the grid off the visible board, so no
+// later cell access through it can leave the table.
+void keep_actor_on_grid(Actor& actor, BoundedReader& reader) {
+  if (!on_board_grid(actor.x, actor.y)) {
+    reader.fault("an actor stands outside the board");
+    actor.x = 0;
+    actor.y = 0;
+  }
+}
+
+// Reads actor i's program text or share; returns false when the data ended.
+bool read_program(BoundedReader& reader, int i) {
+  Actor& actor = board.actors[i];
+  if (actor.program_length > 0) {
+    uint32_t want = static_cast<uint32_t>(actor.program_length);
+    std::vector<uint8_t> text(std::min(want, reader.remaining()));
+    reader.take(text.data(), static_cast<uint32_t>(text.size()), "");
+    if (text.size() < want) {
+      reader.fault("a program text runs past the end");
+      actor.program_length = static_cast<int16_t>(text.size());
+      if (!text.empty()) actor.program = make_program(std::move(text));
+      return false;
+    }
+    actor.program = make_program(std::move(text));
+  } else if (actor.program_length < 0) {
+    int k = -actor.program_length;
+    if (k >= 1 && k < i && board.actors[k].program) {
+      actor.program = board.actors[k].program;
+      actor.program_length = board.actors[k].program_length;
+    } else {
+      reader.fault("a shared program names no earlier actor");
+      actor.program_length = 0;
+    }
+  }
+  return true;
+}
+
+void read_actors(BoundedReader& reader) {
+  uint8_t count_bytes[2];
+  if (reader.take(count_bytes, 2, "the actor count is missing") < 2) return;
+  int stored = get_i16(count_bytes);
+  int count = std::clamp(stored, 0, kMaxActorIndex);
+  if (count != stored) reader.fault("the actor count is outside 0..151");
+  board.actor_count = 0;
+  for (int i = 0; i <= count; ++i) {
+    uint8_t record[Actor::kStoredSize];
+    if (reader.remaining() < Actor::kStoredSize) {
+      reader.fault("the actor table ends early");
+      return;
+    }
+    reader.take(record, Actor::kStoredSize, "");
+    board.actors[i].decode(record);
+    board.actor_count = static_cast<int16_t>(i);
+    keep_actor_on_grid(board.actors[i], reader);
+    if (!read_program(reader, i)) return;
+  }
+}
+
+}  // namespace
+
+UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length) {
+  clear_board();
+  BoundedReader reader{bytes, length, 0, {}};
+  uint8_t name[kPackedNameSize];
+  board.name.encode(name);
+  reader.take(name, kPackedNameSize, "the title is cut short");
+  board.name.decode(name);
+  read_cells(reader);
+  uint8_t settings[BoardSettings::kStoredSize];
+  board.settings.encode(settings);
+  reader.take(settings, BoardSettings::kStoredSize, "the settings are cut short");
+  board.settings.decode(settings);
+  read_actors(reader);
+  return reader.report;
+}
+
+void unpack_board(int16_t n) {
+  if (n > board_store.last_board || n < 0) n = world_header.current_board;
+  uint16_t size = board_store.sizes[n];
+  if (ensure_io_buffer(size) == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
+  block_load(board_store.blocks[n], io_buffer.data.get(), size);
+  unpack_board_bytes(io_buffer.data.get(), size);
+  world_header.current_board = n;
+}
+
+// ---- switching and clearing ------------------------------------------------
+
+void change_board(int16_t n) {
+  const Actor& player = board.actors[0];
+  if (on_board_grid(player.x, player.y)) {
+    board.cells[player.x][player.y] = Cell{kPlayer, element_catalog[kPlayer].colour};
+  }
+  pack_board();
+  unpack_board(n);
+}
+
+void clear_board() {
+  board.name.length = 0;
+  BoardSettings& s = board.settings;
+  s.max_shots = 255;
+  s.is_dark = 0;
+  s.exit_north = s.exit_south = s.exit_west = s.exit_east = 0;
+  s.reenter_when_zapped = 0;
+  s.time_limit = 0;
+  s.message.length = 0;
+  for (int x = 0; x <= kBoardWidth + 1; ++x) {
+    for (int y = 0; y <= kBoardHeight + 1; ++y) {
+      bool ring = x == 0 || y == 0 || x == kBoardWidth + 1 || y == kBoardHeight + 1;
+      bool frame = x == 1 || y == 1 || x == kBoardWidth || y == kBoardHeight;
+      board.cells[x][y] = ring ? Cell{kBoardEdge, 0} : frame ? Cell{kNormal, 0x0E} : Cell{kEmpty, 0};
+    }
+  }
+  board.cells[30][12] = Cell{kPlayer, element_catalog[kPlayer].colour};
+  for (int i = 0; i <= kMaxActorIndex; ++i) board.actors[i].program.reset();
+  board.actor_count = 0;
+  Actor& player = board.actors[0];
+  player.x = 30;
+  player.y = 12;
+  player.cycle = 1;
+  player.under_element = 0;
+  player.under_colour = 0;
+  player.program.reset();
+  player.program_length = 0;
+}

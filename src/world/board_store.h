@@ -1,0 +1,75 @@
+#pragma once
+// The packed board store: the scratch IoBuffer every board passes through,
+// the MemBlock operations, and packing, unpacking, switching and clearing the
+// open board.
+#include <cstdint>
+#include <memory>
+
+#include "world/records.h"
+
+// Stored board layout: 51-byte title, cell runs, 86-byte settings, int16
+// actor count, then each actor's 33 bytes and its program text.
+constexpr int kPackedNameSize = 51;
+constexpr int kPackedRunSize = 3;
+
+// The scratch buffer. It only grows, so it holds any board packed, opened or
+// read so far.
+struct IoBuffer {
+  std::unique_ptr<uint8_t[]> data;
+  uint16_t size = 0;
+};
+extern IoBuffer io_buffer;
+
+constexpr uint16_t kIoBufferStartSize = 20000;
+constexpr uint16_t kIoBufferStep = 500;
+
+enum class EnsureResult : uint8_t { kLargeEnough = 0, kReplaced = 1, kTooLarge = 2 };
+
+// Grows the buffer in 500-byte steps to hold `required` bytes. kReplaced
+// means the content is lost; kTooLarge means above 65500.
+EnsureResult ensure_io_buffer(uint32_t required);
+// Obtains the buffer at its start size (start-up) and releases it (exit).
+void io_buffer_obtain(uint16_t size);
+void io_buffer_release();
+
+// What a failed memory request does: stop the program (the normal state) or
+// report through `allocation_failed` (only around block_alloc's request).
+enum class AllocationPolicy : uint8_t { kStop, kReport };
+extern AllocationPolicy allocation_policy;
+extern bool allocation_failed;
+
+bool block_alloc(MemBlock& block, uint16_t size);
+void block_store(MemBlock& block, const uint8_t* source, uint16_t size);
+void block_load(const MemBlock& block, uint8_t* destination, uint16_t size);
+void block_free(MemBlock& block, uint16_t size);
+void block_copy_handle(const MemBlock& source, MemBlock& destination);
+
+// Closes the open board into its block. Leaves the board without its
+// program texts, so an unpack or a world replacement must follow.
+void pack_board();
+// Opens stored board n (the current board when n is above last_board).
+void unpack_board(int16_t n);
+// Stores the open board and opens board n.
+void change_board(int16_t n);
+// Blanks the open board: frame of yellow walls, the player at (30, 12).
+void clear_board();
+
+// The number of bytes the open board would pack to now, computed without
+// changing it (programs shared by identity are counted once). Lets an edit be
+// refused before it makes the board too large to store.
+uint32_t packed_board_size();
+
+// What reading a stored board found wrong; `problem` is null when nothing.
+struct UnpackReport {
+  const char* problem = nullptr;  // what was malformed, first fault only
+  uint32_t offset = 0;            // byte offset of that fault in the board
+  bool ok() const { return problem == nullptr; }
+};
+
+// Reads a packed board from `bytes` into the open board, as unpack_board does
+// from the store. Malformed data never reads outside `length` bytes: what is
+// missing comes from a cleared board, an actor count outside 0..151 is cut to
+// that range, a shared program naming no earlier actor reads as no program, a
+// program running past the end keeps the bytes that are there, and an actor
+// placed outside the board grid is taken off the visible board (x = y = 0).
+UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length);

@@ -1,0 +1,36 @@
+#pragma once
+// Blank worlds, unloading, the world's ten named flags, and the editor's
+// remembered actor parameters.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "elements/catalog.h"
+
+// Per element, the parameters the parameter screen offers first.
+struct RememberedParams {
+  uint8_t param1 = 4;
+  uint8_t param2 = 4;
+  uint8_t param3 = 0;
+  int16_t step_x = 0;
+  int16_t step_y = -1;
+};
+extern std::array<RememberedParams, kElementCount> remembered_params;
+
+// The remembered lines of the three file lists.
+extern int worlds_list_position;
+extern int boards_list_position;
+extern int text_files_list_position;
+
+void new_world();
+void unload_world();
+void reset_remembered_params();
+
+// Slot 1..10 holding the name (the highest one), or -1.
+int find_flag(std::string_view name);
+void set_flag(std::string_view name);
+void clear_flag(std::string_view name);
+// The text's letters upper-cased and its digits, in order; nothing else.
+std::string clean_word(std::string_view text);
+void reset_list_positions();

@@ -1,0 +1,47 @@
+#include "support/harness.h"
+
+#include "platform/input.h"
+#include "platform/video.h"
+#include "world/board_store.h"
+#include "world/world.h"
+
+Script& Script::type(std::string_view text) {
+  for (char c : text) key(static_cast<uint8_t>(c));
+  return *this;
+}
+
+ScreenTest::ScreenTest() : headless(install_headless_backend()), script(headless) {
+  video_init();
+  input = InputState{};
+  input_init();
+  screen_clear(0x07);
+  io_buffer_obtain(kIoBufferStartSize);
+  new_world();
+}
+
+RunEnd ScreenTest::run(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ScriptEnded&) {
+    return RunEnd::kScriptEnded;
+  }
+  return RunEnd::kReturned;
+}
+
+std::string screen_text(int x, int y, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    int cell = y * kScreenWidth + x + i;
+    if (cell >= kScreenCells) break;
+    text.push_back(static_cast<char>(screen[cell].character));
+  }
+  return text;
+}
+
+uint8_t screen_attr(int x, int y) { return screen_cell(x, y).attribute; }
+
+std::string screen_dump() {
+  std::string dump;
+  for (int y = 0; y < kScreenHeight; ++y) dump += screen_text(0, y, kScreenWidth) + "\n";
+  return dump;
+}
