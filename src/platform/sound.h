@@ -23,3 +23,12 @@ extern SoundState sound_state;
 
 // Runs once per timer tick: counts the tick and advances the tone queue.
 void sound_tick_handler();
+
+void sound_init();
+void sound_uninstall();
+// Empties the queue and silences the speaker.
+void sound_stop();
+// Plays a sequence at priority p (-1 appends), by the priority rules.
+void sound_play(int16_t priority, const ToneSequence& sequence);
+// Translates the text notation of tones into a sequence.
+ToneSequence parse_tone_string(std::string_view text);

@@ -1,0 +1,34 @@
+#pragma once
+// Turns the bytes a terminal sends into keys in the PC's form: a character,
+// or the prefix 0 and a scan code, with the Shift state the sequence carried.
+// A pure function of the bytes fed: no terminal access, so it is tested on
+// byte strings and fuzzed.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+struct TerminalKey {
+  std::vector<uint8_t> pc_bytes;  // {c} or {0, scan}
+  bool shift = false;             // Shift was part of the sequence
+};
+
+class KeyDecoder {
+ public:
+  // Learns the sequences of the terminfo entry named by `term` (null or
+  // unknown: only the built-in xterm, VT220, Linux console and rxvt forms).
+  explicit KeyDecoder(const char* term);
+  void feed(const uint8_t* bytes, size_t count);
+  // Takes the next complete key; false when none is complete yet.
+  bool next(TerminalKey& key);
+  // True when the bytes held so far may still grow into a longer sequence
+  // (a lone Escape, say): the caller waits a short time for more.
+  bool waiting_for_more() const;
+  // No more bytes came in time: what is held is taken as typed.
+  void flush_timeout();
+
+ private:
+  std::string pending_;
+  std::deque<TerminalKey> ready_;
+};
