@@ -3,6 +3,8 @@
 #include "world/board_store.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cassert>
 #include <cstring>
 #include <new>
@@ -103,20 +105,22 @@ uint32_t write_board_head(uint8_t* out) {
   board.name.encode(out);
   pos += kPackedNameSize;
   Cell run = board.cells[1][1];
-  int count = 1;
+  int count = 0;
   auto flush = [&] {
     out[pos++] = static_cast<uint8_t>(count);
     out[pos++] = run.element;
     out[pos++] = run.colour;
   };
-  for (int index = 1; index < kBoardWidth * kBoardHeight; ++index) {
-    const Cell& cell = board.cells[index % kBoardWidth + 1][index / kBoardWidth + 1];
-    if (cell == run && count < 255) {
-      ++count;
-    } else {
-      flush();
-      run = cell;
-      count = 1;
+  for (int y = 1; y <= kBoardHeight; ++y) {
+    for (int x = 1; x <= kBoardWidth; ++x) {
+      const Cell& cell = board.cells[x][y];
+      if (cell == run && count < 255) {
+        ++count;
+      } else {
+        flush();
+        run = cell;
+        count = 1;
+      }
     }
   }
   flush();
@@ -126,14 +130,21 @@ uint32_t write_board_head(uint8_t* out) {
   return pos + 2;
 }
 
-// The index of the highest earlier actor (1..i-1) holding the same text.
-int shared_with(int i) {
-  const ProgramText& text = board.actors[i].program;
-  if (!text) return 0;
-  for (int j = i - 1; j >= 1; --j) {
-    if (board.actors[j].program == text) return j;
+// For each actor 1..count, the highest earlier actor (1..i-1) holding the
+// same text, or 0. Sorting by text then index finds every sharer in one
+// pass, so a full board costs no more than a sort of 151 entries.
+std::array<int, kMaxActorIndex + 1> find_sharers(int count) {
+  std::array<int, kMaxActorIndex + 1> sharer{};
+  std::array<std::pair<const void*, int>, kMaxActorIndex + 1> order;
+  int used = 0;
+  for (int i = 1; i <= count; ++i) {
+    if (board.actors[i].program) order[used++] = {board.actors[i].program.get(), i};
   }
-  return 0;
+  std::sort(order.begin(), order.begin() + used);
+  for (int k = 1; k < used; ++k) {
+    if (order[k].first == order[k - 1].first) sharer[order[k].second] = order[k - 1].second;
+  }
+  return sharer;
 }
 
 int actor_count_in_table() { return std::clamp<int>(board.actor_count, 0, kMaxActorIndex); }
@@ -145,21 +156,20 @@ uint32_t packed_board_size() {
   uint32_t total = write_board_head(scratch);
   int count = actor_count_in_table();
   total += Actor::kStoredSize * (count + 1);
+  auto sharer = find_sharers(count);
   for (int i = 0; i <= count; ++i) {
     const Actor& actor = board.actors[i];
-    if (actor.program_length > 0 && (i == 0 || shared_with(i) == 0)) total += actor.program_length;
+    if (actor.program_length > 0 && sharer[i] == 0) total += actor.program_length;
   }
   return total;
 }
 
 void pack_board() {
   int count = actor_count_in_table();
-  for (int i = 0; i <= count; ++i) {
+  auto sharer = find_sharers(count);
+  for (int i = 1; i <= count; ++i) {
     Actor& actor = board.actors[i];
-    if (actor.program_length > 0 && i > 0) {
-      int j = shared_with(i);
-      if (j > 0) actor.program_length = static_cast<int16_t>(-j);
-    }
+    if (actor.program_length > 0 && sharer[i] > 0) actor.program_length = static_cast<int16_t>(-sharer[i]);
   }
   uint32_t head = 0;
   uint32_t total = 0;
@@ -231,17 +241,40 @@ struct BoundedReader {
   }
 };
 
+}  // namespace
+
+// The cell a cleared board holds at visible position (x, y).
+Cell cleared_cell(int x, int y) {
+  if (x == 30 && y == 12) return Cell{kPlayer, element_catalog[kPlayer].colour};
+  bool frame = x == 1 || y == 1 || x == kBoardWidth || y == kBoardHeight;
+  return frame ? Cell{kNormal, 0x0E} : Cell{kEmpty, 0};
+}
+
+namespace {
+
+// Reads the runs over the visible cells; cells the data does not reach are
+// those of a cleared board.
 void read_cells(BoundedReader& reader) {
-  int index = 0;
-  const int total = kBoardWidth * kBoardHeight;
-  while (index < total) {
-    uint8_t triple[3];
-    if (reader.take(triple, 3, "the cell runs end early") < 3) return;
-    int count = triple[0] == 0 ? 256 : triple[0];
-    Cell cell{triple[1], triple[2]};
-    for (; count > 0 && index < total; --count, ++index) {
-      board.cells[index % kBoardWidth + 1][index / kBoardWidth + 1] = cell;
+  int x = 1;
+  int y = 1;
+  int left = 0;
+  Cell cell;
+  while (y <= kBoardHeight) {
+    if (left == 0) {
+      uint8_t triple[3];
+      if (reader.take(triple, 3, "the cell runs end early") < 3) break;
+      left = triple[0] == 0 ? 256 : triple[0];
+      cell = Cell{triple[1], triple[2]};
     }
+    board.cells[x][y] = cell;
+    --left;
+    if (++x > kBoardWidth) {
+      x = 1;
+      ++y;
+    }
+  }
+  for (; y <= kBoardHeight; ++y, x = 1) {
+    for (; x <= kBoardWidth; ++x) board.cells[x][y] = cleared_cell(x, y);
   }
 }
 
@@ -306,7 +339,7 @@ void read_actors(BoundedReader& reader) {
 }  // namespace
 
 UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length) {
-  clear_board();
+  clear_board_except_cells();
   BoundedReader reader{bytes, length, 0, {}};
   uint8_t name[kPackedNameSize];
   board.name.encode(name);
@@ -341,7 +374,21 @@ void change_board(int16_t n) {
   unpack_board(n);
 }
 
-void clear_board() {
+namespace {
+
+void set_border_ring() {
+  for (int x = 0; x <= kBoardWidth + 1; ++x) {
+    board.cells[x][0] = board.cells[x][kBoardHeight + 1] = Cell{kBoardEdge, 0};
+  }
+  for (int y = 0; y <= kBoardHeight + 1; ++y) {
+    board.cells[0][y] = board.cells[kBoardWidth + 1][y] = Cell{kBoardEdge, 0};
+  }
+}
+
+}  // namespace
+
+// Everything clear_board does but the visible cells, which an unpack writes.
+void clear_board_except_cells() {
   board.name.length = 0;
   BoardSettings& s = board.settings;
   s.max_shots = 255;
@@ -350,14 +397,7 @@ void clear_board() {
   s.reenter_when_zapped = 0;
   s.time_limit = 0;
   s.message.length = 0;
-  for (int x = 0; x <= kBoardWidth + 1; ++x) {
-    for (int y = 0; y <= kBoardHeight + 1; ++y) {
-      bool ring = x == 0 || y == 0 || x == kBoardWidth + 1 || y == kBoardHeight + 1;
-      bool frame = x == 1 || y == 1 || x == kBoardWidth || y == kBoardHeight;
-      board.cells[x][y] = ring ? Cell{kBoardEdge, 0} : frame ? Cell{kNormal, 0x0E} : Cell{kEmpty, 0};
-    }
-  }
-  board.cells[30][12] = Cell{kPlayer, element_catalog[kPlayer].colour};
+  set_border_ring();
   for (int i = 0; i <= kMaxActorIndex; ++i) board.actors[i].program.reset();
   board.actor_count = 0;
   Actor& player = board.actors[0];
@@ -366,6 +406,12 @@ void clear_board() {
   player.cycle = 1;
   player.under_element = 0;
   player.under_colour = 0;
-  player.program.reset();
   player.program_length = 0;
+}
+
+void clear_board() {
+  clear_board_except_cells();
+  for (int y = 1; y <= kBoardHeight; ++y) {
+    for (int x = 1; x <= kBoardWidth; ++x) board.cells[x][y] = cleared_cell(x, y);
+  }
 }

@@ -53,6 +53,10 @@ void unpack_board(int16_t n);
 void change_board(int16_t n);
 // Blanks the open board: frame of yellow walls, the player at (30, 12).
 void clear_board();
+// clear_board without touching the visible cells.
+void clear_board_except_cells();
+// The cell a cleared board holds at visible position (x, y).
+Cell cleared_cell(int x, int y);
 
 // The number of bytes the open board would pack to now, computed without
 // changing it (programs shared by identity are counted once). Lets an edit be
