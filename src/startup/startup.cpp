@@ -6,6 +6,7 @@
 #include "editor/editor_loop.h"
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/sound.h"
 #include "platform/video.h"
 #include "world/board_store.h"
 #include "world/world.h"
@@ -28,10 +29,13 @@ void read_command_line(int argc, char** argv) {
 // here as it is built.
 void start_layers() {
   video_init();
+  sound_init();
   input_init();
 }
 
 void shut_down() {
+  sound_uninstall();
+  sound_stop();
   video_uninstall();
   screen_clear(0x07);
   cursor_show();
