@@ -59,6 +59,14 @@ enum Element : uint8_t {
   kTextWhite = 53,
 };
 
+// The editor menus an element is offered in.
+enum MenuCategory : int16_t {
+  kMenuNone = 0,
+  kMenuItems = 1,      // F1
+  kMenuCreatures = 2,  // F2
+  kMenuTerrain = 3,    // F3
+};
+
 // Placed colours that are not attributes.
 constexpr uint8_t kColourPaint = 255;          // the editor's paint colour
 constexpr uint8_t kColourWhiteOnPaint = 254;   // white on the paint background
@@ -72,7 +80,7 @@ struct ElementSpec {
   bool dark_visible = false;
   bool floor = false;
   bool has_glyph_proc = false;
-  GlyphProc glyph_proc = nullptr;
+  GlyphProc glyph_proc = nullptr;  // set exactly when has_glyph_proc
   int16_t cycle = -1;               // -1: placed without an actor
   int16_t menu_category = 0;        // 0 none, 1 items, 2 creatures, 3 terrain
   uint8_t menu_key = 0;
@@ -92,8 +100,12 @@ extern std::array<ElementSpec, kElementCount> element_catalog;
 constexpr int kPatternCount = 6;
 extern std::array<uint8_t, kPatternCount> builtin_patterns;
 
+// Fills the 54 rows with the plain variant and sets the built-in patterns.
 void build_catalog();
+// The plain variant, with editing_catalog cleared.
 void use_plain_catalog();
+// The editing variant (the invisible wall and the board edge made visible,
+// bullets aimed, the centipede heading), with editing_catalog set.
 void use_editing_catalog();
 
 // The row of an element number as found in a cell. Stored boards may hold
