@@ -3,6 +3,7 @@
 // state. Every interactive loop calls input_update and reads InputState.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // A character code, or 128 plus the scan code of an extended key; 0 = none.
 using KeyCode = uint8_t;
@@ -54,16 +55,58 @@ struct InputState {
 };
 extern InputState input;
 
+// Raw readings with the stick centred, and the corner readings, stored
+// relative to the centre once calibration has finished.
 struct JoystickCalibration {
   int16_t centre_x = 0, centre_y = 0;
   int16_t left_x = 0, right_x = 0, top_y = 0, bottom_y = 0;
 };
 extern JoystickCalibration joystick_calibration;
 
+// Mouse motion gathered between directions.
+struct MouseTracking {
+  int16_t mouse_acc_x = 0, mouse_acc_y = 0;              // mickeys not yet turned into a step
+  int16_t mouse_threshold_x = 60, mouse_threshold_y = 60;
+  int16_t mouse_last_dx = 0, mouse_last_dy = 0;          // repeated while right or middle is held
+};
+extern MouseTracking mouse_tracking;
+
+// One reading of the mouse driver: motion since the previous one, buttons.
+struct MouseReading {
+  int16_t motion_x = 0, motion_y = 0;
+  bool left = false, right = false, middle = false;
+};
+
+// Resets directions, fire, the mouse tracking and the key buffer.
 void input_init();
+// joystick_enabled := a joystick answers; mouse_enabled := a mouse driver.
 void detect_controllers();
-// The controller question; false when the user pressed Escape.
+// The controller question; false when the user pressed Escape. Asks
+// nothing and returns true when neither a joystick nor a mouse was found.
 bool choose_controller();
+// One poll: the next key, its direction, fire, Shift; the joystick or mouse
+// gives the direction only when no key did.
 void input_update();
+// Repeats input_update until a key comes.
 void input_wait_key();
+// shift_held := a Shift key is down.
 void read_shift_state();
+
+// One reading of the joystick; (-1, -1) when none answers.
+void read_joystick(int16_t& x, int16_t& y);
+// Button 1 or 2 of the joystick is down.
+bool joystick_button_down();
+// A joystick is present when both readings are above 0.
+bool detect_joystick();
+// A mouse driver is present. There is none on a terminal.
+bool detect_mouse();
+// The joystick's share of input_update: direction by the dominant axis
+// against the calibration, fire on a new button press.
+void joystick_step();
+// The mouse's share of input_update, from one reading of the driver.
+void mouse_step(const MouseReading& reading);
+// The calibration dialogue; joystick_enabled tells whether it succeeded.
+void calibrate_joystick();
+// One calibration step: prints the prompt and keeps the reading taken as the
+// button went down. False when Escape was pressed.
+bool calibration_step(std::string_view prompt, int16_t& x, int16_t& y);
