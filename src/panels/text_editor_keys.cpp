@@ -1,0 +1,235 @@
+#include "panels/text_editor_keys.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPageLines = 14;
+
+// True when the text may grow by `added` characters and line ends.
+bool may_grow(const TextEditState& edit, int added) {
+  return text_total_length(edit) + added <= edit.length_limit;
+}
+
+void move_right(TextEditState& edit) {
+  ++edit.cursor_column;
+  if (edit.cursor_column > static_cast<int>(edit.line(edit.position).size()) + 1) {
+    edit.cursor_column = 1;
+    edit.target_line = static_cast<int16_t>(edit.position + 1);
+  }
+}
+
+void move_left(TextEditState& edit) {
+  --edit.cursor_column;
+  if (edit.cursor_column < 1) {
+    edit.cursor_column = kEndOfLine;
+    edit.target_line = static_cast<int16_t>(edit.position - 1);
+  }
+}
+
+// Enter: the text from the cursor on moves to a new line below.
+void split_line(TextEditState& edit) {
+  if (edit.line_count() >= kEditLineLimit || !may_grow(edit, 1)) return;
+  std::string& current = edit.line(edit.position);
+  size_t cut = static_cast<size_t>(edit.cursor_column - 1);
+  std::string rest = current.substr(cut);
+  current.erase(cut);
+  edit.lines.insert(edit.lines.begin() + edit.position, rest);
+  edit.target_line = static_cast<int16_t>(edit.position + 1);
+  edit.cursor_column = 1;
+}
+
+// Backspace never joins lines: at column 1 only an empty line goes.
+void backspace(TextEditState& edit) {
+  std::string& current = edit.line(edit.position);
+  if (edit.cursor_column > 1) {
+    current.erase(static_cast<size_t>(edit.cursor_column - 2), 1);
+    --edit.cursor_column;
+  } else if (current.empty()) {
+    delete_line(edit, edit.position);
+    edit.target_line = static_cast<int16_t>(edit.position - 1);
+    edit.cursor_column = kEndOfLine;
+    edit.redraw_all = true;
+  }
+}
+
+void delete_character(TextEditState& edit) {
+  std::string& current = edit.line(edit.position);
+  size_t at = static_cast<size_t>(edit.cursor_column - 1);
+  if (at < current.size()) current.erase(at, 1);
+}
+
+void cut_selection(TextEditState& edit) {
+  if (!edit.has_selection()) return;
+  copy_selection(edit);
+  delete_selection(edit);
+  edit.redraw_all = true;
+}
+
+void copy_only(TextEditState& edit) {
+  if (!edit.has_selection()) return;
+  copy_selection(edit);
+  clear_selection(edit);
+  edit.redraw_all = true;
+}
+
+void delete_lines(TextEditState& edit) {
+  if (edit.has_selection()) {
+    delete_selection(edit);
+  } else {
+    delete_line(edit, edit.position);
+  }
+  edit.redraw_all = true;
+}
+
+}  // namespace
+
+int text_total_length(const TextEditState& edit) {
+  int total = 0;
+  for (const std::string& text : edit.lines) total += static_cast<int>(text.size()) + 1;
+  return total;
+}
+
+void start_edit_run(TextEditState& edit) {
+  if (edit.lines.empty()) edit.lines.emplace_back();
+  edit.insert_mode = true;
+  clear_selection(edit);
+  edit.clipboard.clear();
+  edit.position = 1;
+  edit.target_line = 1;
+  edit.cursor_column = 1;
+  edit.scroll = 0;
+}
+
+void end_edit_run(TextEditState& edit) {
+  if (edit.lines.size() > 1 && edit.lines.back().empty()) edit.lines.pop_back();
+  edit.clipboard.clear();
+}
+
+void clamp_column(TextEditState& edit) {
+  int end = static_cast<int>(edit.line(edit.position).size()) + 1;
+  if (edit.cursor_column > end) edit.cursor_column = static_cast<int16_t>(end);
+}
+
+void type_character(TextEditState& edit, uint8_t c) {
+  std::string& current = edit.line(edit.position);
+  size_t at = static_cast<size_t>(edit.cursor_column - 1);
+  std::string changed = current;
+  if (edit.insert_mode) {
+    if (changed.size() >= kEditLineCapacity) return;
+    changed.insert(at, 1, static_cast<char>(c));
+  } else {
+    if (at < changed.size()) {
+      changed[at] = static_cast<char>(c);
+    } else {
+      changed.push_back(static_cast<char>(c));
+    }
+    if (changed.size() > kEditLineCapacity) changed.resize(kEditLineCapacity);
+  }
+  if (!may_grow(edit, static_cast<int>(changed.size()) - static_cast<int>(current.size()))) return;
+  current = std::move(changed);
+  ++edit.cursor_column;
+}
+
+void delete_line(TextEditState& edit, int a) {
+  if (a < 1 || a > edit.line_count()) return;
+  if (edit.line_count() == 1) {
+    edit.line(1).clear();
+    return;
+  }
+  edit.lines.erase(edit.lines.begin() + (a - 1));
+  if (edit.target_line > a) --edit.target_line;
+}
+
+bool insert_line(TextEditState& edit, int a, const std::string& text) {
+  if (a < 1 || a > edit.line_count() || edit.line_count() >= kEditLineLimit) return false;
+  edit.lines.insert(edit.lines.begin() + (a - 1), text.substr(0, kEditLineCapacity));
+  if (edit.target_line >= a) ++edit.target_line;
+  return true;
+}
+
+void clear_selection(TextEditState& edit) { edit.selection_start = edit.selection_end = -1; }
+
+void extend_selection(TextEditState& edit, int a) {
+  if (!edit.has_selection()) {
+    edit.selection_start = edit.selection_end = static_cast<int16_t>(a);
+    edit.redraw_all = true;
+  } else if (edit.selection_start == a + 1) {
+    edit.selection_start = static_cast<int16_t>(a);
+  } else if (a == edit.selection_end + 1) {
+    edit.selection_end = static_cast<int16_t>(a);
+  } else if (a < edit.selection_start || a > edit.selection_end) {
+    clear_selection(edit);
+    edit.redraw_all = true;
+  }
+}
+
+void copy_selection(TextEditState& edit) {
+  edit.clipboard.clear();
+  if (!edit.has_selection()) return;
+  for (int n = edit.selection_start; n <= edit.selection_end && n <= edit.line_count(); ++n) {
+    edit.clipboard.push_back(edit.line(n));
+  }
+}
+
+void delete_selection(TextEditState& edit) {
+  if (!edit.has_selection()) return;
+  int count = edit.selection_end - edit.selection_start + 1;
+  for (int i = 0; i < count; ++i) delete_line(edit, edit.selection_start);
+  clear_selection(edit);
+}
+
+void paste_clipboard(TextEditState& edit) {
+  int added = 0;
+  for (const std::string& text : edit.clipboard) {
+    added += static_cast<int>(std::min<size_t>(text.size(), kEditLineCapacity)) + 1;
+  }
+  if (!may_grow(edit, added)) return;
+  int at = edit.position;
+  for (auto text = edit.clipboard.rbegin(); text != edit.clipboard.rend(); ++text) {
+    if (!insert_line(edit, at, *text)) break;
+  }
+}
+
+void apply_edit_key(TextEditState& edit, KeyCode key, bool shift) {
+  switch (key) {
+    case KEY_UP:
+      edit.target_line = static_cast<int16_t>(edit.position - 1);
+      if (shift && edit.target_line >= 1) extend_selection(edit, edit.target_line);
+      break;
+    case KEY_DOWN:
+      edit.target_line = static_cast<int16_t>(edit.position + 1);
+      if (shift) extend_selection(edit, edit.position);
+      break;
+    case KEY_PAGE_UP: edit.target_line = static_cast<int16_t>(edit.position - kPageLines); break;
+    case KEY_PAGE_DOWN: edit.target_line = static_cast<int16_t>(edit.position + kPageLines); break;
+    case KEY_RIGHT: move_right(edit); break;
+    case KEY_LEFT: move_left(edit); break;
+    case KEY_ENTER: split_line(edit); break;
+    case KEY_BACKSPACE: backspace(edit); break;
+    case KEY_INSERT: edit.insert_mode = !edit.insert_mode; break;
+    case KEY_DELETE: delete_character(edit); break;
+    case ctrl_key('X'): cut_selection(edit); break;
+    case ctrl_key('C'): copy_only(edit); break;
+    case ctrl_key('V'): paste_clipboard(edit); break;
+    case ctrl_key('Y'): delete_lines(edit); break;
+    default:
+      if (key >= 32 && key <= 126) type_character(edit, key);
+      break;
+  }
+}
+
+bool settle_after_key(TextEditState& edit) {
+  if (edit.target_line < 1) {
+    edit.target_line = 1;
+    edit.cursor_column = 1;
+  } else if (edit.target_line > edit.line_count()) {
+    edit.target_line = static_cast<int16_t>(edit.line_count());
+    edit.cursor_column = kEndOfLine;
+  }
+  bool full = edit.target_line != edit.position || edit.redraw_all;
+  edit.position = edit.target_line;
+  clamp_column(edit);
+  edit.redraw_all = false;
+  return full;
+}

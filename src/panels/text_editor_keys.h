@@ -1,0 +1,85 @@
+#pragma once
+// The text editor's state and the key actions that change the text, the
+// cursor, the selection and the clipboard. Nothing here draws or waits: the
+// editor loop applies a key, then redraws what the state says changed.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+
+constexpr int kEditLineCapacity = 58;   // characters a line holds
+constexpr int kEditLineLimit = 1023;    // lines the text may grow to
+constexpr int16_t kEndOfLine = 255;     // a cursor column the clamp cuts back
+// Total length (characters plus one line end per line) of a text that is
+// not stored in a signed 16-bit program length: only the line limits apply.
+constexpr int kNoLengthLimit = 1 << 30;
+
+// One editor run. Line n of the text is lines[n - 1]; the run always holds
+// at least one line.
+struct TextEditState {
+  std::vector<std::string> lines;         // the text being edited
+  int16_t position = 1;                   // the cursor line, 1-based
+  std::string extension;                  // used by the open and save keys
+  bool colour_syntax = false;             // colour lines by their first character
+  bool insert_mode = true;                // false: typing overwrites
+  int16_t cursor_column = 1;              // 1..line length + 1 after the clamp
+  int16_t scroll = 0;                     // line characters hidden at the left
+  int16_t selection_start = -1;           // first selected line, -1 = none
+  int16_t selection_end = -1;             // last selected line, -1 = none
+  std::vector<std::string> clipboard;     // lines copied with Ctrl-C or Ctrl-X
+  uint8_t custom_character = 1;           // last character chosen with F10
+  bool redraw_all = false;                // the whole text area must be drawn
+  int16_t target_line = 1;                // where the cursor goes after the key
+  int length_limit = kNoLengthLimit;      // the total length the text may reach
+
+  int line_count() const { return static_cast<int>(lines.size()); }
+  std::string& line(int n) { return lines[static_cast<size_t>(n - 1)]; }
+  const std::string& line(int n) const { return lines[static_cast<size_t>(n - 1)]; }
+  bool has_selection() const { return selection_start >= 0; }
+};
+
+// Characters plus one line end per line: the length the text stores as.
+int text_total_length(const TextEditState& edit);
+
+// Prepares a run: one empty line when the text has none, inserting, no
+// selection, an empty clipboard, the cursor at line 1, column 1.
+void start_edit_run(TextEditState& edit);
+// Ends a run: drops one empty last line (never the only line) and the
+// clipboard.
+void end_edit_run(TextEditState& edit);
+
+// Cuts the cursor column back to the current line's length + 1.
+void clamp_column(TextEditState& edit);
+
+// Types c at the cursor, inserting or overwriting. Refused (no change) when
+// the line is full or the text would exceed its length limit.
+void type_character(TextEditState& edit, uint8_t c);
+
+// Removes line a (outside 1..line_count: nothing); the only line is emptied
+// instead. Keeps target_line on the same text.
+void delete_line(TextEditState& edit, int a);
+// Inserts text (cut to a line) as line a; false, and nothing happens, when a
+// is outside 1..line_count or the text has kEditLineLimit lines.
+bool insert_line(TextEditState& edit, int a, const std::string& text);
+
+// Grows the selection by line a when a touches it; starts one when there is
+// none; a line that is neither adjacent nor inside clears it.
+void extend_selection(TextEditState& edit, int a);
+// Replaces the clipboard by a copy of the selected lines (empty when none).
+void copy_selection(TextEditState& edit);
+// Deletes every selected line and clears the selection.
+void delete_selection(TextEditState& edit);
+void clear_selection(TextEditState& edit);
+// Inserts the clipboard above the current line, in order; the cursor stays
+// on its text. Refused whole when the text would exceed its length limit.
+void paste_clipboard(TextEditState& edit);
+
+// Applies one editing key (moves, Enter, Backspace, Ins, Del, the clipboard
+// keys, Ctrl-Y and printable characters) with the Shift state of its wait.
+// The loop's own keys (Esc, F10, Ctrl-O, Ctrl-S) are not handled here.
+void apply_edit_key(TextEditState& edit, KeyCode key, bool shift);
+
+// Settles the cursor after a key: limits target_line to the text, moves
+// there and clamps the column. True when the whole area must be redrawn.
+bool settle_after_key(TextEditState& edit);
