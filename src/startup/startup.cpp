@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/editor_loop.h"
+#include "panels/text_panel.h"
 #include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/sound.h"
@@ -51,6 +52,7 @@ int run_program(int argc, char** argv) {
   allocation_policy = AllocationPolicy::kStop;
   if (!aborted) {
     video_install(1);
+    panels_init();
     io_buffer_obtain(kIoBufferStartSize);
     cursor_hide();
     screen_clear(0x07);

@@ -1,9 +1,47 @@
 #include "view/error_box.h"
 
+#include <string>
+
+#include "panels/text_panel.h"
 #include "platform/files.h"
+#include "platform/sound.h"
 #include "platform/timer.h"
 
-// FIXME: no jingle and no window yet.
-void error_beep() { delay_ms(2000); }
+namespace {
 
-bool report_io_error() { return take_io_result() != 0; }
+// The explanation is the same for every code; only the title names it.
+constexpr const char* kErrorLines[] = {
+    "$DOS Error: ",
+    "",
+    "This may be caused by missing",
+    "MYR files or a bad disk.  If",
+    "you are trying to save a game,",
+    "your disk may be full -- try",
+    "using a blank, formatted disk",
+    "for saving the game!",
+};
+
+}  // namespace
+
+// The jingle plays in the background while the program holds still, so the
+// message the caller just wrote can be read.
+void error_beep() {
+  sound_play(1, parse_tone_string("s004x114x9"));
+  delay_ms(2000);
+}
+
+// Reads the last result once; on a failure shows the error window until the
+// user leaves it.
+bool report_io_error() {
+  uint16_t code = take_io_result();
+  if (code == 0) return false;
+  TextPanel panel;
+  panel_reset(panel);
+  panel.title = "Error # " + std::to_string(code);
+  for (const char* line : kErrorLines) panel_add_item(panel, line);
+  panel_open_window(panel);
+  panel_run(panel, 0);
+  panel_close_window(panel);
+  panel_clear(panel);
+  return true;
+}

@@ -1,5 +1,6 @@
 #include "support/harness.h"
 
+#include "panels/text_panel.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "world/board_store.h"
@@ -14,6 +15,7 @@ ScreenTest::ScreenTest() : headless(install_headless_backend()), script(headless
   video_init();
   input = InputState{};
   input_init();
+  panels_init();
   screen_clear(0x07);
   io_buffer_obtain(kIoBufferStartSize);
   new_world();

@@ -1,0 +1,129 @@
+// The panel viewer: scrolling, following links, choosing and printing.
+#include <cctype>
+
+#include "panels/text_panel.h"
+#include "platform/input.h"
+#include "platform/timer.h"
+
+namespace {
+
+constexpr int kPageStep = 14;
+
+bool is_link(std::string_view line) { return !line.empty() && line[0] == '!'; }
+
+// A link line's label: the text after "!", cut to 20 characters and then
+// before its first ";".
+std::string_view link_label_of(std::string_view line) {
+  std::string_view label = line.substr(1, kPanelLabelLength);
+  return label.substr(0, label.find(';'));
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    unsigned char a = static_cast<unsigned char>(text[i]);
+    unsigned char b = static_cast<unsigned char>(prefix[i]);
+    if (a < 128 && b < 128 && std::toupper(a) == std::toupper(b)) continue;
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// The first line labelled with ":" and the label, by a case-blind prefix
+// match from the top, or 0 when the text has no such section.
+int find_label(const TextPanel& panel, std::string_view label) {
+  std::string target = ":" + std::string(label);
+  for (int n = 1; n <= panel.line_count; ++n) {
+    if (starts_with_ignoring_case(panel_line(panel, n), target)) return n;
+  }
+  return 0;
+}
+
+// Where the viewer goes next and whether it stops at once.
+struct ViewerStep {
+  int target;
+  bool leave_now = false;
+};
+
+// Replaces the text by the file a "-" link names. False when nothing could
+// be loaded: the panel is then empty and the viewer ends.
+bool open_file_link(TextPanel& panel, std::string_view name) {
+  panel_clear(panel);
+  if (panel_services.load != nullptr) panel_services.load(panel, name, false);
+  return panel.line_count > 0;
+}
+
+// Enter or fire on the current line: a link is opened, chosen or followed;
+// a key that was acted on is cleared so that viewing goes on.
+ViewerStep act_on_line(TextPanel& panel, int flags, bool& help_header) {
+  ViewerStep step{panel.position};
+  input.fire_held = true;
+  std::string_view line = panel_line(panel, panel.position);
+  if ((flags & PANEL_NO_LINKS) != 0 || !is_link(line)) return step;
+  std::string label(link_label_of(line));
+  if (!label.empty() && label[0] == '-') {
+    if (!open_file_link(panel, std::string_view(label).substr(1))) return {panel.position, true};
+    help_header = true;
+    panel_draw(panel, help_header);
+    input.key = KEY_NONE;
+    input.fire = false;
+    return {panel.position};
+  }
+  if ((flags & PANEL_CHOICE) != 0) {
+    panel.link_label = label;
+    return step;
+  }
+  if (int found = find_label(panel, label); found != 0) {
+    step.target = found;
+    input.key = KEY_NONE;
+    input.fire = false;
+  }
+  return step;
+}
+
+// The move asked for by the last update.
+ViewerStep viewer_step(TextPanel& panel, int flags, bool& help_header) {
+  if (input.delta_y != 0) return {panel.position + input.delta_y};
+  if (input.fire || input.key == KEY_ENTER) return act_on_line(panel, flags, help_header);
+  if (input.key == KEY_PAGE_UP) return {panel.position - kPageStep};
+  if (input.key == KEY_PAGE_DOWN) return {panel.position + kPageStep};
+  if (input.key == KEY_ALT_P && panel_services.print != nullptr) panel_services.print(panel);
+  return {panel.position};
+}
+
+// Moves to the target, keeping it on a line, and shows the hint on a link.
+void move_to(TextPanel& panel, int target, int flags, bool help_header) {
+  if (target < 1) {
+    target = 1;
+  } else if (target > panel.line_count) {
+    target = panel.line_count;
+  }
+  if (target == panel.position) return;
+  panel.position = static_cast<int16_t>(target);
+  panel_draw(panel, help_header);
+  if (!is_link(panel_line(panel, panel.position))) return;
+  panel_title_row((flags & PANEL_CHOICE) != 0 ? "\xAEPress ENTER to select this\xAF" : "\xAEPress ENTER for more info\xAF");
+}
+
+bool viewer_ended() { return input.key == KEY_ESCAPE || input.key == KEY_ENTER || input.fire; }
+
+}  // namespace
+
+// The viewer loop: one input update a turn until Enter, Esc or fire.
+void panel_run(TextPanel& panel, int flags) {
+  panel_cancelled = false;
+  panel.link_label.clear();
+  bool help_header = (flags & PANEL_HELP_HEADER) != 0;
+  panel_draw(panel, help_header);
+  do {
+    input_update();
+    ViewerStep step = viewer_step(panel, flags, help_header);
+    if (step.leave_now) return;
+    move_to(panel, step.target, flags, help_header);
+    if (input.joystick_moved) delay_ms(35);
+  } while (!viewer_ended());
+  if (input.key == KEY_ESCAPE) {
+    input.key = KEY_NONE;
+    panel_cancelled = true;
+  }
+}
