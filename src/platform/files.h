@@ -1,9 +1,162 @@
 #pragma once
 // File services: every file operation goes through here and sets io_result.
+// Sections: result code; names; byte files; text files; directory search;
+// printer channel; test hooks.
+//
+// Names are 8.3 names in the current directory, letter case not significant:
+// an existing file is found whatever the case it is stored in, and creating
+// a file replaces the existing one of that name in any case. A name that
+// would leave the current directory ("/" or "..") is refused.
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// ---- result code -------------------------------------------------------------
 
 // The result of the last file operation: 0 success, else an error number.
 // While a failure is unread, further file operations do nothing.
 extern uint16_t io_result;
 // Returns io_result and resets it to 0.
 uint16_t take_io_result();
+
+// The numbers io_result holds, in the DOS tradition the error box shows.
+constexpr uint16_t kIoFileNotFound = 2;
+constexpr uint16_t kIoPathNotFound = 3;   // also: a name outside the directory
+constexpr uint16_t kIoTooManyOpenFiles = 4;
+constexpr uint16_t kIoAccessDenied = 5;   // read-only, a directory, no permission
+constexpr uint16_t kIoInvalidHandle = 6;  // the file is not open
+constexpr uint16_t kIoReadPastEnd = 100;  // a whole block was asked for but the file ended
+constexpr uint16_t kIoWriteFailed = 101;  // disk full or another write error
+
+// ---- names -------------------------------------------------------------------
+
+// The name as stored in the current directory when a file of that name
+// exists in any letter case, else the name itself. Empty when the name is
+// refused (empty, or holding a "/", a ".." or a NUL).
+std::string resolve_file_name(std::string_view name);
+
+// ---- byte files --------------------------------------------------------------
+
+// How a created file replaces an existing one.
+enum class ReplaceMode : uint8_t {
+  kInPlace,  // the old file is truncated at once
+  kSafely,   // written beside it and renamed over it only by a successful file_close
+};
+
+// An open byte file. Plain record; closed when descriptor is -1.
+struct ByteFile {
+  int descriptor = -1;
+  ReplaceMode mode = ReplaceMode::kInPlace;
+  std::string target;      // kSafely: the name the file becomes on close
+  std::string temporary;   // kSafely: the name it is written under meanwhile
+  bool write_failed = false;  // a write failed since it was created
+};
+
+// Opens an existing file for reading. False (and io_result set) on failure.
+bool file_open_read(ByteFile& file, std::string_view name);
+// Creates the file, replacing one of the same name in any letter case.
+bool file_create(ByteFile& file, std::string_view name, ReplaceMode mode = ReplaceMode::kInPlace);
+// Reads up to n bytes; returns how many were read. Reaching the end is not
+// a failure: the caller sees the shorter count.
+uint32_t file_read(ByteFile& file, uint8_t* out, uint32_t n);
+// Reads exactly n bytes; a file that ends first fails with kIoReadPastEnd.
+bool file_read_block(ByteFile& file, uint8_t* out, uint32_t n);
+// Writes n bytes; anything short of all of them fails (kIoWriteFailed).
+bool file_write(ByteFile& file, const uint8_t* bytes, uint32_t n);
+// The file's size and the current position; 0 on failure.
+uint32_t file_size(ByteFile& file);
+uint32_t file_position(ByteFile& file);
+bool file_seek(ByteFile& file, uint32_t offset);
+// Closes the file; always releases it, even while a failure is unread. A
+// file created with kSafely is flushed to disk and renamed over its target
+// only when every write succeeded and no failure is unread; otherwise it is
+// removed and the old file stays as it was.
+void file_close(ByteFile& file);
+// Closes the file and throws away what a kSafely file wrote: the old file
+// stays as it was. A kInPlace file is closed and then deleted.
+void file_discard(ByteFile& file);
+// Deletes a closed file.
+bool file_delete(std::string_view name);
+
+// ---- text files --------------------------------------------------------------
+
+// A text file read or written a line at a time. A line ends at character 13
+// (a 10 right after it belongs to it) or at a lone 10; character 26 ends the
+// text. Written lines end with 13 10.
+struct TextFile {
+  ByteFile file;
+  std::vector<uint8_t> buffer;  // read-ahead, or lines waiting to be written
+  uint32_t buffer_pos = 0;      // next unread byte of buffer
+  bool writing = false;
+};
+
+bool text_open_read(TextFile& text, std::string_view name);
+bool text_create(TextFile& text, std::string_view name, ReplaceMode mode = ReplaceMode::kInPlace);
+// Reads the next line into line, cut to max_length characters; the rest of
+// a longer line is skipped. False at the end of the text or on failure.
+bool text_read_line(TextFile& text, std::string& line, int max_length);
+// True when no character is left before the end of the file or a 26.
+bool text_at_end(TextFile& text);
+bool text_write_line(TextFile& text, std::string_view line);
+// Writes what is buffered and closes, as file_close.
+void text_close(TextFile& text);
+
+// ---- directory search ----------------------------------------------------------
+
+constexpr uint8_t kAttributeReadOnly = 0x01;
+constexpr uint8_t kAttributeHidden = 0x02;   // a name starting with "."
+constexpr uint8_t kAttributeSystem = 0x04;   // not a plain file or directory
+constexpr uint8_t kAttributeDirectory = 0x10;
+
+struct FoundFile {
+  std::string name;  // as stored on disk
+  uint8_t attributes = 0;
+};
+
+// The matches of one search, in order of their names without regard to case.
+struct DirectorySearch {
+  std::vector<FoundFile> matches;
+  size_t next = 0;
+};
+
+// Starts a search of the current directory for "*" plus an extension
+// (".MYR"; "*" or "*.*" match every name), the extension matched in any
+// letter case, and gives the first match. False when nothing matches.
+bool find_first(DirectorySearch& search, std::string_view pattern, FoundFile& found);
+// Gives the next match; false when there is none left.
+bool find_next(DirectorySearch& search, FoundFile& found);
+
+// ---- printer channel -----------------------------------------------------------
+
+// Where printed bytes go, chosen by printer_init from MYR_PRINTER: a file
+// path (appended to), "|command" (piped into the command), or when unset
+// the lpr command if it is on PATH and else myr-printer.txt.
+enum class PrinterKind : uint8_t { kFile, kPipe };
+struct PrinterChannel {
+  PrinterKind kind = PrinterKind::kFile;
+  std::string destination = "myr-printer.txt";  // the path or the command
+  void* stream = nullptr;                       // the open FILE*, null when closed
+};
+extern PrinterChannel printer;
+
+constexpr const char* kPrinterFallbackFile = "myr-printer.txt";
+
+// Binds the printer channel to its destination (start-up).
+void printer_init();
+// Printer operations return false on failure and never touch io_result:
+// printing stops quietly, and no later file operation is held up by it.
+bool printer_open();
+bool printer_write(std::string_view text);
+bool printer_write_char(uint8_t character);
+// Writes the text followed by 13 10.
+bool printer_write_line(std::string_view text);
+// Closes the channel; false when the destination reported a failure
+// (a command that ended with a non-zero status, a file that could not be written).
+bool printer_close();
+
+// ---- test hooks ----------------------------------------------------------------
+
+// Makes the next `count` file writes fail as if the disk were full, so a
+// test can see a failed save without filling a disk.
+void files_fail_next_writes(int count);

@@ -6,6 +6,7 @@
 #include "editor/editor_loop.h"
 #include "panels/text_panel.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/video.h"
@@ -32,6 +33,7 @@ void start_layers() {
   video_init();
   sound_init();
   input_init();
+  printer_init();
 }
 
 void shut_down() {

@@ -1,0 +1,19 @@
+#pragma once
+// What the file service sources share among themselves; not for callers.
+#include <cstdint>
+#include <string_view>
+
+namespace files_internal {
+
+// True while a failure is unread: file operations then do nothing.
+bool blocked();
+// Records a failure unless one is already unread.
+void fail(uint16_t number);
+// Records the io_result number for an errno value; `otherwise` for the rest.
+void fail_errno(int error, uint16_t otherwise);
+// True (and counts it) when the test hook wants this write to fail.
+bool take_injected_write_failure();
+// Equal names, letters compared without regard to case.
+bool same_name_ignoring_case(std::string_view a, std::string_view b);
+
+}  // namespace files_internal
