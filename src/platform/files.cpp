@@ -26,6 +26,7 @@ uint16_t take_io_result() {
 namespace {
 
 int failing_writes = 0;
+int writes_before_failing = 0;
 
 }  // namespace
 
@@ -50,6 +51,10 @@ void fail_errno(int error, uint16_t otherwise) {
 
 bool take_injected_write_failure() {
   if (failing_writes <= 0) return false;
+  if (writes_before_failing > 0) {
+    --writes_before_failing;
+    return false;
+  }
   --failing_writes;
   return true;
 }
@@ -70,7 +75,10 @@ bool same_name_ignoring_case(std::string_view a, std::string_view b) {
 
 using namespace files_internal;
 
-void files_fail_next_writes(int count) { failing_writes = count; }
+void files_fail_next_writes(int count, int after) {
+  failing_writes = count;
+  writes_before_failing = after;
+}
 
 // ---- names ---------------------------------------------------------------------
 

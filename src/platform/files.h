@@ -157,6 +157,7 @@ bool printer_close();
 
 // ---- test hooks ----------------------------------------------------------------
 
-// Makes the next `count` file writes fail as if the disk were full, so a
-// test can see a failed save without filling a disk.
-void files_fail_next_writes(int count);
+// Makes `count` file writes fail as if the disk were full, after `after`
+// more writes have succeeded, so a test can see a failed save at any of its
+// writes without filling a disk. files_fail_next_writes(0) turns it off.
+void files_fail_next_writes(int count, int after = 0);

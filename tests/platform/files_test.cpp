@@ -1,0 +1,333 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_directory.h"
+
+namespace {
+
+std::vector<uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    io_result = 0;
+    files_fail_next_writes(0);
+  }
+  TempDirectory directory;
+};
+
+// ---- result code ---------------------------------------------------------------
+
+TEST_F(FilesTest, MissingFileSetsResultThatIsReadOnce) {
+  ByteFile file;
+  EXPECT_FALSE(file_open_read(file, "NOWHERE.MYR"));
+  EXPECT_EQ(take_io_result(), kIoFileNotFound);
+  EXPECT_EQ(take_io_result(), 0);
+}
+
+TEST_F(FilesTest, UnreadFailureHoldsUpLaterOperations) {
+  ByteFile file;
+  file_open_read(file, "NOWHERE.MYR");
+  EXPECT_FALSE(file_create(file, "NEW.MYR"));
+  EXPECT_FALSE(std::filesystem::exists("NEW.MYR"));
+  EXPECT_EQ(take_io_result(), kIoFileNotFound) << "the first failure is the one kept";
+  EXPECT_TRUE(file_create(file, "NEW.MYR"));
+  file_close(file);
+  EXPECT_TRUE(std::filesystem::exists("NEW.MYR"));
+}
+
+// ---- names -----------------------------------------------------------------------
+
+TEST_F(FilesTest, OpeningFindsTheFileInAnyCase) {
+  write_bytes("harbor.myr", bytes_of("sea"));
+  ByteFile file;
+  ASSERT_TRUE(file_open_read(file, "HARBOR.MYR"));
+  uint8_t got[3];
+  EXPECT_EQ(file_read(file, got, 3), 3u);
+  EXPECT_EQ(std::string(got, got + 3), "sea");
+  file_close(file);
+  EXPECT_EQ(take_io_result(), 0);
+}
+
+TEST_F(FilesTest, CreatingReplacesTheFileOfThatNameInAnotherCase) {
+  for (ReplaceMode mode : {ReplaceMode::kInPlace, ReplaceMode::kSafely}) {
+    write_bytes("harbor.myr", bytes_of("old content"));
+    ByteFile file;
+    ASSERT_TRUE(file_create(file, "HARBOR.MYR", mode));
+    file_write(file, bytes_of("new").data(), 3);
+    file_close(file);
+    EXPECT_EQ(take_io_result(), 0);
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"harbor.myr"});
+    EXPECT_EQ(read_bytes("harbor.myr"), bytes_of("new"));
+  }
+}
+
+TEST_F(FilesTest, NamesLeavingTheDirectoryAreRefused) {
+  std::filesystem::create_directory("inner");
+  std::filesystem::current_path("inner");
+  for (const char* name : {"../ESCAPE.MYR", "sub/FILE.MYR", "..", ".", "", "/tmp/ABS.MYR"}) {
+    SCOPED_TRACE(name);
+    ByteFile file;
+    EXPECT_FALSE(file_create(file, name));
+    EXPECT_EQ(take_io_result(), kIoPathNotFound);
+    EXPECT_FALSE(file_open_read(file, name));
+    EXPECT_EQ(take_io_result(), kIoPathNotFound);
+  }
+  EXPECT_FALSE(std::filesystem::exists("../ESCAPE.MYR"));
+  EXPECT_FALSE(std::filesystem::exists("/tmp/ABS.MYR"));
+  std::filesystem::current_path("..");
+}
+
+TEST_F(FilesTest, DirectoryCannotBeOpenedAsAFile) {
+  std::filesystem::create_directory("WORLDS.MYR");
+  ByteFile file;
+  EXPECT_FALSE(file_open_read(file, "worlds.myr"));
+  EXPECT_EQ(take_io_result(), kIoAccessDenied);
+  EXPECT_FALSE(file_create(file, "WORLDS.MYR", ReplaceMode::kSafely));
+  EXPECT_EQ(take_io_result(), kIoAccessDenied);
+}
+
+// ---- byte files --------------------------------------------------------------------
+
+TEST_F(FilesTest, ReadWriteSizePositionAndSeek) {
+  ByteFile file;
+  ASSERT_TRUE(file_create(file, "DATA.BIN"));
+  EXPECT_TRUE(file_write(file, bytes_of("0123456789").data(), 10));
+  file_close(file);
+  ASSERT_TRUE(file_open_read(file, "data.bin"));
+  EXPECT_EQ(file_size(file), 10u);
+  uint8_t got[8] = {};
+  EXPECT_EQ(file_read(file, got, 4), 4u);
+  EXPECT_EQ(file_position(file), 4u);
+  EXPECT_TRUE(file_seek(file, 8));
+  EXPECT_EQ(file_read(file, got, 4), 2u) << "a short read at the end is no failure";
+  EXPECT_EQ(std::string(got, got + 2), "89");
+  EXPECT_EQ(take_io_result(), 0);
+  file_seek(file, 8);
+  EXPECT_FALSE(file_read_block(file, got, 4));
+  EXPECT_EQ(take_io_result(), kIoReadPastEnd);
+  file_close(file);
+}
+
+TEST_F(FilesTest, FailedWriteKeepsTheOldFileWhenCreatedSafely) {
+  write_bytes("KEEP.MYR", bytes_of("previous world"));
+  ByteFile file;
+  ASSERT_TRUE(file_create(file, "KEEP.MYR", ReplaceMode::kSafely));
+  EXPECT_TRUE(file_write(file, bytes_of("half").data(), 4));
+  files_fail_next_writes(1);
+  EXPECT_FALSE(file_write(file, bytes_of("more").data(), 4));
+  EXPECT_EQ(take_io_result(), kIoWriteFailed);
+  file_close(file);  // the failure was read, yet the file is known to be incomplete
+  EXPECT_EQ(read_bytes("KEEP.MYR"), bytes_of("previous world"));
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"KEEP.MYR"}) << "no temporary file is left";
+}
+
+TEST_F(FilesTest, DiscardingASafeFileKeepsTheOldOneAndAnInPlaceFileIsDeleted) {
+  write_bytes("A.MYR", bytes_of("old"));
+  ByteFile file;
+  file_create(file, "A.MYR", ReplaceMode::kSafely);
+  file_write(file, bytes_of("new").data(), 3);
+  file_discard(file);
+  EXPECT_EQ(read_bytes("A.MYR"), bytes_of("old"));
+  file_create(file, "A.MYR", ReplaceMode::kInPlace);
+  file_discard(file);
+  EXPECT_TRUE(directory_names().empty());
+}
+
+TEST_F(FilesTest, SafeReplacementKeepsTheFilePermissions) {
+  write_bytes("P.MYR", bytes_of("old"));
+  std::filesystem::permissions("P.MYR", std::filesystem::perms(0640));
+  ByteFile file;
+  file_create(file, "P.MYR", ReplaceMode::kSafely);
+  file_write(file, bytes_of("new").data(), 3);
+  file_close(file);
+  EXPECT_EQ(std::filesystem::status("P.MYR").permissions(), std::filesystem::perms(0640));
+}
+
+TEST_F(FilesTest, DeleteRemovesTheFileInAnyCase) {
+  write_bytes("gone.txt", bytes_of("x"));
+  EXPECT_TRUE(file_delete("GONE.TXT"));
+  EXPECT_TRUE(directory_names().empty());
+  EXPECT_FALSE(file_delete("GONE.TXT"));
+  EXPECT_EQ(take_io_result(), kIoFileNotFound);
+}
+
+// ---- text files ----------------------------------------------------------------------
+
+std::vector<std::string> read_lines(const std::string& content, int max_length) {
+  write_bytes("T.TXT", bytes_of(content));
+  TextFile text;
+  EXPECT_TRUE(text_open_read(text, "T.TXT"));
+  std::vector<std::string> lines;
+  std::string line;
+  while (!text_at_end(text)) {
+    EXPECT_TRUE(text_read_line(text, line, max_length));
+    lines.push_back(line);
+  }
+  EXPECT_FALSE(text_read_line(text, line, max_length));
+  text_close(text);
+  return lines;
+}
+
+TEST_F(FilesTest, TextLineEnds) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    std::string content;
+    Lines lines;
+  } cases[] = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\rtwo", {"one", "two"}},
+      {"one\ntwo\n", {"one", "two"}},
+      {"one\r\r\ntwo", {"one", "", "two"}},
+      {"one\n\rtwo", {"one", "", "two"}},
+      {"last line unended", {"last line unended"}},
+      {"", {}},
+      {"\r\n", {""}},
+      {std::string("one\r\n\x1Atwo\r\n"), {"one"}},
+      {std::string("on\x1A" "e"), {"on"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.content));
+    EXPECT_EQ(read_lines(c.content, 80), c.lines);
+  }
+}
+
+TEST_F(FilesTest, LongLineIsCutAndTheNextReadStartsOnTheNextLine) {
+  std::string longer(5000, 'x');
+  EXPECT_EQ(read_lines("abcdefgh\r\nij\r\n" + longer + "\nk", 3),
+            (std::vector<std::string>{"abc", "ij", "xxx", "k"}));
+}
+
+TEST_F(FilesTest, WrittenLinesEndWith13And10) {
+  TextFile text;
+  ASSERT_TRUE(text_create(text, "OUT.TXT"));
+  EXPECT_TRUE(text_write_line(text, "first"));
+  EXPECT_TRUE(text_write_line(text, ""));
+  text_close(text);
+  EXPECT_EQ(read_bytes("OUT.TXT"), bytes_of("first\r\n\r\n"));
+}
+
+TEST_F(FilesTest, FailedLineWriteIsReportedAtThatLine) {
+  TextFile text;
+  ASSERT_TRUE(text_create(text, "OUT.TXT"));
+  EXPECT_TRUE(text_write_line(text, "first"));
+  files_fail_next_writes(1);
+  EXPECT_FALSE(text_write_line(text, "second"));
+  EXPECT_EQ(take_io_result(), kIoWriteFailed);
+  text_close(text);
+}
+
+// ---- directory search -----------------------------------------------------------------
+
+std::vector<std::pair<std::string, int>> search_all(std::string_view pattern) {
+  std::vector<std::pair<std::string, int>> found;
+  DirectorySearch search;
+  FoundFile entry;
+  for (bool more = find_first(search, pattern, entry); more; more = find_next(search, entry)) {
+    found.emplace_back(entry.name, entry.attributes);
+  }
+  return found;
+}
+
+TEST_F(FilesTest, SearchMatchesTheExtensionInAnyCaseAndReportsAttributes) {
+  for (const char* name : {"b.MYR", "a.myr", "c.txt", ".hidden.Myr", "ro.MYR", "myr"}) write_bytes(name, {});
+  std::filesystem::permissions("ro.MYR", std::filesystem::perms(0444));
+  std::filesystem::create_directory("dir.myr");
+  using Found = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(search_all("*.MYR"), (Found{{".hidden.Myr", kAttributeHidden},
+                                        {"a.myr", 0},
+                                        {"b.MYR", 0},
+                                        {"dir.myr", kAttributeDirectory},
+                                        {"ro.MYR", kAttributeReadOnly}}));
+  EXPECT_EQ(search_all("*.txt").size(), 1u);
+  EXPECT_EQ(search_all("*").size(), 7u);
+}
+
+TEST_F(FilesTest, SearchWithoutMatchGivesNoName) {
+  write_bytes("a.txt", {});
+  DirectorySearch search;
+  FoundFile entry;
+  EXPECT_FALSE(find_first(search, "*.BRD", entry));
+  EXPECT_FALSE(find_next(search, entry));
+  EXPECT_EQ(take_io_result(), 0);
+}
+
+// ---- printer channel -------------------------------------------------------------------
+
+class PrinterTest : public FilesTest {
+ protected:
+  void TearDown() override {
+    if (printer.stream) printer_close();
+    restore("MYR_PRINTER", saved_setting_);
+    restore("PATH", saved_path_);
+  }
+  static void restore(const char* name, const std::string& value) {
+    if (value.empty()) {
+      unsetenv(name);
+    } else {
+      setenv(name, value.c_str(), 1);
+    }
+  }
+  static std::string get(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+  }
+  // Prints one panel's worth of output through the channel.
+  bool print_sample() {
+    return printer_open() && printer_write_line("line one") && printer_write_char(12) && printer_close();
+  }
+  std::string saved_setting_ = get("MYR_PRINTER");
+  std::string saved_path_ = get("PATH");
+};
+
+TEST_F(PrinterTest, FileDestinationIsAppendedTo) {
+  std::string path = (directory.path() / "printed.txt").string();
+  setenv("MYR_PRINTER", path.c_str(), 1);
+  printer_init();
+  EXPECT_TRUE(print_sample());
+  EXPECT_TRUE(print_sample());
+  EXPECT_EQ(read_bytes(path), bytes_of("line one\r\n\fline one\r\n\f"));
+}
+
+TEST_F(PrinterTest, CommandDestinationReceivesTheBytes) {
+  setenv("MYR_PRINTER", "|cat > piped.txt", 1);
+  printer_init();
+  EXPECT_EQ(printer.kind, PrinterKind::kPipe);
+  EXPECT_TRUE(print_sample());
+  EXPECT_EQ(read_bytes("piped.txt"), bytes_of("line one\r\n\f"));
+}
+
+TEST_F(PrinterTest, FailingCommandIsReportedAtCloseAndLeavesNoFileError) {
+  setenv("MYR_PRINTER", "|exit 3", 1);
+  printer_init();
+  ASSERT_TRUE(printer_open());
+  printer_write(std::string(100000, 'x'));  // the reader is gone: no signal may end the program
+  EXPECT_FALSE(printer_close());
+  EXPECT_EQ(take_io_result(), 0);
+}
+
+TEST_F(PrinterTest, UnsetPrefersLprOnPathAndElseTheFallbackFile) {
+  unsetenv("MYR_PRINTER");
+  std::filesystem::create_directory("bin");
+  setenv("PATH", (directory.path() / "bin").c_str(), 1);
+  printer_init();
+  EXPECT_EQ(printer.kind, PrinterKind::kFile);
+  EXPECT_EQ(printer.destination, kPrinterFallbackFile);
+  EXPECT_TRUE(print_sample());
+  EXPECT_EQ(read_bytes(kPrinterFallbackFile), bytes_of("line one\r\n\f"));
+
+  write_bytes("bin/lpr", bytes_of("#!/bin/sh\ncat > lpr-got.txt\n"));
+  std::filesystem::permissions("bin/lpr", std::filesystem::perms(0755));
+  printer_init();
+  EXPECT_EQ(printer.kind, PrinterKind::kPipe);
+  EXPECT_EQ(printer.destination, "lpr");
+}
+
+}  // namespace
