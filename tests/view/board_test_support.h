@@ -22,6 +22,28 @@ inline void empty_board(int px = 30, int py = 12) {
   board.cells[px][py] = Cell{kPlayer, 0x1F};
 }
 
+// Fills the whole grid and all 152 actor records with arbitrary bytes, as a
+// damaged stored board might hold them, and claims every record in use.
+inline void scramble_board(uint32_t seed) {
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  for (int x = 0; x <= kBoardWidth + 1; ++x) {
+    for (int y = 0; y <= kBoardHeight + 1; ++y) board.cells[x][y] = Cell{next(), next()};
+  }
+  board.actor_count = kMaxActorIndex;
+  for (Actor& actor : board.actors) {
+    actor.x = next();
+    actor.y = static_cast<uint8_t>(next() % 30);
+    actor.step_x = static_cast<int16_t>(next() * 300 - 30000);
+    actor.step_y = static_cast<int16_t>(next() - 128);
+    actor.param1 = next();
+    actor.link_a = static_cast<int16_t>(next() - 128);
+    actor.under_element = next();
+  }
+}
+
 // One screen_write as the writer saw it: screen position, colour, text.
 struct ScreenWrite {
   int x;

@@ -237,3 +237,19 @@ TEST(RedrawTorchArea, DrawsTheBlockColumnByColumnInsideTheBoard) {
   redraw_torch_area(30, 12);
   EXPECT_EQ(screen_write_log().size(), 19u * 13u);
 }
+
+TEST(RedrawBoard, AnyStoredContentDrawsOnlyIntoTheBoardArea) {
+  ScreenTest test;
+  scramble_board(12345);
+  board.settings.is_dark = 1;
+  world_header.torch_ticks = 5;
+  log_screen_writes();
+  for (bool editing : {false, true}) {
+    editing ? use_editing_catalog() : use_plain_catalog();
+    redraw_board();
+    for (int x = 1; x <= kBoardWidth; ++x) redraw_torch_area(x, x % 27);
+  }
+  for (const ScreenWrite& w : screen_write_log()) {
+    ASSERT_TRUE(w.x < 60 && w.y < 25 && w.text.size() == 1) << w.x << "," << w.y;
+  }
+}

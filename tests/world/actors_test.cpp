@@ -317,3 +317,20 @@ TEST(MoveActor, AJumpInTheDarkRedrawsBothTorchAreas) {
   move_actor(0, 41, 12);
   EXPECT_EQ(screen_write_log().size(), 2u) << "without a torch only the two cells";
 }
+
+TEST(ActorOperations, StayInsideGridAndTableWhateverABoardHolds) {
+  ScreenTest test;
+  scramble_board(777);
+  uint32_t seed = 99;
+  auto next = [&seed] { seed = seed * 1103515245u + 12345u; return static_cast<uint8_t>(seed >> 16); };
+  board.settings.is_dark = 1;
+  world_header.torch_ticks = 3;
+  for (int i = 0; i < 40; ++i) move_actor(static_cast<int16_t>(next() % 160), next() % 70, next() % 30);
+  for (int16_t x = -2; x <= 63; ++x) {
+    for (int16_t y = -2; y <= 28; ++y) erase_at(x, y);
+  }
+  while (board.actor_count > 0) remove_actor(board.actor_count);
+  add_actor(-1, 5, kObject, 0x0F, 3, kDefaultActor);
+  add_actor(5, 300, kObject, 0x0F, 3, kDefaultActor);
+  EXPECT_EQ(board.actor_count, 0) << "no actor is placed off the grid";
+}
