@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -114,6 +115,12 @@ class WorldFilesTest : public ::testing::Test {
     files_fail_next_writes(0);
   }
   void TearDown() override { files_fail_next_writes(0); }
+  // Runs the action, which must show the error box once; Escape closes it.
+  void with_error_box(const std::function<void()>& action) {
+    test.script.key(27);
+    EXPECT_EQ(test.run(action), RunEnd::kReturned);
+    EXPECT_TRUE(test.headless.script_empty()) << "the error box was shown and closed";
+  }
   TempDirectory directory;
   ScreenTest test;
 };
@@ -210,14 +217,14 @@ TEST_F(WorldFilesTest, BoardCountOutsideTheRangeIsRefused) {
 
 TEST_F(WorldFilesTest, MissingFileLeavesTheWorldAsItWas) {
   board.name.assign("Kept");
-  EXPECT_FALSE(load_world("NOWHERE", ".MYR"));
+  with_error_box([] { EXPECT_FALSE(load_world("NOWHERE", ".MYR")); });
   EXPECT_EQ(board.name.str(), "Kept");
   EXPECT_EQ(take_io_result(), 0) << "the failure went to the error box";
 }
 
 TEST_F(WorldFilesTest, FileShorterThanTheFirstBlockIsAFailedRead) {
   write_bytes("TINY.MYR", {0xFF, 0xFF, 0x00, 0x00});
-  EXPECT_FALSE(load_world("TINY", ".MYR"));
+  with_error_box([] { EXPECT_FALSE(load_world("TINY", ".MYR")); });
   EXPECT_EQ(take_io_result(), 0) << "the failure went to the error box";
   EXPECT_EQ(board_store.blocks[0].kind, 0);
 }
@@ -373,7 +380,7 @@ TEST_F(WorldFilesTest, FailedSaveKeepsThePreviousFileAtEveryWrite) {
   for (int before = 0; before < 5; ++before) {
     SCOPED_TRACE(before);
     files_fail_next_writes(1, before);
-    save_world("KEEP", ".MYR");
+    with_error_box([] { save_world("KEEP", ".MYR"); });
     EXPECT_EQ(take_io_result(), 0) << "the failure went to the error box";
     EXPECT_EQ(read_bytes("KEEP.MYR"), previous);
     EXPECT_EQ(directory_names(), std::vector<std::string>{"KEEP.MYR"});
@@ -388,7 +395,7 @@ TEST_F(WorldFilesTest, FailedSaveKeepsThePreviousFileAtEveryWrite) {
 
 TEST_F(WorldFilesTest, FailedSaveUnderANewNameLeavesNoFile) {
   files_fail_next_writes(1, 1);
-  save_world("FRESH", ".MYR");
+  with_error_box([] { save_world("FRESH", ".MYR"); });
   EXPECT_TRUE(directory_names().empty());
 }
 
@@ -398,7 +405,7 @@ TEST_F(WorldFilesTest, ReadOnlyDirectoryKeepsThePreviousFile) {
   std::vector<uint8_t> previous = read_bytes("KEEP.MYR");
   std::filesystem::permissions(".", std::filesystem::perms(0555));
   board.name.assign("Changed");
-  save_world("KEEP", ".MYR");
+  with_error_box([] { save_world("KEEP", ".MYR"); });
   std::filesystem::permissions(".", std::filesystem::perms::owner_all);
   EXPECT_EQ(read_bytes("KEEP.MYR"), previous);
   EXPECT_EQ(board.name.str(), "Changed");
