@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kPageStep = 14;
 
+// A line beginning with "!" links to a section, a file or a choice.
 bool is_link(std::string_view line) { return !line.empty() && line[0] == '!'; }
 
 // A link line's label: the text after "!", cut to 20 characters and then
@@ -18,6 +19,7 @@ std::string_view link_label_of(std::string_view line) {
   return label.substr(0, label.find(';'));
 }
 
+// True when text begins with prefix, ASCII letters compared without case.
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
@@ -105,6 +107,7 @@ void move_to(TextPanel& panel, int target, int flags, bool help_header) {
   panel_title_row((flags & PANEL_CHOICE) != 0 ? "\xAEPress ENTER to select this\xAF" : "\xAEPress ENTER for more info\xAF");
 }
 
+// Enter, Esc or a fire action ends the viewer.
 bool viewer_ended() { return input.key == KEY_ESCAPE || input.key == KEY_ENTER || input.fire; }
 
 }  // namespace

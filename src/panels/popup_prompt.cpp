@@ -13,6 +13,7 @@ constexpr uint8_t kPopupTextColour = 0x4E;
 constexpr int kPopupLeft = 3;
 constexpr int kPopupFieldWidth = 42;
 
+// Writes in the popup's white on red.
 void write(int x, int y, std::string_view text) {
   screen_write(static_cast<uint8_t>(x), static_cast<uint8_t>(y), kPopupColour, text);
 }

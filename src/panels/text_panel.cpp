@@ -27,10 +27,12 @@ constexpr int kFrameColour = 0x0F;
 constexpr int kTextColour = 0x1E;
 constexpr int kBrightColour = 0x1F;
 
+// screen_write with the int positions the panel computes.
 void write(int x, int y, uint8_t colour, std::string_view text) {
   screen_write(static_cast<uint8_t>(x), static_cast<uint8_t>(y), colour, text);
 }
 
+// count copies of c.
 std::string chars(int count, char c) { return std::string(static_cast<size_t>(count), c); }
 
 // A frame row: two left characters, 45 fill characters, two right ones.
@@ -98,6 +100,7 @@ uint8_t* saved_row(TextPanel& panel, int row) {
   return &panel.screen_save[static_cast<size_t>(row - kPanelTop) * kPanelWidth * 2];
 }
 
+// Puts the saved cells of one window row back on the screen.
 void restore_row(TextPanel& panel, int row) {
   screen_copy_cells(kPanelLeft, static_cast<uint8_t>(row), kPanelWidth, saved_row(panel, row), true);
 }

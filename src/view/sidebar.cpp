@@ -23,15 +23,18 @@ constexpr int kSliderTop = 8;
 // A text field never holds more than this, whatever the caller's limit.
 constexpr size_t kTextCapacity = 50;
 
+// screen_write with the int positions the widgets compute.
 void write(int x, int y, uint8_t colour, std::string_view text) {
   screen_write(static_cast<uint8_t>(x), static_cast<uint8_t>(y), colour, text);
 }
 
+// An active widget shows its label brighter.
 uint8_t label_colour(bool active) { return active ? kActiveColour : kLabelColour; }
 
 // True when the key ends a widget: Enter, Escape or a fire action.
 bool widget_ended() { return input.key == KEY_ENTER || input.key == KEY_ESCAPE || input.fire; }
 
+// Blanks the sidebar rows first..last.
 void clear_rows(int first, int last) {
   for (int row = first; row <= last; ++row) sidebar_clear_row(row);
 }
@@ -200,6 +203,7 @@ void prompt_step_direction(bool active, int y, std::string_view label, int16_t& 
 
 namespace {
 
+// True when a text field of this mode takes the typed character.
 bool field_accepts(FieldMode mode, uint8_t key) {
   bool digit = key >= '0' && key <= '9';
   bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
@@ -211,6 +215,7 @@ bool field_accepts(FieldMode mode, uint8_t key) {
   return false;
 }
 
+// The key with a lower-case letter made upper-case; other codes unchanged.
 uint8_t upper_case_letter(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
 
 // Draws the field with its marker above the place of the next character,
