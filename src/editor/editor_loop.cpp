@@ -1,10 +1,171 @@
+// Sections: entry and exit; one turn; saving and the lock check.
 #include "editor/editor_loop.h"
 
-#include "platform/input.h"
+#include <string_view>
 
-// FIXME: the editor is not built yet; Escape leaves it.
+#include "editor/board_list.h"
+#include "editor/command_hooks.h"
+#include "editor/copy_slots.h"
+#include "editor/editor_sidebar.h"
+#include "editor/editor_state.h"
+#include "editor/plotting.h"
+#include "elements/catalog.h"
+#include "platform/timer.h"
+#include "platform/video.h"
+#include "view/board_view.h"
+#include "view/error_box.h"
+#include "view/sidebar.h"
+#include "world/board_store.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int16_t kBlinkInterval = 15;  // hundredths of a second per phase
+constexpr int kBlinkPhases = 3;
+
+void enter_editor() {
+  check_world_lock(false);
+  use_editing_catalog();
+  editor = EditorState{};
+  for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, true);
+  editor.clipboard = AreaClipboard{};
+  if (world_header.current_board != 0) change_board(world_header.current_board);
+  refresh_editor_screen();
+  // A blank world has only its title board; editing starts on a real one.
+  if (board_store.last_board == 0) create_board();
+}
+
+void leave_editor() {
+  command_release_clipboard();
+  for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, false);
+  input.key = 0;
+  use_plain_catalog();
+}
+
+void put_cursor_glyph() {
+  char glyph[1] = {static_cast<char>(kCursorGlyph)};
+  screen_write(static_cast<uint8_t>(editor.cursor_col - 1), static_cast<uint8_t>(editor.cursor_row - 1),
+               kCursorColour, std::string_view(glyph, 1));
+}
+
+// Any input shows the square itself, so the square the cursor leaves is
+// restored; while idle the cursor blinks, visible two phases out of three.
+void show_cursor() {
+  if (input.key != 0 || input.delta_x != 0 || input.delta_y != 0 || input.fire) {
+    draw_cell(editor.cursor_col, editor.cursor_row);
+    return;
+  }
+  if (timer_elapsed(editor.blink_timer, kBlinkInterval)) {
+    editor.cursor_phase = static_cast<int16_t>((editor.cursor_phase + 1) % kBlinkPhases);
+  }
+  if (editor.cursor_phase == 0) {
+    draw_cell(editor.cursor_col, editor.cursor_row);
+  } else {
+    put_cursor_glyph();
+  }
+}
+
+void leave_text_mode() {
+  editor.entry_mode = EntryMode::kNone;
+  show_mode_line();
+}
+
+// Text mode takes every key; none of them reaches the command table.
+void handle_text_key() {
+  KeyCode key = input.key;
+  if (key >= 32 && key <= 127) {
+    type_text_char(key);
+  } else if (key == KEY_BACKSPACE) {
+    if (editor.cursor_col > 1 && vacate_square(editor.cursor_col - 1, editor.cursor_row)) --editor.cursor_col;
+  } else if (key == KEY_ENTER || key == KEY_ESCAPE) {
+    leave_text_mode();
+  } else if (key == KEY_F10) {
+    prompt_character(true, 63, 3, "Character?", editor.last_custom_char);
+    type_text_char(editor.last_custom_char);
+    redraw_sidebar_legend();
+  }
+  input.key = 0;
+}
+
+bool plots_instead_of_erasing(const Cell& cell) {
+  if (cell.element == kEmpty || input.delta_x != 0 || input.delta_y != 0) return true;
+  int slot = slot_of_pattern(editor.pattern_index);
+  return element_spec(cell.element).floor && slot > 0 && slot_record(slot).holds_actor;
+}
+
+// Space or fire plots on an empty square (or while moving) and erases a
+// filled one; Del deletes.
+void plot_or_erase() {
+  int col = editor.cursor_col;
+  int row = editor.cursor_row;
+  if (input.fire || input.key == ' ') {
+    input.fire_held = true;
+    if (plots_instead_of_erasing(board.cells[col][row])) {
+      stamp_pattern(col, row);
+    } else if (vacate_square(col, row)) {
+      board.cells[col][row].element = kEmpty;
+    }
+  } else if (input.key == KEY_DELETE) {
+    wipe_square();
+  }
+}
+
+void editor_turn() {
+  if (editor.entry_mode == EntryMode::kDraw) stamp_pattern(editor.cursor_col, editor.cursor_row);
+  input_update();
+  show_cursor();
+  if (editor.entry_mode == EntryMode::kText) handle_text_key();
+  plot_or_erase();
+  step_cursor(true);
+  dispatch_editor_command(input.key);
+  // Loading, a new world or a refused saved game installs the plain catalog.
+  if (!editing_catalog) use_editing_catalog();
+  if (editor.leave_requested) {
+    offer_save();
+    if (input.key == KEY_ESCAPE) {
+      editor.leave_requested = false;
+      redraw_sidebar_legend();
+    }
+  }
+}
+
+}  // namespace
+
 void run_world_editor() {
+  enter_editor();
   do {
-    input_wait_key();
-  } while (input.key != KEY_ESCAPE);
+    editor_turn();
+  } while (editor.leave_requested == false);
+  leave_editor();
+}
+
+void start_blank_world() {
+  unload_world();
+  new_world();
+  use_editing_catalog();
+}
+
+void offer_save() {
+  input.key = 0;
+  if (editor.world_changed && prompt_yes_no("Save first? ") && input.key != KEY_ESCAPE) {
+    if (command_save_world("Save world")) {
+      editor.world_changed = false;
+    } else {
+      // Going on would lose the changes the author just asked to keep.
+      input.key = KEY_ESCAPE;
+    }
+  }
+  world_header.world_name.assign(world_file_name.str());
+}
+
+void check_world_lock(bool after_load) {
+  bool locked = find_flag("HUSHED") >= 0;
+  bool saved_game = world_header.saved_game != 0;
+  if (locked || (saved_game && after_load)) {
+    for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
+    screen_write(63, 4, 0x1E, "World marked as");
+    screen_write(63, 5, 0x1E, saved_game ? " a saved game!" : "    locked!");
+    error_beep();
+  }
+  if (saved_game && !command_debug_mode()) start_blank_world();
 }

@@ -1,5 +1,27 @@
 #pragma once
-// The world editor: the program's one main loop.
+// The world editor: the program's one main loop, its entry and exit, and
+// the steps shared by the commands that replace or leave the world.
+#include "platform/input.h"
 
 // Runs the editor on the world in memory until the user quits.
 void run_world_editor();
+// The locked and saved-game check: shows the notice for a locked world (and,
+// after a load, for a saved game) and replaces a saved game by a blank world
+// unless debug mode is on.
+void check_world_lock(bool after_load);
+// Asks "Save first? " when the world has unsaved changes and saves on yes.
+// input.key is Escape afterwards when the caller must not go on: the
+// question was cancelled, or the save was asked for and did not happen.
+void offer_save();
+// Replaces the world by a blank one, keeping the editing catalog in force.
+void start_blank_world();
+
+// One command of the editor's command table.
+struct EditorCommand {
+  KeyCode first;              // first key of the range, after upper-casing
+  KeyCode last;               // last key of the range
+  void (*action)(KeyCode raw);  // called with the key as typed
+};
+// Runs the command for `raw` (upper-cased for the lookup); other keys do
+// nothing.
+void dispatch_editor_command(KeyCode raw);

@@ -1,0 +1,60 @@
+#include "editor/command_hooks.h"
+
+#include "editor/editor_state.h"
+#include "platform/input.h"
+
+// FIXME: each body below is filled in by the command's own module as it
+// lands; until then the key does nothing, and nothing claims it worked.
+
+// FIXME: element_menu (category) of the element menus.
+void command_element_menu(int) {}
+
+// FIXME: advanced_menu of the element menus.
+void command_advanced_menu() {}
+
+// FIXME: actor_parameter_screen (actor_index); it marks the world changed.
+void command_actor_parameters(int) {}
+
+// FIXME: board_settings_dialog; Enter on a line other than Exit marks the
+// world changed.
+void command_board_settings() {}
+
+// FIXME: world_settings_dialog; likewise.
+void command_world_settings() {}
+
+// FIXME: pick_board ("Switch boards", current_board, false, false, true),
+// returning -1 when panel_cancelled.
+int command_pick_board() { return -1; }
+
+// FIXME: import_export_board; a board imported marks the world changed.
+void command_transfer_board() {}
+
+// FIXME: prompt_load_world.
+bool command_load_world() { return false; }
+
+// FIXME: prompt_save_world (title, world_file_name), true when written.
+// Until then nothing is saved, so the caller must not go on as if it was.
+bool command_save_world(std::string_view) { return false; }
+
+// FIXME: show_file ("editor.hlp", "World editor help").
+void command_help() {}
+
+// FIXME: open_text_file.
+void command_open_text_file() {}
+
+// FIXME: area_select_command (cut); a cut marks the world changed.
+void command_area_select(bool) {}
+
+// FIXME: clipboard_paste_command; a paste written marks the world changed.
+void command_paste() {}
+
+// FIXME: debug_command; a command that changes world values marks the
+// world changed.
+void command_debug() {}
+
+// FIXME: debug_mode of the debug command; off until that lands.
+bool command_debug_mode() { return false; }
+
+// Until the clipboard's own release lands, dropping the record releases its
+// actor copies and their programs.
+void command_release_clipboard() { editor.clipboard = AreaClipboard{}; }

@@ -1,0 +1,16 @@
+#pragma once
+// The ten copy slots: picking up the square under the cursor (with its actor
+// and a private copy of the actor's program) and emptying a slot again.
+#include "world/records.h"
+
+// Empties slot 1..10. forget_only drops the program reference without
+// releasing it: only for slots that never held anything (editor start).
+void clear_slot(int slot, bool forget_only);
+// Picks up the square under the cursor into slot 1..10.
+void capture_into_slot(int slot);
+// Picks up the cursor square into the selected slot, when a slot is selected.
+void capture_at_cursor();
+// A copy of every field of `source`. A program the source owns (positive
+// length) is copied into a new text of that length; a shared or missing
+// program leaves the copy without one.
+Actor duplicate_actor(const Actor& source);

@@ -1,0 +1,225 @@
+// The editor's command keys: one row per key (or key range) in the table at
+// the end, each row naming the function that carries the command out.
+#include <iterator>
+
+#include "editor/board_list.h"
+#include "editor/command_hooks.h"
+#include "editor/copy_slots.h"
+#include "editor/editor_loop.h"
+#include "editor/editor_sidebar.h"
+#include "editor/editor_state.h"
+#include "editor/plotting.h"
+#include "view/board_view.h"
+#include "view/sidebar.h"
+#include "world/actors.h"
+#include "world/board_store.h"
+
+namespace {
+
+void select_slot(KeyCode raw) {
+  int digit = raw - '0';
+  editor.pattern_index = static_cast<int16_t>(6 + (digit == 0 ? 10 : digit));
+  show_pattern_marker();
+}
+
+void refresh_screen(KeyCode) { refresh_editor_screen(); }
+
+void step_pattern(KeyCode raw) {
+  int pattern = editor.pattern_index + (raw == 'P' ? -1 : 1);
+  if (pattern < 1) pattern = kPatternLast;
+  if (pattern > kPatternLast) pattern = 1;
+  editor.pattern_index = static_cast<int16_t>(pattern);
+  show_pattern_marker();
+}
+
+// "C" steps the background 0..7, "c" the foreground 0..15; each keeps the rest.
+void step_colour(KeyCode raw) {
+  int colour = editor.paint_colour;
+  if (raw == 'C') {
+    colour = ((colour + 16) & 0x70) | (colour & 0x8F);
+  } else {
+    colour = ((colour + 1) & 0x0F) | (colour & 0xF0);
+  }
+  editor.paint_colour = static_cast<int16_t>(colour);
+  show_colour_indicator();
+}
+
+void toggle_override(KeyCode) {
+  editor.override_colours = !editor.override_colours;
+  show_override_indicator();
+}
+
+void load_world(KeyCode) {
+  offer_save();
+  if (input.key != KEY_ESCAPE && command_load_world()) {
+    check_world_lock(true);
+    editor.world_changed = false;
+    if (!editing_catalog) use_editing_catalog();
+    refresh_editor_screen();
+  } else {
+    redraw_sidebar_legend();
+  }
+}
+
+void save_world(KeyCode) {
+  if (command_save_world("Save world:")) editor.world_changed = false;
+  redraw_sidebar_legend();
+}
+
+void clear_open_board(KeyCode) {
+  if (!prompt_yes_no("Clear board? ")) {
+    redraw_sidebar_legend();
+    return;
+  }
+  for (int index = board.actor_count; index >= 1; --index) remove_actor(index);
+  clear_board();
+  mark_world_changed();
+  refresh_editor_screen();
+}
+
+void make_new_world(KeyCode) {
+  if (prompt_yes_no("Make new world? ") && input.key != KEY_ESCAPE) {
+    offer_save();
+    if (input.key != KEY_ESCAPE) {
+      start_blank_world();
+      refresh_editor_screen();
+      editor.world_changed = false;
+    }
+  }
+  redraw_sidebar_legend();
+}
+
+void request_leave(KeyCode) { editor.leave_requested = true; }
+
+void previous_board(KeyCode) {
+  if (world_header.current_board <= 0) return;
+  change_board(static_cast<int16_t>(world_header.current_board - 1));
+  refresh_editor_screen();
+}
+
+void next_board(KeyCode) {
+  if (world_header.current_board >= board_store.last_board) return;
+  change_board(static_cast<int16_t>(world_header.current_board + 1));
+  refresh_editor_screen();
+}
+
+void switch_boards(KeyCode) {
+  int chosen = command_pick_board();
+  if (chosen < 0) {
+    redraw_sidebar_legend();
+    return;
+  }
+  if (chosen > board_store.last_board && prompt_yes_no("Add new board? ")) {
+    int before = board_store.last_board;
+    create_board();
+    if (board_store.last_board != before) mark_world_changed();
+  }
+  // A number above last_board (no board added) reopens the current board.
+  change_board(static_cast<int16_t>(chosen));
+  refresh_editor_screen();
+}
+
+void debug_command(KeyCode) {
+  command_debug();
+  redraw_sidebar_legend();
+}
+
+void toggle_draw_mode(KeyCode) {
+  editor.entry_mode = editor.entry_mode == EntryMode::kNone ? EntryMode::kDraw : EntryMode::kNone;
+  show_mode_line();
+}
+
+void element_menu(KeyCode raw) { command_element_menu(raw - KEY_F1 + 1); }
+
+void toggle_text_mode(KeyCode) {
+  editor.entry_mode = editor.entry_mode == EntryMode::kText ? EntryMode::kNone : EntryMode::kText;
+  show_mode_line();
+}
+
+void advanced_menu(KeyCode) { command_advanced_menu(); }
+
+void help(KeyCode) { command_help(); }
+
+void fill(KeyCode) {
+  const Cell& start = board.cells[editor.cursor_col][editor.cursor_row];
+  fill_region(editor.cursor_col, editor.cursor_row, RegionValue{start.element, start.colour});
+}
+
+void open_text_file(KeyCode) {
+  command_open_text_file();
+  redraw_sidebar_legend();
+}
+
+void transfer_board(KeyCode) { command_transfer_board(); }
+
+void enter_on_square(KeyCode) {
+  int index = find_actor_at(editor.cursor_col, editor.cursor_row);
+  if (index >= 0) {
+    command_actor_parameters(index);
+    redraw_sidebar_legend();
+  } else {
+    capture_at_cursor();
+    show_slot_row();
+  }
+}
+
+void board_settings(KeyCode) {
+  command_board_settings();
+  redraw_board();
+}
+
+void world_settings(KeyCode) {
+  command_world_settings();
+  redraw_board();
+}
+
+void cut_area(KeyCode) { command_area_select(true); }
+void copy_area(KeyCode) { command_area_select(false); }
+void paste_area(KeyCode) { command_paste(); }
+
+constexpr EditorCommand kEditorCommands[] = {
+    {.first = '0', .last = '9', .action = select_slot},
+    {.first = '`', .last = '`', .action = refresh_screen},
+    {.first = 'P', .last = 'P', .action = step_pattern},
+    {.first = 'C', .last = 'C', .action = step_colour},
+    {.first = 'D', .last = 'D', .action = toggle_override},
+    {.first = 'L', .last = 'L', .action = load_world},
+    {.first = 'S', .last = 'S', .action = save_world},
+    {.first = 'Z', .last = 'Z', .action = clear_open_board},
+    {.first = 'N', .last = 'N', .action = make_new_world},
+    {.first = 'Q', .last = 'Q', .action = request_leave},
+    {.first = KEY_ESCAPE, .last = KEY_ESCAPE, .action = request_leave},
+    {.first = KEY_PAGE_UP, .last = KEY_PAGE_UP, .action = previous_board},
+    {.first = KEY_PAGE_DOWN, .last = KEY_PAGE_DOWN, .action = next_board},
+    {.first = 'B', .last = 'B', .action = switch_boards},
+    {.first = '?', .last = '?', .action = debug_command},
+    {.first = KEY_TAB, .last = KEY_TAB, .action = toggle_draw_mode},
+    {.first = KEY_F1, .last = KEY_F3, .action = element_menu},
+    {.first = KEY_F4, .last = KEY_F4, .action = toggle_text_mode},
+    {.first = KEY_F5, .last = KEY_F5, .action = advanced_menu},
+    {.first = 'H', .last = 'H', .action = help},
+    {.first = 'X', .last = 'X', .action = fill},
+    {.first = '!', .last = '!', .action = open_text_file},
+    {.first = 'T', .last = 'T', .action = transfer_board},
+    {.first = KEY_ENTER, .last = KEY_ENTER, .action = enter_on_square},
+    {.first = 'I', .last = 'I', .action = board_settings},
+    {.first = 'W', .last = 'W', .action = world_settings},
+    {.first = ctrl_key('X'), .last = ctrl_key('X'), .action = cut_area},
+    {.first = ctrl_key('C'), .last = ctrl_key('C'), .action = copy_area},
+    {.first = ctrl_key('V'), .last = ctrl_key('V'), .action = paste_area},
+};
+static_assert(std::size(kEditorCommands) == 29, "one row per command key of the editor");
+
+KeyCode upper_case(KeyCode key) { return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 32) : key; }
+
+}  // namespace
+
+void dispatch_editor_command(KeyCode raw) {
+  KeyCode key = upper_case(raw);
+  for (const EditorCommand& command : kEditorCommands) {
+    if (key >= command.first && key <= command.last) {
+      command.action(raw);
+      return;
+    }
+  }
+}

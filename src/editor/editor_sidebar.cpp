@@ -1,0 +1,164 @@
+#include "editor/editor_sidebar.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "editor/editor_state.h"
+#include "elements/catalog.h"
+#include "platform/video.h"
+#include "view/board_view.h"
+#include "view/sidebar.h"
+#include "world/records.h"
+
+namespace {
+
+struct LegendText {
+  uint8_t x;
+  uint8_t y;
+  uint8_t colour;
+  const char* text;
+};
+
+// The legend's fixed texts. Key boxes alternate between black on grey and
+// black on cyan from line to line so the eye can follow a row across.
+constexpr LegendText kLegendTexts[] = {
+    {.x = 61, .y = 0, .colour = 0x1F, .text = "     - - - -       "},
+    {.x = 62, .y = 1, .colour = 0x70, .text = "  MYR* Editor  "},
+    {.x = 61, .y = 2, .colour = 0x1F, .text = "     - - - -       "},
+    {.x = 61, .y = 4, .colour = 0x70, .text = " L "},
+    {.x = 64, .y = 4, .colour = 0x1F, .text = " Load"},
+    {.x = 70, .y = 4, .colour = 0x70, .text = " H "},
+    {.x = 73, .y = 4, .colour = 0x1F, .text = " Help"},
+    {.x = 61, .y = 5, .colour = 0x30, .text = " S "},
+    {.x = 64, .y = 5, .colour = 0x1F, .text = " Save"},
+    {.x = 70, .y = 5, .colour = 0x30, .text = " Q "},
+    {.x = 73, .y = 5, .colour = 0x1F, .text = " Quit"},
+    {.x = 61, .y = 7, .colour = 0x70, .text = " B "},
+    {.x = 64, .y = 7, .colour = 0x1F, .text = " Switch boards"},
+    {.x = 61, .y = 8, .colour = 0x30, .text = " I "},
+    {.x = 64, .y = 8, .colour = 0x1F, .text = " Board Info"},
+    {.x = 61, .y = 10, .colour = 0x70, .text = "  f1   "},
+    {.x = 68, .y = 10, .colour = 0x1F, .text = " Item"},
+    {.x = 61, .y = 11, .colour = 0x30, .text = "  f2   "},
+    {.x = 68, .y = 11, .colour = 0x1F, .text = " Creature"},
+    {.x = 61, .y = 12, .colour = 0x70, .text = "  f3   "},
+    {.x = 68, .y = 12, .colour = 0x1F, .text = " Terrain"},
+    {.x = 61, .y = 13, .colour = 0x30, .text = "  f4   "},
+    {.x = 68, .y = 13, .colour = 0x1F, .text = " Enter text"},
+    {.x = 61, .y = 16, .colour = 0x30, .text = "  Tab  "},
+    {.x = 68, .y = 16, .colour = 0x1F, .text = " Mode:"},
+    {.x = 61, .y = 18, .colour = 0x70, .text = " P "},
+    {.x = 64, .y = 18, .colour = 0x1F, .text = " Pattern"},
+    {.x = 61, .y = 19, .colour = 0x30, .text = " C "},
+    {.x = 64, .y = 19, .colour = 0x1F, .text = " Color:"},
+    {.x = 75, .y = 19, .colour = 0x1F, .text = "\x1A"},
+};
+
+constexpr int kColourCount = 16;
+constexpr std::array<const char*, kColourCount> kColourNames = {
+    "Blk", "DBl", "DGn", "DCy", "DRe", "DMa", "Bro", "LGr",
+    "DGr", "LBl", "LGn", "LCy", "LRe", "LMa", "Yel", "Wht",
+};
+
+constexpr uint8_t kSidebarColour = 0x1F;
+constexpr int kSwatchRow = 23;
+constexpr int kMarkerRow = 24;
+constexpr int kPatternRow = 21;
+constexpr int kPatternMarkerRow = 22;
+constexpr char kSixteenSpaces[] = "                ";
+
+// Writes one character at a screen cell.
+void put_char(int x, int y, uint8_t colour, uint8_t character) {
+  char text[1] = {static_cast<char>(character)};
+  screen_write(static_cast<uint8_t>(x), static_cast<uint8_t>(y), colour, std::string_view(text, 1));
+}
+
+void draw_fixed_texts() {
+  for (const LegendText& item : kLegendTexts) screen_write(item.x, item.y, item.colour, item.text);
+}
+
+// Sixteen blocks, colour i on blue, so the paint colour can be read off.
+void draw_colour_swatches() {
+  for (int i = 0; i < kColourCount; ++i) put_char(61 + i, kSwatchRow, static_cast<uint8_t>(16 + i), 219);
+}
+
+void draw_builtin_patterns() {
+  for (int i = 1; i <= kPatternCount; ++i) {
+    put_char(60 + i, kPatternRow, 0x0F, element_spec(builtin_patterns[i - 1]).glyph);
+  }
+}
+
+}  // namespace
+
+std::string_view colour_name(int colour) { return kColourNames[static_cast<size_t>(colour & 15)]; }
+
+void redraw_sidebar_legend() {
+  sidebar_clear();
+  sidebar_clear_row(1);
+  draw_fixed_texts();
+  draw_colour_swatches();
+  show_colour_indicator();
+  show_override_indicator();
+  draw_builtin_patterns();
+  show_slot_row();
+  show_pattern_marker();
+  show_mode_line();
+}
+
+void show_colour_indicator() {
+  int foreground = editor.paint_colour & 15;
+  int background = (editor.paint_colour >> 4) & 15;
+  screen_write(72, 19, 0x1E, colour_name(foreground));
+  screen_write(76, 19, 0x1E, colour_name(background));
+  screen_write(61, kMarkerRow, kSidebarColour, kSixteenSpaces);
+  if (foreground == background) {
+    put_char(61 + background, kMarkerRow, 0x9F, 30);
+  } else {
+    put_char(61 + foreground, kMarkerRow, kSidebarColour, 24);
+    put_char(61 + background, kMarkerRow, kSidebarColour, '^');
+  }
+}
+
+void show_pattern_marker() {
+  screen_write(61, kPatternMarkerRow, kSidebarColour, kSixteenSpaces);
+  put_char(60 + editor.pattern_index, kPatternMarkerRow, kSidebarColour, 30);
+}
+
+void show_mode_line() {
+  switch (editor.entry_mode) {
+    case EntryMode::kDraw: screen_write(75, 16, 0x9E, "Draw"); break;
+    case EntryMode::kText: screen_write(75, 16, 0x9E, "Text"); break;
+    case EntryMode::kNone: screen_write(75, 16, 0x1E, "None"); break;
+  }
+  if (editor.entry_mode == EntryMode::kText) {
+    screen_write(61, 15, 0x70, "  f10  ");
+    screen_write(68, 15, kSidebarColour, " Custom");
+  } else {
+    screen_write(61, 15, 0x70, " Space ");
+    screen_write(68, 15, kSidebarColour, " Plot  ");
+  }
+}
+
+void show_override_indicator() {
+  screen_write(78, kSwatchRow, kSidebarColour, editor.override_colours ? "d" : "D");
+}
+
+void show_slot_row() {
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    const CopySlot& record = slot_record(slot);
+    put_char(66 + slot, kPatternRow, record.shown_colour, record.shown_char);
+  }
+}
+
+void refresh_editor_screen() {
+  draw_board_ring();
+  redraw_sidebar_legend();
+  redraw_board();
+  if (board.name.empty()) {
+    screen_write(26, 0, 0x70, " Untitled ");
+  } else {
+    std::string title = " " + board.name.str() + " ";
+    screen_write(static_cast<uint8_t>((59 - board.name.length) / 2), 0, 0x70, title);
+  }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The editor's legend in screen columns 60..79: command keys, entry mode,
+// pattern row with the copy slots, paint colour; and the whole-screen
+// refresh with the board's title on the top row.
+#include <string_view>
+
+// The three-letter name of colour 0..15.
+std::string_view colour_name(int colour);
+
+// Draws the whole legend.
+void redraw_sidebar_legend();
+// Each redraws one indicator after the state it shows changed.
+void show_colour_indicator();
+void show_pattern_marker();
+void show_mode_line();
+void show_override_indicator();
+void show_slot_row();
+// Redraws the whole editor screen: board ring, legend, board, title line.
+void refresh_editor_screen();

@@ -1,0 +1,186 @@
+// Sections: colours and vacating; stamping and erasing; text and placing;
+// cursor; flood fill.
+#include "editor/plotting.h"
+
+#include <vector>
+
+#include "editor/copy_slots.h"
+#include "editor/editor_sidebar.h"
+#include "editor/editor_state.h"
+#include "elements/catalog.h"
+#include "platform/input.h"
+#include "platform/timer.h"
+#include "platform/video.h"
+#include "view/board_view.h"
+#include "view/sidebar.h"
+#include "world/actors.h"
+
+namespace {
+
+Cell& square(int col, int row) { return board.cells[col][row]; }
+
+constexpr int kJoystickStepDelayMs = 70;
+
+}  // namespace
+
+uint8_t placement_colour(uint8_t element) {
+  uint8_t catalog_colour = element_spec(element).colour;
+  if (element == kPlayer) return catalog_colour;
+  if (editor.override_colours || catalog_colour == kColourPaint) {
+    return static_cast<uint8_t>(editor.paint_colour & 0xFF);
+  }
+  if (catalog_colour == kColourWhiteOnPaint) return static_cast<uint8_t>((editor.paint_colour & 7) * 16 + 15);
+  return catalog_colour;
+}
+
+bool vacate_square(int col, int row) {
+  bool vacated = erase_at(col, row);
+  // Refused on the player's square, which then changed in nothing.
+  if (vacated) mark_world_changed();
+  refresh_square_cross(col, row);
+  return vacated;
+}
+
+bool actor_room_at(int col, int row) {
+  if (board.actor_count >= kActorLimit) return false;
+  return vacate_square(col, row);
+}
+
+namespace {
+
+void stamp_slot(int col, int row, const CopySlot& slot) {
+  if (slot.holds_player) {
+    if (vacate_square(col, row)) move_actor(0, col, row);
+  } else if (slot.holds_actor) {
+    if (actor_room_at(col, row)) add_actor(col, row, slot.element, slot.colour, slot.actor.cycle, slot.actor);
+  } else if (vacate_square(col, row)) {
+    square(col, row) = Cell{slot.element, slot.colour};
+  }
+}
+
+}  // namespace
+
+void stamp_pattern(int col, int row) {
+  int slot = slot_of_pattern(editor.pattern_index);
+  if (slot == 0) {
+    if (vacate_square(col, row)) {
+      uint8_t element = builtin_patterns[static_cast<size_t>(editor.pattern_index - 1)];
+      square(col, row) = Cell{element, static_cast<uint8_t>(editor.paint_colour & 0xFF)};
+    }
+  } else {
+    stamp_slot(col, row, slot_record(slot));
+  }
+  refresh_square_cross(col, row);
+}
+
+void wipe_square() {
+  int col = editor.cursor_col;
+  int row = editor.cursor_row;
+  int index = find_actor_at(col, row);
+  if (index > 0) {
+    remove_actor(index);
+    mark_world_changed();
+  } else if (index < 0 && square(col, row).element != kEmpty) {
+    square(col, row).element = kEmpty;
+    mark_world_changed();
+  }
+  draw_cell(col, row);
+}
+
+void type_text_char(uint8_t character) {
+  if (!vacate_square(editor.cursor_col, editor.cursor_row)) return;
+  int background = editor.paint_colour & 7;
+  uint8_t element = background == 0 ? kTextWhite : static_cast<uint8_t>(background + 46);
+  square(editor.cursor_col, editor.cursor_row) = Cell{element, character};
+  refresh_square_cross(editor.cursor_col, editor.cursor_row);
+  input.delta_x = 1;
+  input.delta_y = 0;
+}
+
+void put_plain_element(uint8_t element, uint8_t colour) {
+  if (vacate_square(editor.cursor_col, editor.cursor_row)) {
+    set_square_and_capture(editor.cursor_col, editor.cursor_row, element, colour);
+  }
+}
+
+void set_square(int col, int row, uint8_t element, uint8_t colour) {
+  square(col, row) = Cell{element, colour};
+  refresh_square_cross(col, row);
+}
+
+void set_square_and_capture(int col, int row, uint8_t element, uint8_t colour) {
+  set_square(col, row, element, colour);
+  capture_at_cursor();
+  show_slot_row();
+}
+
+void refresh_square_cross(int col, int row) {
+  draw_cell(col, row);
+  for (int direction = 0; direction < 4; ++direction) {
+    int x = col + direction_dx[direction];
+    int y = row + direction_dy[direction];
+    if (on_visible_board(x, y)) draw_cell(x, y);
+  }
+}
+
+namespace {
+
+int clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+
+}  // namespace
+
+void step_cursor(bool draw_glyph) {
+  if (input.delta_x == 0 && input.delta_y == 0) return;
+  editor.cursor_col = static_cast<int16_t>(clamp(editor.cursor_col + input.delta_x, 1, kBoardWidth));
+  editor.cursor_row = static_cast<int16_t>(clamp(editor.cursor_row + input.delta_y, 1, kBoardHeight));
+  if (draw_glyph) {
+    char glyph[1] = {static_cast<char>(kCursorGlyph)};
+    screen_write(static_cast<uint8_t>(editor.cursor_col - 1), static_cast<uint8_t>(editor.cursor_row - 1),
+                 kCursorColour, std::string_view(glyph, 1));
+  }
+  // A joystick repeats every poll; the pause keeps its steps countable.
+  if (input.key == 0 && input.joystick_enabled) delay_ms(kJoystickStepDelayMs);
+  input.fire_held = false;
+}
+
+namespace {
+
+struct Position {
+  int8_t col;
+  int8_t row;
+};
+
+// Every square spreads only when a stamp changed it, and then queues each
+// neighbour once, so no square is queued more than four times.
+constexpr size_t kFillQueueCapacity = 4 * kBoardWidth * kBoardHeight + 1;
+
+bool in_region(const Cell& cell, RegionValue value) {
+  return cell.element == value.element && (value.element == kEmpty || cell.colour == value.colour);
+}
+
+void queue_matching_neighbours(std::vector<Position>& pending, Position at, RegionValue value) {
+  for (int direction = 0; direction < 4; ++direction) {
+    int x = at.col + direction_dx[direction];
+    int y = at.row + direction_dy[direction];
+    if (!on_visible_board(x, y) || !in_region(square(x, y), value)) continue;
+    // A copy slot holding the player can change a square more than once;
+    // the bound keeps even that fill finite.
+    if (pending.size() < kFillQueueCapacity) {
+      pending.push_back(Position{static_cast<int8_t>(x), static_cast<int8_t>(y)});
+    }
+  }
+}
+
+}  // namespace
+
+void fill_region(int col, int row, RegionValue value) {
+  std::vector<Position> pending;
+  pending.reserve(kFillQueueCapacity);
+  pending.push_back(Position{static_cast<int8_t>(col), static_cast<int8_t>(row)});
+  for (size_t read = 0; read < pending.size(); ++read) {
+    Position at = pending[read];
+    Cell before = square(at.col, at.row);
+    stamp_pattern(at.col, at.row);
+    if (!(square(at.col, at.row) == before)) queue_matching_neighbours(pending, at, value);
+  }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The editor's hand on the board: plotting the selected pattern, clearing a
+// square for new content, erasing, typing text elements, moving the cursor
+// and the flood fill. Positions are board squares, columns 1..60, rows 1..25.
+#include <cstdint>
+
+// The colour an element gets when placed from a menu.
+uint8_t placement_colour(uint8_t element);
+// Clears a square for new content; false (and nothing changed) only when
+// the player stands there.
+bool vacate_square(int col, int row);
+// Clears a square for a new actor; false when the actor table is full or
+// the player stands there.
+bool actor_room_at(int col, int row);
+// Plots the selected pattern (built in or copy slot) at the square.
+void stamp_pattern(int col, int row);
+// The Del key at the cursor: removes an actor or empties the square; the
+// player's square is left alone.
+void wipe_square();
+// Writes one character as a text element at the cursor and asks the cursor
+// step of this turn to advance one column.
+void type_text_char(uint8_t character);
+// Places an element without an actor at the cursor and captures it.
+void put_plain_element(uint8_t element, uint8_t colour);
+void set_square(int col, int row, uint8_t element, uint8_t colour);
+void set_square_and_capture(int col, int row, uint8_t element, uint8_t colour);
+// Redraws the square and its four neighbours, whose computed glyphs may
+// depend on it.
+void refresh_square_cross(int col, int row);
+// Moves the cursor by this turn's direction, kept on the board.
+void step_cursor(bool draw_glyph);
+
+// The value a flood fill spreads over: squares of this element (and of this
+// colour, unless the element is empty).
+struct RegionValue {
+  uint8_t element = 0;
+  uint8_t colour = 0;
+};
+// Plots the selected pattern over the connected region of `value` that
+// holds (col, row), breadth first.
+void fill_region(int col, int row, RegionValue value);
+
+constexpr uint8_t kCursorGlyph = 197;
+constexpr uint8_t kCursorColour = 0x0F;
