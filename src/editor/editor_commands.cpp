@@ -9,6 +9,7 @@
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "editor/plotting.h"
+#include "elements/catalog.h"
 #include "view/board_view.h"
 #include "view/sidebar.h"
 #include "world/actors.h"

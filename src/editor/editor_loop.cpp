@@ -32,7 +32,11 @@ void enter_editor() {
   if (world_header.current_board != 0) change_board(world_header.current_board);
   refresh_editor_screen();
   // A blank world has only its title board; editing starts on a real one.
-  if (board_store.last_board == 0) create_board();
+  if (board_store.last_board == 0) {
+    create_board();
+    // Show the title just given, which the new board's redraw covered.
+    refresh_editor_screen();
+  }
 }
 
 void leave_editor() {

@@ -90,7 +90,7 @@ void wipe_square() {
 void type_text_char(uint8_t character) {
   if (!vacate_square(editor.cursor_col, editor.cursor_row)) return;
   int background = editor.paint_colour & 7;
-  uint8_t element = background == 0 ? kTextWhite : static_cast<uint8_t>(background + 46);
+  uint8_t element = background == 0 ? static_cast<uint8_t>(kTextWhite) : static_cast<uint8_t>(background + 46);
   square(editor.cursor_col, editor.cursor_row) = Cell{element, character};
   refresh_square_cross(editor.cursor_col, editor.cursor_row);
   input.delta_x = 1;

@@ -1,0 +1,31 @@
+#pragma once
+// Helpers shared by the editor's tests: starting the real editor on a blank
+// world the way an author does, and setting squares up directly.
+#include <string>
+
+#include "editor/editor_loop.h"
+#include "editor/editor_state.h"
+#include "elements/catalog.h"
+#include "support/harness.h"
+#include "world/records.h"
+
+// The blank world asks for a title for its first board before the first
+// turn; every editor session starts by giving one.
+inline void title_first_board(Script& script, const std::string& title = "Test") {
+  script.type(title).key(13);
+}
+
+// Runs the editor until it returns or the script runs out.
+inline RunEnd run_editor(ScreenTest& test) { return test.run([] { run_world_editor(); }); }
+
+// A test of editor operations outside the loop: the editing catalog, the
+// editor's start values, and a blank board 0 (frame, player at 30,12).
+struct EditorUnit {
+  ScreenTest test;
+  EditorUnit() {
+    use_editing_catalog();
+    editor = EditorState{};
+  }
+};
+
+inline Cell cell_at(int col, int row) { return board.cells[col][row]; }

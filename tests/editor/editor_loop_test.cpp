@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor_fixture.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "world/board_store.h"
+
+namespace {
+
+constexpr int kPlayerCol = 30;
+constexpr int kRow = 12;
+
+bool asks_save_first() { return screen_text(63, 5, 12) == "Save first? "; }
+
+TEST(EditorLoop, BlankWorldAsksForATitleAndOpensBoardOne) {
+  ScreenTest test;
+  title_first_board(test.script, "Cellar");
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(world_header.current_board, 1);
+  EXPECT_EQ(board_store.last_board, 1);
+  EXPECT_EQ(board.name.str(), "Cellar");
+  EXPECT_EQ(screen_text(26, 0, 8), " Cellar ");
+  EXPECT_FALSE(editor.world_changed) << "an untouched blank world needs no saving";
+}
+
+TEST(EditorLoop, DigitTwoMovesDownAndSelectsSlotTwo) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key('2');
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(editor.cursor_row, kRow + 1);
+  EXPECT_EQ(editor.cursor_col, kPlayerCol);
+  EXPECT_EQ(editor.pattern_index, 8);
+  EXPECT_EQ(screen_text(61, 22, 16), "       \x1E        ");
+  EXPECT_EQ(static_cast<uint8_t>(screen_text(kPlayerCol - 1, kRow - 1, 1)[0]), 2) << "player square restored";
+}
+
+TEST(EditorLoop, SpacePlotsOnEmptySquaresAndErasesFilledOnes) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key(KEY_RIGHT).key(' ').then([] {
+    EXPECT_EQ(cell_at(31, kRow), (Cell{kSolid, 0x0E}));
+    EXPECT_EQ(static_cast<uint8_t>(screen_text(30, kRow - 1, 1)[0]), 219);
+    EXPECT_EQ(screen_attr(30, kRow - 1), 0x0E);
+  });
+  // The pattern equals the square, and Space still erases it.
+  test.script.key(' ');
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(cell_at(31, kRow), (Cell{kEmpty, 0x0E})) << "erasing keeps the colour byte";
+  EXPECT_EQ(screen_text(30, kRow - 1, 1), " ");
+}
+
+TEST(EditorLoop, ShiftArrowDrawsALineWithoutTheArrivalSquare) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key(KEY_RIGHT).shift(KEY_RIGHT).shift(KEY_RIGHT).shift(KEY_RIGHT);
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  for (int col = 31; col <= 33; ++col) EXPECT_EQ(cell_at(col, kRow).element, kSolid) << col;
+  EXPECT_EQ(cell_at(34, kRow).element, kEmpty);
+  EXPECT_EQ(editor.cursor_col, 34);
+  EXPECT_EQ(cell_at(kPlayerCol, kRow).element, kPlayer);
+}
+
+TEST(EditorLoop, TabDrawModePlotsWhereverTheCursorGoes) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key(KEY_RIGHT).key(KEY_TAB).then([] {
+    EXPECT_EQ(screen_text(75, 16, 4), "Draw");
+    EXPECT_EQ(screen_attr(75, 16), 0x9E);
+  });
+  test.script.key(KEY_RIGHT).key(KEY_RIGHT).then([] {
+    for (int col = 31; col <= 33; ++col) EXPECT_EQ(cell_at(col, kRow).element, kSolid) << col;
+  });
+  test.script.key(KEY_TAB).key(KEY_RIGHT);
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(cell_at(34, kRow).element, kEmpty) << "draw mode is off again";
+  EXPECT_EQ(screen_text(75, 16, 4), "None");
+}
+
+TEST(EditorLoop, TextModeTypesBacksUpAndLeavesOnEscapeThenEscapeQuits) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key(KEY_RIGHT).key(KEY_F4).type("Hi").key(KEY_BACKSPACE).then([] {
+    EXPECT_EQ(cell_at(31, kRow), (Cell{52, 'H'})) << "yellow paint gives text on brown";
+    EXPECT_EQ(cell_at(32, kRow).element, kEmpty);
+    EXPECT_EQ(editor.cursor_col, 32);
+    EXPECT_EQ(screen_text(75, 16, 4), "Text");
+    EXPECT_EQ(screen_text(61, 15, 7), "  f10  ");
+  });
+  test.script.key(KEY_ESCAPE).then([] {
+    EXPECT_EQ(editor.entry_mode, EntryMode::kNone);
+    EXPECT_FALSE(editor.leave_requested);
+    EXPECT_EQ(screen_text(75, 16, 4), "None");
+  });
+  test.script.key(KEY_ESCAPE).then([] { EXPECT_TRUE(asks_save_first()) << screen_dump(); });
+  test.script.key('N');
+  EXPECT_EQ(run_editor(test), RunEnd::kReturned);
+}
+
+TEST(EditorLoop, TextElementFollowsTheLowBitsOfThePaintColour) {
+  struct TypeCase {
+    int16_t paint;
+    uint8_t element;
+  };
+  const TypeCase cases[] = {{0x0E, 52}, {0x1F, 53}, {0x08, 53}, {0x09, 47}, {0x4C, 50}};
+  for (const TypeCase& c : cases) {
+    ScreenTest test;
+    title_first_board(test.script);
+    test.script.then([&] { editor.paint_colour = c.paint; }).key(KEY_RIGHT).key(KEY_F4).key('A');
+    ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+    EXPECT_EQ(cell_at(31, kRow), (Cell{c.element, 'A'})) << std::hex << c.paint;
+  }
+}
+
+TEST(EditorLoop, ColourKeysStepBackgroundAndForeground) {
+  struct ColourCase {
+    int16_t start;
+    std::string keys;
+    int16_t expected;
+  };
+  const ColourCase cases[] = {
+      {0x0E, "C", 0x1E},
+      {0x0E, "c", 0x0F},
+      {0x0E, "cc", 0x00},
+      {0x0E, "CCCCCCCC", 0x0E},
+      {0x7E, "C", 0x0E},
+      {0x8E, "C", 0x9E},
+      {0x3F, "c", 0x30},
+  };
+  for (const ColourCase& c : cases) {
+    ScreenTest test;
+    title_first_board(test.script);
+    test.script.then([&] { editor.paint_colour = c.start; }).type(c.keys);
+    ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+    EXPECT_EQ(editor.paint_colour, c.expected) << std::hex << c.start << " " << c.keys;
+  }
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key('C');
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(screen_text(76, 19, 3), "DBl") << "the indicator follows";
+}
+
+TEST(EditorLoop, DeleteOnAWallMarksTheWorldChanged) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.then([] { board.cells[31][kRow] = Cell{kNormal, 0x0E}; });
+  test.script.key(KEY_RIGHT).key(KEY_DELETE).key('Q').then([] { EXPECT_TRUE(asks_save_first()) << screen_dump(); });
+  test.script.key('N');
+  EXPECT_EQ(run_editor(test), RunEnd::kReturned);
+  EXPECT_EQ(cell_at(31, kRow), (Cell{kEmpty, 0x0E}));
+}
+
+TEST(EditorLoop, DeleteThatChangesNothingQuitsWithoutAsking) {
+  struct DeleteCase {
+    const char* what;
+    int moves_right;
+  };
+  const DeleteCase cases[] = {{"empty square", 2}, {"player", 0}};
+  for (const DeleteCase& c : cases) {
+    ScreenTest test;
+    title_first_board(test.script);
+    for (int i = 0; i < c.moves_right; ++i) test.script.key(KEY_RIGHT);
+    test.script.key(KEY_DELETE).key('Q');
+    EXPECT_EQ(run_editor(test), RunEnd::kReturned) << c.what;
+    EXPECT_EQ(cell_at(kPlayerCol, kRow).element, kPlayer) << c.what;
+  }
+}
+
+TEST(EditorLoop, EscapeAtSaveFirstKeepsTheEditorRunning) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key(KEY_RIGHT).key(' ').key('Q').then([] { EXPECT_TRUE(asks_save_first()) << screen_dump(); });
+  test.script.key(KEY_ESCAPE).then([] {
+    EXPECT_FALSE(editor.leave_requested);
+    EXPECT_EQ(screen_text(61, 5, 8), " S  Save") << "legend back";
+  });
+  test.script.key(KEY_RIGHT).key(KEY_ESCAPE).key('n');
+  EXPECT_EQ(run_editor(test), RunEnd::kReturned);
+  EXPECT_FALSE(editing_catalog) << "leaving puts the plain catalog back";
+}
+
+TEST(EditorLoop, PageKeysStopAtTheFirstAndLastBoard) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key(KEY_PAGE_UP).then([] {
+    EXPECT_EQ(world_header.current_board, 0);
+    EXPECT_EQ(screen_text(23, 0, 14), " Title screen ");
+  });
+  test.script.key(KEY_PAGE_UP).then([] { EXPECT_EQ(world_header.current_board, 0); });
+  test.script.key(KEY_PAGE_DOWN).key(KEY_PAGE_DOWN);
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(world_header.current_board, 1);
+  EXPECT_EQ(board.name.str(), "Test");
+  EXPECT_FALSE(editor.world_changed) << "looking at boards changes nothing";
+}
+
+TEST(EditorLoop, ClearBoardEmptiesItAndMustBeSaved) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key('z').then([] { EXPECT_EQ(screen_text(63, 5, 13), "Clear board? "); });
+  test.script.key('Y').then([] {
+    EXPECT_EQ(screen_text(26, 0, 10), " Untitled ");
+    EXPECT_TRUE(board.name.empty());
+  });
+  test.script.key('Q').then([] { EXPECT_TRUE(asks_save_first()) << screen_dump(); });
+  test.script.key('N');
+  EXPECT_EQ(run_editor(test), RunEnd::kReturned);
+}
+
+TEST(EditorLoop, ClearBoardAnsweredNoKeepsEverything) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key('Z').key('N').key('Q');
+  EXPECT_EQ(run_editor(test), RunEnd::kReturned) << "nothing changed, nothing asked";
+  EXPECT_EQ(board.name.str(), "Test");
+}
+
+TEST(EditorLoop, NewWorldKeepsTheEditingCatalog) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key('N').then([] { EXPECT_EQ(screen_text(63, 5, 16), "Make new world? "); });
+  test.script.key('Y');
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_TRUE(editing_catalog);
+  EXPECT_EQ(board_store.last_board, 0);
+  EXPECT_EQ(board.name.str(), "Title screen");
+  EXPECT_FALSE(editor.world_changed);
+}
+
+TEST(EditorLoop, EnterCapturesTheSquareIntoTheSelectedSlot) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key(KEY_RIGHT).key('C').key(' ').key('1').key(KEY_ENTER).then([] {
+    EXPECT_EQ(static_cast<uint8_t>(screen_text(67, 21, 1)[0]), 219);
+    EXPECT_EQ(screen_attr(67, 21), 0x1E);
+  });
+  // Slot 1 plots the captured wall, whatever the paint colour is now.
+  test.script.key('c').key(KEY_RIGHT).key(' ');
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(cell_at(32, kRow), (Cell{kSolid, 0x1E}));
+}
+
+TEST(EditorLoop, FillCoversAnEnclosedAreaOnly) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.then([] {
+    for (int col = 40; col <= 44; ++col) board.cells[col][5] = board.cells[col][9] = Cell{kNormal, 0x0E};
+    for (int row = 5; row <= 9; ++row) board.cells[40][row] = board.cells[44][row] = Cell{kNormal, 0x0E};
+    board.cells[42][7].colour = 0x3C;  // empty squares match whatever colour byte they keep
+    editor.cursor_col = 41;
+    editor.cursor_row = 6;
+  });
+  test.script.key('X');
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  for (int row = 6; row <= 8; ++row) {
+    for (int col = 41; col <= 43; ++col) EXPECT_EQ(cell_at(col, row), (Cell{kSolid, 0x0E})) << col << "," << row;
+  }
+  EXPECT_EQ(cell_at(40, 7), (Cell{kNormal, 0x0E}));
+  EXPECT_EQ(cell_at(45, 7).element, kEmpty);
+  EXPECT_TRUE(editor.world_changed);
+}
+
+TEST(EditorLoop, IdleCursorBlinksAndInputRestoresTheSquare) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key(KEY_RIGHT);
+  int glyph_seen = 0;
+  int square_seen = 0;
+  for (int i = 0; i < 12; ++i) {
+    test.script.wait(1).then([&] {
+      const ScreenCell& cell = screen_cell(30, kRow - 1);
+      if (cell.character == 197 && cell.attribute == 0x0F) ++glyph_seen;
+      if (cell.character == ' ') ++square_seen;
+    });
+  }
+  test.script.key(KEY_RIGHT);
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_GT(glyph_seen, square_seen) << "visible two phases out of three";
+  EXPECT_GT(square_seen, 0);
+  EXPECT_EQ(screen_text(30, kRow - 1, 1), " ") << "the square left behind is drawn again";
+}
+
+}  // namespace
