@@ -46,12 +46,6 @@ void leave_editor() {
   use_plain_catalog();
 }
 
-void put_cursor_glyph() {
-  char glyph[1] = {static_cast<char>(kCursorGlyph)};
-  screen_write(static_cast<uint8_t>(editor.cursor_col - 1), static_cast<uint8_t>(editor.cursor_row - 1),
-               kCursorColour, std::string_view(glyph, 1));
-}
-
 // Any input shows the square itself, so the square the cursor leaves is
 // restored; while idle the cursor blinks, visible two phases out of three.
 void show_cursor() {
@@ -65,7 +59,7 @@ void show_cursor() {
   if (editor.cursor_phase == 0) {
     draw_cell(editor.cursor_col, editor.cursor_row);
   } else {
-    put_cursor_glyph();
+    draw_cursor_glyph();
   }
 }
 

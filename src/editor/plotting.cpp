@@ -129,15 +129,17 @@ int clamp(int value, int low, int high) { return value < low ? low : (value > hi
 
 }  // namespace
 
+void draw_cursor_glyph() {
+  char glyph[1] = {static_cast<char>(kCursorGlyph)};
+  screen_write(static_cast<uint8_t>(editor.cursor_col - 1), static_cast<uint8_t>(editor.cursor_row - 1),
+               kCursorColour, std::string_view(glyph, 1));
+}
+
 void step_cursor(bool draw_glyph) {
   if (input.delta_x == 0 && input.delta_y == 0) return;
   editor.cursor_col = static_cast<int16_t>(clamp(editor.cursor_col + input.delta_x, 1, kBoardWidth));
   editor.cursor_row = static_cast<int16_t>(clamp(editor.cursor_row + input.delta_y, 1, kBoardHeight));
-  if (draw_glyph) {
-    char glyph[1] = {static_cast<char>(kCursorGlyph)};
-    screen_write(static_cast<uint8_t>(editor.cursor_col - 1), static_cast<uint8_t>(editor.cursor_row - 1),
-                 kCursorColour, std::string_view(glyph, 1));
-  }
+  if (draw_glyph) draw_cursor_glyph();
   // A joystick repeats every poll; the pause keeps its steps countable.
   if (input.key == 0 && input.joystick_enabled) delay_ms(kJoystickStepDelayMs);
   input.fire_held = false;

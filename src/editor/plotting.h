@@ -29,6 +29,8 @@ void set_square_and_capture(int col, int row, uint8_t element, uint8_t colour);
 void refresh_square_cross(int col, int row);
 // Moves the cursor by this turn's direction, kept on the board.
 void step_cursor(bool draw_glyph);
+// Shows the cursor glyph over the cursor's square.
+void draw_cursor_glyph();
 
 // The value a flood fill spreads over: squares of this element (and of this
 // colour, unless the element is empty).
