@@ -102,7 +102,7 @@ void start_edit_run(TextEditState& edit) {
 }
 
 void end_edit_run(TextEditState& edit) {
-  if (edit.lines.size() > 1 && edit.lines.back().empty()) edit.lines.pop_back();
+  if (!edit.lines.empty() && edit.lines.back().empty()) edit.lines.pop_back();
   edit.clipboard.clear();
 }
 

@@ -45,8 +45,8 @@ int text_total_length(const TextEditState& edit);
 // Prepares a run: one empty line when the text has none, inserting, no
 // selection, an empty clipboard, the cursor at line 1, column 1.
 void start_edit_run(TextEditState& edit);
-// Ends a run: drops one empty last line (never the only line) and the
-// clipboard.
+// Ends a run: drops one empty last line, even the only one, so an untouched
+// empty text stays empty; drops the clipboard.
 void end_edit_run(TextEditState& edit);
 
 // Cuts the cursor column back to the current line's length + 1.

@@ -189,21 +189,23 @@ bool write_world(ByteFile& file) {
 
 }  // namespace
 
-void save_world(std::string_view name, std::string_view extension) {
+bool save_world(std::string_view name, std::string_view extension) {
   pack_board();
   screen_write(63, 5, 0x1F, "Saving...");
   ByteFile file;
+  bool saved = false;
   file_create(file, std::string(name) + std::string(extension), ReplaceMode::kSafely);
   if (!report_io_error()) {
     if (write_world(file)) {
       // Closing flushes the new file and puts it in the old one's place;
       // a failure there is a failed save like any other.
       file_close(file);
-      report_io_error();
+      saved = !report_io_error();
     } else {
       file_discard(file);
     }
   }
   unpack_board(world_header.current_board);
   sidebar_clear_row(5);
+  return saved;
 }

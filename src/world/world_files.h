@@ -44,7 +44,8 @@ bool load_world(std::string_view name, std::string_view extension);
 // Writes the world to name + extension. The file is written beside the old
 // one and replaces it only when every write succeeded, so a failed save
 // keeps the previous world file. Failures are shown in the error box.
-void save_world(std::string_view name, std::string_view extension);
+// True only when the world was written.
+bool save_world(std::string_view name, std::string_view extension);
 
 // What reading one board entry found. A board cut short, or one whose size
 // is above what a board may hold, keeps the bytes that were there.

@@ -227,7 +227,7 @@ TEST(TextEditRun, EndDropsOnlyOneTrailingEmptyLine) {
   EXPECT_EQ(edit.lines, (Lines{"a", ""}));
   edit = state_with({""});
   end_edit_run(edit);
-  EXPECT_EQ(edit.lines, (Lines{""}));
+  EXPECT_TRUE(edit.lines.empty()) << "an empty text stays empty";
 }
 
 TEST(TextEditRun, StartGivesAnEmptyTextOneLine) {

@@ -1,0 +1,95 @@
+#include "panels/file_lists.h"
+
+#include <algorithm>
+
+#include "panels/text_panel.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "view/board_view.h"
+#include "view/error_box.h"
+#include "view/sidebar.h"
+#include "world/board_store.h"
+#include "world/records.h"
+#include "world/world.h"
+#include "world/world_files.h"
+
+namespace {
+
+constexpr const char* kExitLine = "Exit";
+constexpr uint8_t kDissolveCharacter = 219;
+constexpr uint8_t kDissolveColour = 0x44;
+
+// Fills the panel with the names of the matching files, extension removed.
+// The search gives them in name order without regard to case, so a list
+// looks the same every time whatever order the directory keeps.
+void add_matching_files(TextPanel& panel, std::string_view extension) {
+  DirectorySearch search;
+  FoundFile found;
+  std::string pattern = "*" + std::string(extension);
+  for (bool more = find_first(search, pattern, found); more; more = find_next(search, found)) {
+    if (found.attributes & kAttributeDirectory) continue;
+    size_t keep = found.name.size() > extension.size() ? found.name.size() - extension.size() : 0;
+    panel_add_item(panel, std::string_view(found.name).substr(0, keep));
+  }
+}
+
+}  // namespace
+
+bool file_exists(std::string_view name) {
+  ByteFile file;
+  if (!file_open_read(file, name)) {
+    take_io_result();
+    return false;
+  }
+  file_close(file);
+  return true;
+}
+
+std::string choose_file(std::string_view title, std::string_view extension, int& remembered_position) {
+  TextPanel panel;
+  panel_reset(panel);
+  panel.title = std::string(title);
+  panel.link_label.clear();
+  add_matching_files(panel, extension);
+  panel_add_item(panel, kExitLine);
+  panel.position = static_cast<int16_t>(std::clamp<int>(remembered_position, 1, panel.line_count));
+  panel_open_window(panel);
+  panel_run(panel, PANEL_CHOICE);
+  panel_close_window(panel);
+  std::string chosen;
+  if (!panel_cancelled && panel.position != panel.line_count) {
+    chosen = std::string(panel_line(panel, panel.position));
+    remembered_position = panel.position;
+  }
+  panel_clear(panel);
+  take_io_result();
+  return chosen;
+}
+
+bool prompt_save_world(std::string_view title, TextField<50>& file_name) {
+  std::string name = file_name.str();
+  prompt_string(title, kWorldExtension, name, FIELD_NAME);
+  if (input.key == KEY_ESCAPE || name.empty()) return false;
+  file_name.assign(name);
+  world_header.world_name.assign(name);
+  return save_world(name, kWorldExtension);
+}
+
+bool prompt_load_world() {
+  // The list is the only thing shown meanwhile: the scratch buffer makes
+  // room for it and is obtained again at the same size afterwards.
+  uint16_t buffer_size = io_buffer.size;
+  io_buffer_release();
+  std::string name = choose_file("MYR Worlds", kWorldExtension, worlds_list_position);
+  io_buffer_obtain(buffer_size);
+  if (name.empty()) return false;
+  bool loaded = load_world(name, kWorldExtension);
+  if (!loaded) {
+    // A load that failed part-way leaves no world; one that failed at once
+    // is treated alike, so the editor always goes on with a whole world.
+    new_world();
+    error_beep();
+  }
+  fill_board_dissolve(kDissolveCharacter, kDissolveColour);
+  return loaded;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Choosing an existing file from a list of the current directory, the
+// existence test, and the world editor's save and load prompts.
+#include <string>
+#include <string_view>
+
+#include "world/text_field.h"
+
+// True when the named file can be opened for reading (closed again at once).
+bool file_exists(std::string_view name);
+
+// Lists the current directory's files with the extension (without it) and a
+// last line "Exit", starting on the remembered line. Returns the chosen name,
+// or empty for "Exit" or Esc (panel_cancelled tells Esc apart). The
+// remembered line changes only when a file is chosen.
+std::string choose_file(std::string_view title, std::string_view extension, int& remembered_position);
+
+// Asks for the name to save the world under (starting from file_name) and
+// saves it as name + ".MYR". A name entered becomes the file name and the
+// world's name. True only when the world was written; input.key is Escape
+// when the prompt was cancelled.
+bool prompt_save_world(std::string_view title, TextField<50>& file_name);
+
+// Lets the user choose a world file and loads it; true when one was loaded.
+// A failed load leaves a blank world and beeps.
+bool prompt_load_world();

@@ -1,0 +1,176 @@
+// File lists and the world prompts, run on the headless screen over a
+// temporary directory of real files.
+#include "panels/file_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "panels/text_panel.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "support/harness.h"
+#include "support/temp_directory.h"
+#include "world/board_store.h"
+#include "world/records.h"
+#include "world/world.h"
+#include "world/world_files.h"
+
+namespace {
+
+void write_file(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+class FileListsTest : public testing::Test {
+ protected:
+  void SetUp() override { files_fail_next_writes(0); }
+  ScreenTest test;
+  TempDirectory directory;
+
+  std::string choose(int& remembered) {
+    std::string chosen = "unset";
+    EXPECT_EQ(test.run([&] { chosen = choose_file("MYR Worlds", ".MYR", remembered); }), RunEnd::kReturned)
+        << screen_dump();
+    return chosen;
+  }
+};
+
+TEST_F(FileListsTest, FileExistsOnlyForReadableFiles) {
+  write_file("THERE.TXT", "x");
+  EXPECT_TRUE(file_exists("THERE.TXT"));
+  EXPECT_TRUE(file_exists("there.txt"));
+  EXPECT_FALSE(file_exists("GONE.TXT"));
+  EXPECT_EQ(io_result, 0) << "the failed open leaves no error behind";
+}
+
+TEST_F(FileListsTest, ListShowsMatchingNamesInOrderThenExit) {
+  write_file("HARBOR.MYR", "h");
+  write_file("CITY.MYR", "c");
+  write_file("NOTES.TXT", "n");
+  std::filesystem::create_directory("CAVE.MYR");
+  int remembered = 1;
+  test.script.then([] {
+        // Line 1 on the middle row, the others below it.
+        EXPECT_EQ(screen_text(9, 13, 4), "CITY");
+        EXPECT_EQ(screen_text(9, 14, 6), "HARBOR");
+        EXPECT_EQ(screen_text(9, 15, 4), "Exit");
+        EXPECT_EQ(screen_text(7, 16, 45), row_end) << "nothing else is listed";
+      })
+      .key(KEY_DOWN)
+      .key(KEY_ENTER);
+  EXPECT_EQ(choose(remembered), "HARBOR");
+  EXPECT_EQ(remembered, 2);
+  EXPECT_FALSE(panel_cancelled);
+}
+
+TEST_F(FileListsTest, ExitAndEscReturnNothingAndKeepThePosition) {
+  write_file("HARBOR.MYR", "h");
+  int remembered = 1;
+  test.script.key(KEY_DOWN).key(KEY_ENTER);
+  EXPECT_EQ(choose(remembered), "");
+  EXPECT_FALSE(panel_cancelled);
+  EXPECT_EQ(remembered, 1);
+
+  test.script.key(KEY_DOWN).key(KEY_ESCAPE);
+  EXPECT_EQ(choose(remembered), "");
+  EXPECT_TRUE(panel_cancelled);
+  EXPECT_EQ(input.key, 0);
+  EXPECT_EQ(remembered, 1);
+}
+
+TEST_F(FileListsTest, ListReopensOnTheRememberedLineOrOnExitWhenShorter) {
+  for (const char* name : {"A.MYR", "B.MYR", "C.MYR", "D.MYR"}) write_file(name, "w");
+  int remembered = 1;
+  test.script.key(KEY_DOWN).key(KEY_DOWN).key(KEY_ENTER);
+  EXPECT_EQ(choose(remembered), "C");
+  EXPECT_EQ(remembered, 3);
+
+  test.script.key(KEY_ENTER);  // straight away: the third line again
+  EXPECT_EQ(choose(remembered), "C");
+
+  std::filesystem::remove("C.MYR");
+  std::filesystem::remove("D.MYR");
+  test.script.then([] { EXPECT_EQ(screen_text(9, 13, 4), "Exit"); }).key(KEY_ENTER);
+  EXPECT_EQ(choose(remembered), "");
+  EXPECT_EQ(remembered, 3);
+}
+
+TEST_F(FileListsTest, SavingAsForestNamesTheWorldAndWritesTheFile) {
+  TextField<50> file_name;
+  bool saved = false;
+  test.script.type("forest").key(KEY_ENTER);
+  ASSERT_EQ(test.run([&] { saved = prompt_save_world("Save world:", file_name); }), RunEnd::kReturned);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(file_name.str(), "FOREST");
+  EXPECT_EQ(world_header.world_name.str(), "FOREST");
+  EXPECT_TRUE(file_exists("FOREST.MYR"));
+}
+
+TEST_F(FileListsTest, EscAtTheSavePromptSavesNothing) {
+  TextField<50> file_name;
+  file_name.assign("HARBOR");
+  bool saved = true;
+  test.script.type("forest").key(KEY_ESCAPE);
+  ASSERT_EQ(test.run([&] { saved = prompt_save_world("Save world:", file_name); }), RunEnd::kReturned);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(input.key, KEY_ESCAPE);
+  EXPECT_EQ(file_name.str(), "HARBOR");
+  EXPECT_FALSE(file_exists("FOREST.MYR"));
+  EXPECT_FALSE(file_exists("HARBOR.MYR"));
+}
+
+TEST_F(FileListsTest, FailedSaveShowsTheErrorBoxAndSaysSo) {
+  TextField<50> file_name;
+  bool saved = true;
+  files_fail_next_writes(1);
+  test.script.type("forest").key(KEY_ENTER)
+      .then([] { EXPECT_NE(screen_dump().find("DOS Error"), std::string::npos) << screen_dump(); })
+      .key(KEY_ENTER);
+  ASSERT_EQ(test.run([&] { saved = prompt_save_world("Save world:", file_name); }), RunEnd::kReturned);
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(file_exists("FOREST.MYR"));
+}
+
+TEST_F(FileListsTest, LoadingAChosenWorldOpensIt) {
+  board.name.assign("Saved title");
+  ASSERT_TRUE(save_world("HARBOR", ".MYR"));
+  new_world();
+  bool loaded = false;
+  test.script.key(KEY_ENTER);
+  ASSERT_EQ(test.run([&] { loaded = prompt_load_world(); }), RunEnd::kReturned);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(board.name.str(), "Saved title");
+  EXPECT_EQ(world_file_name.str(), "HARBOR");
+  EXPECT_EQ(worlds_list_position, 1);
+  EXPECT_NE(io_buffer.data, nullptr) << "the scratch buffer is back";
+  EXPECT_EQ(screen_text(0, 0, 1), "\xDB");
+  EXPECT_EQ(screen_attr(59, 24), 0x44) << "the board area is filled";
+}
+
+TEST_F(FileListsTest, FailedLoadLeavesABlankWorld) {
+  // A first number below -1 is a newer format: refused after the old world
+  // is already gone.
+  write_file("NEWER.MYR", std::string("\xFE\xFF", 2) + std::string(510, '\0'));
+  board.name.assign("Old title");
+  bool loaded = true;
+  test.script.key(KEY_ENTER);
+  ASSERT_EQ(test.run([&] { loaded = prompt_load_world(); }), RunEnd::kReturned);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(board.name.str(), "Title screen");
+  EXPECT_EQ(board_store.last_board, 0);
+  EXPECT_EQ(screen_attr(30, 12), 0x44);
+}
+
+TEST_F(FileListsTest, NothingChosenLeavesTheWorld) {
+  board.name.assign("Old title");
+  bool loaded = true;
+  test.script.key(KEY_ESCAPE);
+  ASSERT_EQ(test.run([&] { loaded = prompt_load_world(); }), RunEnd::kReturned);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(board.name.str(), "Old title");
+}
+
+}  // namespace
