@@ -84,12 +84,11 @@ void console_write_centred(std::string_view text) {
   console_write_line(text);
 }
 
+// The raw keyboard service gives an extended key as 0 and its scan code;
+// only that 0 is a prefix here.
 int console_read_raw_key() {
   while (!backend->key_available()) backend->wait_for_input(1000);
   uint8_t c = backend->read_char();
-  if (c <= 2) {
-    backend->read_char();
-    return 0;
-  }
+  if (c == 0 && backend->key_available()) backend->read_char();
   return c;
 }

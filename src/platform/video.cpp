@@ -89,21 +89,30 @@ bool video_choose_mode() {
   }
 }
 
+// A mode set resets the console's text attribute to the normal one; in
+// colour the border colour then becomes its background, and the screen is
+// cleared in it.
 void video_install(uint8_t border_colour) {
   bool direct_colour = video.ega_present || video.no_snow;
   bool direct_mono = video.ega_present || video.mono_adapter || video.no_snow;
+  console_text_colour(7);
+  console_background(0);
   if (video.monochrome) {
     video.writer = direct_mono ? write_mono_direct : write_mono_waiting;
   } else {
     video.writer = direct_colour ? write_colour_direct : write_colour_waiting;
+    console_background(border_colour & 0x07);
     set_border_colour(border_colour);
   }
-  uint8_t blank = video.monochrome ? 0x07 : static_cast<uint8_t>((border_colour & 0x07) << 4 | 0x07);
-  screen_clear(blank);
+  screen_clear(static_cast<uint8_t>(console.background << 4 | console.text_colour));
   cursor_hide();
 }
 
+// Setting the start mode again brings back the normal attribute and the
+// blink meaning of bit 7.
 void video_uninstall() {
+  console_text_colour(7);
+  console_background(0);
   set_border_colour(0);
   set_blink(true);
   screen_clear(0x07);

@@ -6,6 +6,7 @@
 #include "editor/editor_loop.h"
 #include "panels/text_panel.h"
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sound.h"
@@ -19,28 +20,50 @@ bool is_no_snow_switch(const char* argument) {
   return upper == "/NOSNOW";
 }
 
-namespace {
-
 void read_command_line(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (is_no_snow_switch(argv[i])) video.no_snow = true;
   }
 }
 
-// Start step 1: the layers in their order. Each layer adds its own set-up
-// here as it is built.
+namespace {
+
+// The console colours at start, given back at the end.
+struct SavedColours {
+  uint8_t text_colour = 7;
+  uint8_t background = 0;
+};
+
+// Start step 1: the layers in their order. The block store needs nothing.
 void start_layers() {
   video_init();
   sound_init();
   input_init();
   printer_init();
+  // FIXME: data_index_reset() is called here once the help data file lands.
 }
 
-void shut_down() {
+// Start steps 7 to 9: the display, the panels, the buffer and a blank world.
+void prepare_editor() {
+  video_install(1);
+  panels_init();
+  io_buffer_obtain(kIoBufferStartSize);
+  cursor_hide();
+  console_clear();
+  // FIXME: game_speed = 4 and debug_mode = false once the debug command
+  // lands; transfer_file_name = "TEMP" once board transfer lands.
+  reset_list_positions();
+  new_world();
+}
+
+void shut_down(const SavedColours& saved) {
   sound_uninstall();
   sound_stop();
   video_uninstall();
-  screen_clear(0x07);
+  console_text_colour(saved.text_colour);
+  console_background(saved.background);
+  console_window(1, 1, kScreenWidth, kScreenHeight);
+  console_clear();
   cursor_show();
   backend->present();
 }
@@ -48,20 +71,20 @@ void shut_down() {
 }  // namespace
 
 int run_program(int argc, char** argv) {
+  // The platform's own console set-up comes before every layer.
+  backend->install();
   start_layers();
+  // Raw mode already keeps Ctrl-C and Ctrl-Break from ending the program.
+  SavedColours saved{console.text_colour, console.background};
   bool aborted = !show_configuration_screen();
   read_command_line(argc, argv);
   allocation_policy = AllocationPolicy::kStop;
   if (!aborted) {
-    video_install(1);
-    panels_init();
-    io_buffer_obtain(kIoBufferStartSize);
-    cursor_hide();
-    screen_clear(0x07);
-    new_world();
+    prepare_editor();
     run_world_editor();
     io_buffer_release();
   }
-  shut_down();
+  shut_down(saved);
+  backend->restore();
   return 0;
 }

@@ -7,6 +7,9 @@ int run_program(int argc, char** argv);
 
 // True when an argument is the no-snow switch, in any letter case.
 bool is_no_snow_switch(const char* argument);
+// Reads the arguments after the program name: the no-snow switch sets
+// `video.no_snow`; everything else is ignored.
+void read_command_line(int argc, char** argv);
 
 // The configuration screen and its two questions; false when the user
 // pressed Escape at either.

@@ -3,32 +3,301 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
-// FIXME: a bare stand-in until the presenter, the key decoder and raw mode
-// are in place: it reads bytes as they come and shows nothing.
+#include "platform/console.h"
+#include "platform/run_time_stop.h"
+#include "platform/sound.h"
+#include "platform/termination.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/presenter.h"
+#include "platform/terminal/terminal_control.h"
+#include "platform/video.h"
+
+// Sections: timing and the tick thread; keys; presenting; waiting; set-up.
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A lone Escape is told from the start of a sequence by this pause.
+constexpr int kSequencePauseMs = 30;
+// Each blink phase, shown and hidden, lasts this long.
+constexpr int64_t kBlinkPhaseUs = 250'000;
+// A termination request the main flow has not taken up in this many ticks
+// (about two seconds) is carried out by the tick thread: the main flow is
+// stuck, and the terminal must be given back anyway.
+constexpr int64_t kTerminationGraceTicks = 36;
+// A tick thread this far behind (the process was stopped) starts afresh
+// instead of firing every missed tick at once.
+constexpr int64_t kMostTicksToCatchUp = 18;
+
+int64_t microseconds_between(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
+}
+
+// Milliseconds of a poll timeout that sleeps at least until `deadline`.
+int poll_timeout(Clock::time_point deadline) {
+  int64_t us = microseconds_between(Clock::now(), deadline);
+  if (us <= 0) return 0;
+  return static_cast<int>(std::min<int64_t>((us + 999) / 1000, 60'000));
+}
+
 class TerminalBackend : public Backend {
  public:
-  void present() override {}
-  bool key_available() override {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    return ::poll(&fd, 1, 0) > 0;
-  }
-  uint8_t read_char() override {
-    uint8_t c = 0;
-    if (::read(STDIN_FILENO, &c, 1) != 1) return 27;
-    return c;
-  }
-  bool shift_down() override { return false; }
-  void wait_for_input(int ticks) override {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    ::poll(&fd, 1, ticks * 55);
-  }
-  void delay_ms(int ms) override { ::poll(nullptr, 0, ms); }
+  TerminalBackend()
+      : decoder_(std::getenv("TERM")),
+        presenter_(choose_colour_mode(std::getenv("MYR_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"))) {}
+  ~TerminalBackend() override { restore(); }
+
+  void install() override;
+  void restore() override;
+  void present() override;
+  bool key_available() override;
+  uint8_t read_char() override;
+  bool shift_down() override { return last_shift_; }
+  void wait_for_input(int ticks) override;
+  void delay_ms(int ms) override;
+  // No sound device is opened: the speaker stays silent.
   void tone_on(int) override {}
   void tone_off() override {}
+
+ private:
+  void tick_loop();
+  void stop_ticks();
+  void read_keys(int timeout_ms);
+  void take_decoded_keys();
+  void handle_termination();
+  void check_window();
+  Clock::time_point next_blink_change() const;
+  Clock::time_point tick_deadline(int64_t target) const;
+  PresentFrame frame() const;
+
+  KeyDecoder decoder_;
+  Presenter presenter_;
+  std::deque<std::pair<uint8_t, bool>> keys_;  // PC bytes with their Shift state
+  bool last_shift_ = false;
+  bool installed_ = false;
+  bool window_too_small_ = false;
+  Clock::time_point start_ = Clock::now();
+
+  std::thread ticker_;
+  std::mutex tick_mutex_;
+  std::condition_variable tick_wake_;
+  bool stopping_ = false;
+  std::atomic<int64_t> ticks_done_{0};
+  std::atomic<int64_t> next_tick_due_us_{0};  // from start_, set by the tick thread
 };
+
+// --- timing and the tick thread ---------------------------------------
+
+// Ticks are paced against absolute times from the start, so scheduling
+// delays never add up to drift.
+void TerminalBackend::tick_loop() {
+  Clock::time_point origin = start_;
+  int64_t asked_at = 0;  // tick at which a pending termination was first seen
+  for (int64_t k = 1;; ++k) {
+    auto due = origin + std::chrono::microseconds(tick_time_us(k));
+    {
+      std::unique_lock lock(tick_mutex_);
+      if (tick_wake_.wait_until(lock, due, [this] { return stopping_; })) return;
+    }
+    if (microseconds_between(due, Clock::now()) > tick_time_us(kMostTicksToCatchUp)) {
+      origin = Clock::now();
+      k = 0;
+    }
+    next_tick_due_us_.store(microseconds_between(start_, origin) + tick_time_us(k + 1));
+    sound_tick_handler();
+    int64_t done = ticks_done_.fetch_add(1) + 1;
+    if (termination_signal == 0) {
+      asked_at = 0;
+    } else if (asked_at == 0) {
+      asked_at = done;
+    } else if (done - asked_at > kTerminationGraceTicks) {
+      terminal_die_by_signal(termination_signal);
+    }
+  }
+}
+
+void TerminalBackend::stop_ticks() {
+  if (!ticker_.joinable()) return;
+  {
+    std::lock_guard lock(tick_mutex_);
+    stopping_ = true;
+  }
+  tick_wake_.notify_all();
+  // A stop raised inside the tick handler cannot wait for its own thread.
+  if (ticker_.get_id() == std::this_thread::get_id()) {
+    ticker_.detach();
+  } else {
+    ticker_.join();
+  }
+}
+
+// --- keys --------------------------------------------------------------
+
+void TerminalBackend::take_decoded_keys() {
+  TerminalKey key;
+  while (decoder_.next(key)) {
+    for (uint8_t byte : key.pc_bytes) keys_.emplace_back(byte, key.shift);
+  }
+}
+
+// Reads what stdin has (waiting up to timeout_ms for the first byte) and
+// decodes it; a sequence cut short gets a short pause to complete.
+void TerminalBackend::read_keys(int timeout_ms) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  for (;;) {
+    bool pausing = decoder_.waiting_for_more();
+    if (::poll(&input, 1, pausing ? kSequencePauseMs : timeout_ms) <= 0) {
+      if (pausing) decoder_.flush_timeout();
+      break;
+    }
+    uint8_t bytes[256];
+    ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      // The terminal is gone: there will never be another key.
+      termination_signal = SIGHUP;
+      break;
+    }
+    decoder_.feed(bytes, static_cast<size_t>(count));
+    if (!decoder_.waiting_for_more()) break;
+  }
+  take_decoded_keys();
+  handle_termination();
+}
+
+bool TerminalBackend::key_available() {
+  if (keys_.empty()) read_keys(0);
+  return !keys_.empty();
+}
+
+uint8_t TerminalBackend::read_char() {
+  if (keys_.empty()) return 0;
+  auto [byte, shift] = keys_.front();
+  keys_.pop_front();
+  last_shift_ = shift;
+  return byte;
+}
+
+// --- presenting --------------------------------------------------------
+
+Clock::time_point TerminalBackend::next_blink_change() const {
+  int64_t elapsed = microseconds_between(start_, Clock::now());
+  return start_ + std::chrono::microseconds((elapsed / kBlinkPhaseUs + 1) * kBlinkPhaseUs);
+}
+
+PresentFrame TerminalBackend::frame() const {
+  PresentFrame frame;
+  frame.blink_visible = microseconds_between(start_, Clock::now()) / kBlinkPhaseUs % 2 == 0;
+  frame.blink_enabled = video.blink_enabled;
+  frame.cursor_visible = video.cursor_visible;
+  frame.cursor_x = console.cursor_x - 1;
+  frame.cursor_y = console.cursor_y - 1;
+  return frame;
+}
+
+// After a resize everything is sent again; a window too small for the
+// screen gets a notice instead until it grows.
+void TerminalBackend::check_window() {
+  if (!terminal_resized) return;
+  terminal_resized = 0;
+  int columns = kScreenWidth, rows = kScreenHeight;
+  terminal_size(columns, rows);
+  window_too_small_ = columns < kScreenWidth || rows < kScreenHeight;
+  std::string bytes = window_too_small_ ? small_window_notice(columns, rows) : std::string("\x1b[0m\x1b[2J");
+  terminal_write(bytes.data(), bytes.size());
+  presenter_.invalidate();
+}
+
+void TerminalBackend::present() {
+  if (!installed_) return;
+  check_window();
+  if (window_too_small_) return;
+  std::string bytes = presenter_.present(screen, frame());
+  if (!bytes.empty()) terminal_write(bytes.data(), bytes.size());
+}
+
+// --- waiting -----------------------------------------------------------
+
+void TerminalBackend::handle_termination() {
+  int signal = termination_signal;
+  if (signal == 0) return;
+  run_termination_hooks(signal);
+  restore();
+  terminal_die_by_signal(signal);
+}
+
+// The tick thread may run a moment after its due time; until it has, the
+// wait goes on in short sleeps rather than spinning.
+Clock::time_point TerminalBackend::tick_deadline(int64_t target) const {
+  int64_t remaining = target - ticks_done_.load();
+  auto due = start_ + std::chrono::microseconds(next_tick_due_us_.load() + tick_time_us(std::max<int64_t>(remaining - 1, 0)));
+  return std::max(due, Clock::now() + std::chrono::milliseconds(1));
+}
+
+void TerminalBackend::wait_for_input(int ticks) {
+  if (!installed_) {
+    read_keys(static_cast<int>(tick_time_us(std::max(ticks, 1)) / 1000));
+    return;
+  }
+  int64_t target = ticks_done_.load() + std::max(ticks, 1);
+  while (keys_.empty() && ticks_done_.load() < target) {
+    present();
+    auto deadline = tick_deadline(target);
+    if (presenter_.blinking_on_screen()) deadline = std::min(deadline, next_blink_change());
+    read_keys(poll_timeout(deadline));
+  }
+  present();
+}
+
+void TerminalBackend::delay_ms(int ms) {
+  present();
+  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < deadline) {
+    ::poll(nullptr, 0, poll_timeout(deadline));
+    handle_termination();
+  }
+}
+
+// --- set-up ------------------------------------------------------------
+
+void TerminalBackend::install() {
+  if (installed_) return;
+  terminal_enter();
+  terminal_install_signal_handlers();
+  terminal_resized = 1;  // the first presentation measures the window
+  start_ = Clock::now();
+  stopping_ = false;
+  next_tick_due_us_.store(tick_time_us(1));
+  terminal_block_signals(true);
+  ticker_ = std::thread([this] { tick_loop(); });
+  terminal_block_signals(false);
+  installed_ = true;
+  static bool hooks_added = false;
+  if (!hooks_added) {
+    hooks_added = true;
+    add_run_time_stop_hook([this](int) { restore(); });
+    std::atexit([] { terminal_leave(); });
+  }
+}
+
+void TerminalBackend::restore() {
+  stop_ticks();
+  if (!installed_) return;
+  installed_ = false;
+  terminal_leave();
+}
+
 }  // namespace
 
 Backend& install_terminal_backend() {

@@ -1,0 +1,85 @@
+#include "platform/terminal/colour_mode.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+struct PaletteRow {
+  int number;
+  RgbColour rgb;
+};
+
+constexpr int kPaletteCount = 16;
+constexpr std::array<PaletteRow, kPaletteCount> kPcPalette = {{
+    {.number = 0, .rgb = {0x00, 0x00, 0x00}},   // black
+    {.number = 1, .rgb = {0x00, 0x00, 0xAA}},   // blue
+    {.number = 2, .rgb = {0x00, 0xAA, 0x00}},   // green
+    {.number = 3, .rgb = {0x00, 0xAA, 0xAA}},   // cyan
+    {.number = 4, .rgb = {0xAA, 0x00, 0x00}},   // red
+    {.number = 5, .rgb = {0xAA, 0x00, 0xAA}},   // magenta
+    {.number = 6, .rgb = {0xAA, 0x55, 0x00}},   // brown
+    {.number = 7, .rgb = {0xAA, 0xAA, 0xAA}},   // light grey
+    {.number = 8, .rgb = {0x55, 0x55, 0x55}},   // dark grey
+    {.number = 9, .rgb = {0x55, 0x55, 0xFF}},   // light blue
+    {.number = 10, .rgb = {0x55, 0xFF, 0x55}},  // light green
+    {.number = 11, .rgb = {0x55, 0xFF, 0xFF}},  // light cyan
+    {.number = 12, .rgb = {0xFF, 0x55, 0x55}},  // light red
+    {.number = 13, .rgb = {0xFF, 0x55, 0xFF}},  // light magenta
+    {.number = 14, .rgb = {0xFF, 0xFF, 0x55}},  // yellow
+    {.number = 15, .rgb = {0xFF, 0xFF, 0xFF}},  // white
+}};
+static_assert(kPcPalette.size() == kPaletteCount);
+
+constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The levels of the xterm colour cube, index 16 + 36 r + 6 g + b.
+constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+
+RgbColour indexed_rgb(int index) {
+  if (index >= 232) {
+    auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
+    return RgbColour{grey, grey, grey};
+  }
+  int cube = index - 16;
+  return RgbColour{static_cast<uint8_t>(kCubeLevels[cube / 36]), static_cast<uint8_t>(kCubeLevels[cube / 6 % 6]),
+                   static_cast<uint8_t>(kCubeLevels[cube % 6])};
+}
+
+int distance(RgbColour a, RgbColour b) {
+  int dr = a.red - b.red, dg = a.green - b.green, db = a.blue - b.blue;
+  return dr * dr + dg * dg + db * db;
+}
+
+bool contains(const char* text, std::string_view word) {
+  return text != nullptr && std::string_view(text).find(word) != std::string_view::npos;
+}
+
+}  // namespace
+
+RgbColour pc_palette(int colour) { return kPcPalette[colour & 0x0F].rgb; }
+
+uint8_t nearest_indexed_colour(int colour) {
+  RgbColour target = pc_palette(colour);
+  int best = 16;
+  for (int index = 16; index < 256; ++index) {
+    if (distance(indexed_rgb(index), target) < distance(indexed_rgb(best), target)) best = index;
+  }
+  return static_cast<uint8_t>(best);
+}
+
+int ansi_colour(int colour) { return kAnsiOfPc[colour & 0x07]; }
+
+ColourMode choose_colour_mode(const char* myr_color, const char* colorterm, const char* term) {
+  if (myr_color != nullptr) {
+    std::string_view chosen(myr_color);
+    if (chosen == "truecolor") return ColourMode::kTrueColour;
+    if (chosen == "256") return ColourMode::kIndexed256;
+    if (chosen == "16") return ColourMode::kAnsi16;
+    if (chosen == "mono") return ColourMode::kMonochrome;
+  }
+  if (contains(colorterm, "truecolor") || contains(colorterm, "24bit")) return ColourMode::kTrueColour;
+  if (contains(term, "256color")) return ColourMode::kIndexed256;
+  return ColourMode::kAnsi16;
+}

@@ -1,0 +1,229 @@
+#include "platform/terminal/presenter.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/terminal/glyphs.h"
+
+namespace {
+
+constexpr int kMonoBold = 1, kMonoDim = 2, kMonoReverse = 4;
+// Gaps of unchanged cells up to this long may be written over instead of
+// jumped, when that is shorter.
+constexpr int kLongestRewrittenGap = 4;
+
+void append_number(std::string& out, int number) { out += std::to_string(number); }
+
+std::string cursor_position(int x, int y) {
+  std::string move = "\x1b[";
+  append_number(move, y + 1);
+  if (x > 0) {
+    move += ';';
+    append_number(move, x + 1);
+  }
+  move += 'H';
+  return move;
+}
+
+std::string relative_move(int count, char final_byte) {
+  std::string move = "\x1b[";
+  if (count > 1) append_number(move, count);
+  move += final_byte;
+  return move;
+}
+
+}  // namespace
+
+void Presenter::invalidate() {
+  shown_valid_ = false;
+  cursor_x_ = cursor_y_ = -1;
+  foreground_ = background_ = -1;
+  mono_flags_ = -1;
+  cursor_shown_ = -1;
+}
+
+// Blinking cells in their hidden phase, and every blank, become a plain
+// space, so that what cannot be seen never costs bytes.
+Presenter::Shown Presenter::resolve(ScreenCell cell, const PresentFrame& frame) const {
+  uint8_t attribute = cell.attribute;
+  if (mode_ == ColourMode::kMonochrome) {
+    attribute = mono_attribute(frame.blink_enabled ? attribute : attribute & 0x7F);
+  }
+  bool blinking = frame.blink_enabled && (attribute & 0x80) != 0;
+  Shown shown;
+  shown.glyph = cell.character;
+  shown.foreground = attribute & 0x0F;
+  shown.background = frame.blink_enabled ? (attribute >> 4) & 0x07 : attribute >> 4;
+  if (blinking && !frame.blink_visible) shown.glyph = ' ';
+  if (mode_ == ColourMode::kMonochrome && shown.foreground == 0 && shown.background == 0) shown.glyph = ' ';
+  if (glyph_is_blank(shown.glyph)) {
+    shown.glyph = ' ';
+    shown.foreground = 0;
+  }
+  return shown;
+}
+
+// True when the unchanged cells between the cursor and (x, y) on its row
+// look the same in the current colours and are one byte each, so writing
+// them again moves the cursor as well as an escape sequence would.
+bool Presenter::gap_rewritable(int x, int y) const {
+  if (cursor_y_ != y || cursor_x_ < 0 || x <= cursor_x_ || x - cursor_x_ > kLongestRewrittenGap) return false;
+  for (int i = cursor_x_; i < x; ++i) {
+    const Shown& cell = shown_[y * kScreenWidth + i];
+    if (cell.glyph >= 0x7F || glyph_utf8(cell.glyph).size() != 1 || cell.glyph < 0x20) return false;
+    if (cell.background != background_) return false;
+    if (mode_ == ColourMode::kMonochrome) {
+      if (cell.glyph != ' ' || (mono_flags_ & kMonoReverse) != (cell.background == 7 ? kMonoReverse : 0)) return false;
+    } else if (cell.glyph != ' ' && cell.foreground != foreground_) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Presenter::move_to(int x, int y) {
+  if (cursor_x_ == x && cursor_y_ == y) return;
+  std::string best = cursor_position(x, y);
+  auto consider = [&best](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  if (cursor_y_ == y && cursor_x_ >= 0) {
+    if (x == 0) consider("\r");
+    if (x > cursor_x_) consider(relative_move(x - cursor_x_, 'C'));
+    if (x < cursor_x_) consider(relative_move(cursor_x_ - x, 'D'));
+    std::string column = "\x1b[";
+    append_number(column, x + 1);
+    consider(column + 'G');
+    if (gap_rewritable(x, y)) {
+      std::string gap;
+      for (int i = cursor_x_; i < x; ++i) gap += static_cast<char>(shown_[y * kScreenWidth + i].glyph);
+      consider(gap);
+    }
+  } else if (cursor_x_ == x && cursor_y_ >= 0) {
+    consider(y > cursor_y_ ? relative_move(y - cursor_y_, 'B') : relative_move(cursor_y_ - y, 'A'));
+  } else if (cursor_y_ >= 0 && y == cursor_y_ + 1 && x == 0) {
+    // With output processing off a line feed only moves down.
+    consider("\r\n");
+  }
+  out_ += best;
+  cursor_x_ = x;
+  cursor_y_ = y;
+}
+
+void Presenter::append_colour(bool foreground, int colour) {
+  if (!out_.empty() && out_.back() != '[') out_ += ';';
+  switch (mode_) {
+    case ColourMode::kTrueColour: {
+      RgbColour rgb = pc_palette(colour);
+      out_ += foreground ? "38;2;" : "48;2;";
+      out_ += std::to_string(rgb.red) + ';' + std::to_string(rgb.green) + ';' + std::to_string(rgb.blue);
+      break;
+    }
+    case ColourMode::kIndexed256:
+      out_ += foreground ? "38;5;" : "48;5;";
+      append_number(out_, nearest_indexed_colour(colour));
+      break;
+    default: {
+      int base = foreground ? (colour < 8 ? 30 : 90) : (colour < 8 ? 40 : 100);
+      append_number(out_, base + ansi_colour(colour));
+      break;
+    }
+  }
+}
+
+void Presenter::set_colour_style(const Shown& cell) {
+  bool change_foreground = cell.glyph != ' ' && cell.foreground != foreground_;
+  bool change_background = cell.background != background_;
+  if (!change_foreground && !change_background) return;
+  out_ += "\x1b[";
+  if (change_foreground) append_colour(true, cell.foreground);
+  if (change_background) append_colour(false, cell.background);
+  out_ += 'm';
+  if (change_foreground) foreground_ = cell.foreground;
+  background_ = cell.background;
+}
+
+// Monochrome: the mapped attribute has a foreground of 0, 7, 8 or 15 and a
+// background of 0 or 7; they become plain, bold, dim and reverse.
+void Presenter::set_mono_style(const Shown& cell) {
+  int wanted = cell.background == 7 ? kMonoReverse : 0;
+  int intensity_mask = cell.glyph == ' ' ? 0 : kMonoBold | kMonoDim;
+  if (cell.glyph != ' ') {
+    if (cell.foreground == 15) wanted |= kMonoBold;
+    if (cell.foreground == 8) wanted |= kMonoDim;
+  }
+  int mask = kMonoReverse | intensity_mask;
+  if (mono_flags_ >= 0 && (mono_flags_ & mask) == wanted) return;
+  bool reset = mono_flags_ < 0 || (mono_flags_ & ~wanted & mask) != 0;
+  int current = reset ? 0 : mono_flags_;
+  out_ += reset ? "\x1b[0" : "\x1b[";
+  auto add = [this](std::string_view code) {
+    if (out_.back() != '[') out_ += ';';
+    out_ += code;
+  };
+  if ((wanted & kMonoBold) && !(current & kMonoBold)) add("1");
+  if ((wanted & kMonoDim) && !(current & kMonoDim)) add("2");
+  if ((wanted & kMonoReverse) && !(current & kMonoReverse)) add("7");
+  out_ += 'm';
+  mono_flags_ = current | wanted;
+  background_ = cell.background;
+}
+
+void Presenter::set_style(const Shown& cell) {
+  if (mode_ == ColourMode::kMonochrome) {
+    set_mono_style(cell);
+  } else {
+    set_colour_style(cell);
+  }
+}
+
+void Presenter::set_cursor(const PresentFrame& frame) {
+  if (frame.cursor_visible) {
+    move_to(std::clamp(frame.cursor_x, 0, kScreenWidth - 1), std::clamp(frame.cursor_y, 0, kScreenHeight - 1));
+  }
+  int wanted = frame.cursor_visible ? 1 : 0;
+  if (cursor_shown_ == wanted) return;
+  out_ += frame.cursor_visible ? "\x1b[?25h" : "\x1b[?25l";
+  cursor_shown_ = wanted;
+}
+
+std::string Presenter::present(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame) {
+  out_.clear();
+  blinking_ = false;
+  bool hid_cursor = false;
+  for (int i = 0; i < kScreenCells; ++i) {
+    const ScreenCell& cell = cells[i];
+    if (frame.blink_enabled && (cell.attribute & 0x80) && !glyph_is_blank(cell.character)) blinking_ = true;
+    Shown wanted = resolve(cell, frame);
+    if (shown_valid_ && shown_[i] == wanted) continue;
+    if (cursor_shown_ != 0 && !hid_cursor) {
+      // A visible cursor would be seen darting about while cells are drawn.
+      out_ += "\x1b[?25l";
+      cursor_shown_ = 0;
+      hid_cursor = true;
+    }
+    move_to(i % kScreenWidth, i / kScreenWidth);
+    set_style(wanted);
+    out_ += glyph_utf8(wanted.glyph);
+    shown_[i] = wanted;
+    // Past the last column terminals disagree on where the cursor is.
+    cursor_x_ = cursor_x_ + 1 < kScreenWidth ? cursor_x_ + 1 : -1;
+    if (cursor_x_ < 0) cursor_y_ = -1;
+  }
+  shown_valid_ = true;
+  set_cursor(frame);
+  return out_;
+}
+
+std::string small_window_notice(int columns, int rows) {
+  constexpr std::array<std::string_view, 2> kLines = {"Please make this window", "at least 80 x 25 cells."};
+  std::string out = "\x1b[0m\x1b[2J";
+  int top = std::max(0, (rows - static_cast<int>(kLines.size())) / 2);
+  for (size_t line = 0; line < kLines.size() && top + static_cast<int>(line) < rows; ++line) {
+    std::string_view text = kLines[line].substr(0, static_cast<size_t>(std::max(columns, 0)));
+    int left = std::max(0, (columns - static_cast<int>(text.size())) / 2);
+    out += cursor_position(left, top + static_cast<int>(line));
+    out += text;
+  }
+  return out;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The presenter turns the cell buffer into the bytes that bring a terminal
+// from what it shows to what the buffer holds. It keeps a copy of what it
+// sent last and sends only the cells that changed, with the shortest cursor
+// moves and colour changes it can find. It touches no terminal itself, so
+// its output can be decoded and checked.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/terminal/colour_mode.h"
+#include "platform/video.h"
+
+// What a presentation shows beyond the cells.
+struct PresentFrame {
+  bool blink_visible = true;   // the blink phase: blinking cells shown or hidden
+  bool blink_enabled = true;   // bit 7 blinks; false: bright backgrounds
+  bool cursor_visible = false; // the text cursor, at (cursor_x, cursor_y), 0-based
+  int cursor_x = 0;
+  int cursor_y = 0;
+};
+
+class Presenter {
+ public:
+  explicit Presenter(ColourMode mode) : mode_(mode) {}
+
+  // The bytes that make the terminal show `cells` as `frame` says; empty
+  // when nothing changed.
+  std::string present(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame);
+
+  // The terminal's contents, cursor and colours are unknown (it was cleared
+  // or resized): the next presentation sends everything.
+  void invalidate();
+
+  // Whether the last presentation showed a blinking cell, so the caller
+  // knows to present again at the next blink phase.
+  bool blinking_on_screen() const { return blinking_; }
+
+ private:
+  // A cell as the terminal shows it: glyph (blanks as a space), and the
+  // foreground and background colours 0..15 after the mode's mapping.
+  struct Shown {
+    uint8_t glyph = 0;
+    uint8_t foreground = 0;
+    uint8_t background = 0;
+    bool operator==(const Shown&) const = default;
+  };
+
+  Shown resolve(ScreenCell cell, const PresentFrame& frame) const;
+  void move_to(int x, int y);
+  bool gap_rewritable(int x, int y) const;
+  void set_style(const Shown& cell);
+  void set_colour_style(const Shown& cell);
+  void set_mono_style(const Shown& cell);
+  void append_colour(bool foreground, int colour);
+  void set_cursor(const PresentFrame& frame);
+
+  ColourMode mode_;
+  std::array<Shown, kScreenCells> shown_{};
+  bool shown_valid_ = false;
+  int cursor_x_ = -1, cursor_y_ = -1;     // -1: unknown
+  int foreground_ = -1, background_ = -1; // colours in effect; -1: unknown
+  int mono_flags_ = -1;                   // bold, dim and reverse in effect; -1: unknown
+  int cursor_shown_ = -1;                 // 0 hidden, 1 shown, -1 unknown
+  bool blinking_ = false;
+  std::string out_;
+};
+
+// The bytes for a terminal too small for the screen: cleared, with a short
+// notice centred in a window of `columns` x `rows`.
+std::string small_window_notice(int columns, int rows);

@@ -1,0 +1,37 @@
+#pragma once
+// The program's terminal itself: raw mode and the alternate screen entered
+// in one place and left on every way out, the window size, and the signals
+// that end the program or resize the window.
+#include <csignal>
+#include <cstddef>
+
+// Saves the terminal's settings, then enters raw mode (no signal, flow
+// control, literal-next or discard keys; no output processing), the
+// alternate screen with autowrap off and the cursor hidden, and clears it.
+// Without a terminal on stdin only the screen bytes are sent.
+void terminal_enter();
+// Leaves what terminal_enter set up: colours, cursor, autowrap, the main
+// screen and the saved settings. Safe to call more than once.
+void terminal_leave();
+// The same, from a signal handler: only async-signal-safe calls.
+void terminal_leave_from_signal();
+
+// Writes all bytes to the terminal, retrying short writes.
+void terminal_write(const char* bytes, size_t count);
+// The window size in cells; false when it cannot be read.
+bool terminal_size(int& columns, int& rows);
+
+// Installs the handlers: fatal signals restore the terminal and die with
+// their default action; SIGWINCH sets `terminal_resized`; SIGTERM, SIGHUP
+// and SIGINT set `termination_signal` for the main flow (a second one while
+// the first is pending restores and ends at once).
+void terminal_install_signal_handlers();
+// Blocks (true) or unblocks the signals of the main flow in the calling
+// thread, so helper threads started in between never take them.
+void terminal_block_signals(bool blocked);
+// Restores the terminal and ends the program with the default action of
+// `signal`, from any thread.
+[[noreturn]] void terminal_die_by_signal(int signal);
+
+extern volatile std::sig_atomic_t terminal_resized;
+extern volatile std::sig_atomic_t termination_signal;
