@@ -1,0 +1,517 @@
+// The presenter's bytes are decoded by a small terminal model written here
+// from the escape sequences' definitions, never from the encoder, and the
+// decoded grid is compared with what the cell buffer says should show.
+#include "platform/terminal/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/colour_mode.h"
+#include "platform/terminal/glyphs.h"
+
+namespace {
+
+// A colour as a terminal understands it: an ANSI index 0..15, a palette
+// index 0..255, or 24-bit.
+struct TermColour {
+  enum Kind { kDefault, kAnsi, kIndexed, kRgb } kind = kDefault;
+  int value = 0;  // ANSI or palette index, or 0xRRGGBB
+  bool operator==(const TermColour&) const = default;
+};
+
+struct TermCell {
+  char32_t glyph = U' ';
+  TermColour foreground, background;
+  bool bold = false, dim = false, reverse = false;
+};
+
+// Just enough of a VT100/xterm to run what a presenter may send. Anything
+// it does not know fails the test, so the presenter cannot get away with
+// sequences a terminal would not understand.
+class VirtualTerminal {
+ public:
+  VirtualTerminal(int columns = 80, int rows = 25) : columns_(columns), rows_(rows), cells_(columns * rows) {}
+
+  void feed(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) i = step(bytes, i);
+  }
+  const TermCell& at(int x, int y) const { return cells_[y * columns_ + x]; }
+  bool cursor_visible = true;
+  int cursor_x = 0, cursor_y = 0;
+
+ private:
+  size_t step(const std::string& bytes, size_t i) {
+    auto byte = static_cast<uint8_t>(bytes[i]);
+    if (byte == 0x1B) return escape(bytes, i + 1);
+    if (byte == '\r') {
+      cursor_x = 0;
+      return i + 1;
+    }
+    if (byte == '\n') {
+      cursor_y = std::min(cursor_y + 1, rows_ - 1);
+      return i + 1;
+    }
+    EXPECT_GE(byte, 0x20) << "raw control byte " << int(byte) << " sent at " << i;
+    EXPECT_NE(byte, 0x7F) << "raw DEL sent";
+    char32_t code = byte;
+    size_t length = 1;
+    if (byte >= 0xF0) {
+      ADD_FAILURE() << "4-byte UTF-8 is not in code page 437";
+    } else if (byte >= 0xE0) {
+      length = 3;
+      code = byte & 0x0F;
+    } else if (byte >= 0xC0) {
+      length = 2;
+      code = byte & 0x1F;
+    } else {
+      EXPECT_LT(byte, 0x80) << "stray UTF-8 continuation byte";
+    }
+    for (size_t k = 1; k < length && i + k < bytes.size(); ++k) code = code << 6 | (bytes[i + k] & 0x3F);
+    put(code);
+    return i + length;
+  }
+
+  void put(char32_t code) {
+    TermCell& cell = cells_[cursor_y * columns_ + cursor_x];
+    cell = pen_;
+    cell.glyph = code;
+    // Autowrap is off: the cursor stays on the last column.
+    if (cursor_x < columns_ - 1) ++cursor_x;
+  }
+
+  size_t escape(const std::string& bytes, size_t i) {
+    EXPECT_LT(i, bytes.size());
+    EXPECT_EQ(bytes[i], '[') << "only CSI sequences are expected";
+    ++i;
+    bool is_private = i < bytes.size() && bytes[i] == '?';
+    if (is_private) ++i;
+    std::vector<int> params;
+    std::string number;
+    while (i < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';')) {
+      if (bytes[i] == ';') {
+        params.push_back(number.empty() ? 0 : std::stoi(number));
+        number.clear();
+      } else {
+        number += bytes[i];
+      }
+      ++i;
+    }
+    params.push_back(number.empty() ? 0 : std::stoi(number));
+    char final_byte = bytes[i];
+    if (is_private) {
+      private_mode(params[0], final_byte);
+    } else {
+      control(params, final_byte);
+    }
+    return i + 1;
+  }
+
+  void private_mode(int mode, char final_byte) {
+    if (mode == 25) cursor_visible = final_byte == 'h';
+    else if (mode == 7) autowrap_ = final_byte == 'h';
+    else ADD_FAILURE() << "unexpected private mode " << mode;
+  }
+
+  void control(const std::vector<int>& p, char final_byte) {
+    int n = std::max(p[0], 1);
+    switch (final_byte) {
+      case 'H': cursor_y = std::max(p[0], 1) - 1; cursor_x = (p.size() > 1 ? std::max(p[1], 1) : 1) - 1; break;
+      case 'G': cursor_x = n - 1; break;
+      case 'A': cursor_y -= n; break;
+      case 'B': cursor_y += n; break;
+      case 'C': cursor_x += n; break;
+      case 'D': cursor_x -= n; break;
+      case 'J': ASSERT_EQ(p[0], 2); for (auto& cell : cells_) cell = TermCell{U' ', {}, pen_.background}; break;
+      case 'm': sgr(p); break;
+      default: ADD_FAILURE() << "unexpected sequence ending in " << final_byte;
+    }
+    ASSERT_TRUE(cursor_x >= 0 && cursor_x < columns_ && cursor_y >= 0 && cursor_y < rows_) << "cursor off screen";
+  }
+
+  void sgr(const std::vector<int>& p) {
+    for (size_t k = 0; k < p.size(); ++k) {
+      int code = p[k];
+      if (code == 0) pen_ = TermCell{};
+      else if (code == 1) pen_.bold = true;
+      else if (code == 2) pen_.dim = true;
+      else if (code == 22) pen_.bold = pen_.dim = false;
+      else if (code == 7) pen_.reverse = true;
+      else if (code == 27) pen_.reverse = false;
+      else if (code >= 30 && code <= 37) pen_.foreground = {TermColour::kAnsi, code - 30};
+      else if (code >= 90 && code <= 97) pen_.foreground = {TermColour::kAnsi, code - 90 + 8};
+      else if (code >= 40 && code <= 47) pen_.background = {TermColour::kAnsi, code - 40};
+      else if (code >= 100 && code <= 107) pen_.background = {TermColour::kAnsi, code - 100 + 8};
+      else if ((code == 38 || code == 48) && k + 2 < p.size() && p[k + 1] == 5) {
+        (code == 38 ? pen_.foreground : pen_.background) = {TermColour::kIndexed, p[k + 2]};
+        k += 2;
+      } else if ((code == 38 || code == 48) && k + 4 < p.size() && p[k + 1] == 2) {
+        (code == 38 ? pen_.foreground : pen_.background) = {TermColour::kRgb, p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4]};
+        k += 4;
+      } else {
+        ADD_FAILURE() << "unexpected SGR " << code;
+      }
+    }
+  }
+
+  int columns_, rows_;
+  std::vector<TermCell> cells_;
+  TermCell pen_;
+  bool autowrap_ = true;
+};
+
+// The PC text palette as 24-bit values.
+constexpr int kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// ANSI numbers of the PC colours: blue is ANSI 4, red ANSI 1, and so on.
+constexpr int kPcAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+// The xterm palette's 24-bit value of a cube or grey-ramp entry.
+int xterm_rgb(int index) {
+  if (index >= 232) {
+    int grey = 8 + 10 * (index - 232);
+    return grey << 16 | grey << 8 | grey;
+  }
+  static constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
+  int cube = index - 16;
+  return kLevels[cube / 36] << 16 | kLevels[cube / 6 % 6] << 8 | kLevels[cube % 6];
+}
+
+bool close_to(int rgb, int wanted, int tolerance) {
+  for (int shift : {16, 8, 0}) {
+    if (std::abs((rgb >> shift & 0xFF) - (wanted >> shift & 0xFF)) > tolerance) return false;
+  }
+  return true;
+}
+
+// Whether a decoded colour shows PC colour `pc` in `mode`.
+::testing::AssertionResult shows_colour(ColourMode mode, const TermColour& colour, int pc) {
+  bool ok = false;
+  switch (mode) {
+    case ColourMode::kTrueColour: ok = colour == TermColour{TermColour::kRgb, kPcRgb[pc]}; break;
+    case ColourMode::kIndexed256:
+      ok = colour.kind == TermColour::kIndexed && colour.value >= 16 && close_to(xterm_rgb(colour.value), kPcRgb[pc], 24);
+      break;
+    default: ok = colour == TermColour{TermColour::kAnsi, kPcAnsi[pc]}; break;
+  }
+  if (ok) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "colour kind " << colour.kind << " value " << colour.value << " for PC colour " << pc;
+}
+
+using Cells = std::array<ScreenCell, kScreenCells>;
+
+Cells blank_cells(uint8_t attribute = 0x07) {
+  Cells cells;
+  cells.fill(ScreenCell{' ', attribute});
+  return cells;
+}
+
+void put_text(Cells& cells, int x, int y, uint8_t attribute, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) cells[y * kScreenWidth + x + i] = ScreenCell{static_cast<uint8_t>(text[i]), attribute};
+}
+
+// A screen like the editor's: a board of walls, water and empties with a few
+// creatures, and a sidebar of texts on blue.
+Cells editor_like_screen() {
+  Cells cells = blank_cells(0x0F);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      ScreenCell& cell = cells[y * kScreenWidth + x];
+      if (y == 0 || y == 24 || x == 0 || x == 59) cell = {0xB2, 0x0E};          // yellow wall frame
+      else if (y > 4 && y < 10 && x > 10 && x < 30) cell = {0xB0, 0x9F};        // water
+      else if (y > 12 && y < 20 && x > 35 && x < 55) cell = {0xDB, 0x02};       // forest
+      else if ((x * 7 + y * 3) % 23 == 0) cell = {0xEA, 0x0C};                  // creatures
+      else cell = {' ', 0x0F};
+    }
+    for (int x = 60; x < 80; ++x) cells[y * kScreenWidth + x] = {' ', 0x1F};
+  }
+  put_text(cells, 61, 0, 0x1F, "    - - - -");
+  put_text(cells, 62, 3, 0x30, " L ");
+  put_text(cells, 65, 3, 0x1F, " Load");
+  put_text(cells, 62, 4, 0x30, " S ");
+  put_text(cells, 65, 4, 0x1F, " Save");
+  put_text(cells, 62, 10, 0x70, " F1 ");
+  put_text(cells, 66, 10, 0x1E, " Item");
+  put_text(cells, 61, 20, 0x1A, "Mode:");
+  put_text(cells, 67, 20, 0x1B, "Drawing off");
+  return cells;
+}
+
+// Presents `cells` and decodes the bytes into `terminal`; returns their count.
+size_t present_into(Presenter& presenter, VirtualTerminal& terminal, const Cells& cells, PresentFrame frame = {}) {
+  std::string bytes = presenter.present(cells, frame);
+  terminal.feed(bytes);
+  return bytes.size();
+}
+
+// Every cell of the terminal shows what `cells` holds (colours in the
+// colour modes: glyph, background, and the foreground of non-blanks).
+void expect_shows(ColourMode mode, const VirtualTerminal& terminal, const Cells& cells) {
+  for (int i = 0; i < kScreenCells; ++i) {
+    int x = i % kScreenWidth, y = i / kScreenWidth;
+    const TermCell& shown = terminal.at(x, y);
+    uint8_t glyph = cells[i].character;
+    bool blank = glyph == 0 || glyph == 32 || glyph == 255;
+    if (blank) {
+      ASSERT_EQ(shown.glyph, U' ') << "at " << x << "," << y;
+    } else {
+      // The glyph table itself is checked case by case above.
+      ASSERT_EQ(shown.glyph, glyph_code_point(glyph)) << "at " << x << "," << y;
+    }
+    if (mode == ColourMode::kMonochrome) continue;
+    ASSERT_TRUE(shows_colour(mode, shown.background, cells[i].attribute >> 4 & 7)) << "background at " << x << "," << y;
+    if (!blank) {
+      ASSERT_TRUE(shows_colour(mode, shown.foreground, cells[i].attribute & 15)) << "foreground at " << x << "," << y;
+    }
+  }
+}
+
+constexpr ColourMode kColourModes[] = {ColourMode::kTrueColour, ColourMode::kIndexed256, ColourMode::kAnsi16};
+
+TEST(Presenter, ShowsCodePage437AsUnicode) {
+  struct Case {
+    uint8_t glyph;
+    char32_t shown;
+  };
+  const Case cases[] = {
+      {0, U' '},      {1, U'☺'},    {2, U'☻'}, {3, U'♥'},  {4, U'♦'},  {7, U'•'},   {13, U'♪'},
+      {16, U'►'},     {24, U'↑'},   {31, U'▼'}, {32, U' '}, {'A', U'A'}, {'~', U'~'}, {127, U'⌂'},
+      {0x80, U'Ç'},   {0x9B, U'¢'}, {0xB0, U'░'}, {0xB2, U'▓'}, {0xC4, U'─'}, {0xC5, U'┼'}, {0xDB, U'█'},
+      {0xE1, U'ß'},   {0xEA, U'Ω'}, {0xF9, U'∙'}, {0xFB, U'√'}, {0xFE, U'■'}, {255, U' '},
+  };
+  Cells cells = blank_cells();
+  for (int i = 0; i < 256; ++i) cells[i] = ScreenCell{static_cast<uint8_t>(i), 0x07};
+  Presenter presenter(ColourMode::kIndexed256);
+  VirtualTerminal terminal;
+  present_into(presenter, terminal, cells);
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminal.at(c.glyph % 80, c.glyph / 80).glyph, c.shown) << "glyph " << int(c.glyph);
+  }
+}
+
+TEST(Presenter, ShowsThePcColoursInEachColourMode) {
+  Cells cells = blank_cells(0x00);
+  for (int colour = 0; colour < 16; ++colour) {
+    cells[colour] = ScreenCell{'X', static_cast<uint8_t>(colour | (7 - (colour & 7)) << 4)};
+  }
+  for (ColourMode mode : kColourModes) {
+    Presenter presenter(mode);
+    VirtualTerminal terminal;
+    present_into(presenter, terminal, cells);
+    expect_shows(mode, terminal, cells);
+  }
+}
+
+TEST(Presenter, IndexedColoursAreDistinctFixedEntries) {
+  for (int a = 0; a < 16; ++a) {
+    EXPECT_GE(nearest_indexed_colour(a), 16) << "themed entries 0..15 are not used";
+    for (int b = a + 1; b < 16; ++b) EXPECT_NE(nearest_indexed_colour(a), nearest_indexed_colour(b)) << a << " and " << b;
+  }
+}
+
+TEST(Presenter, SendsNothingWhenNothingChanged) {
+  Presenter presenter(ColourMode::kIndexed256);
+  VirtualTerminal terminal;
+  Cells cells = editor_like_screen();
+  present_into(presenter, terminal, cells);
+  EXPECT_EQ(presenter.present(cells, PresentFrame{}), "");
+}
+
+TEST(Presenter, OneChangedCellCostsOneCellsWorth) {
+  struct Case {
+    int x, y;
+    ScreenCell cell;
+  };
+  const Case cases[] = {
+      {30, 12, {0x02, 0x0F}},  // the player drawn on the board
+      {79, 24, {'#', 0x1F}},   // the bottom-right cell
+      {0, 0, {0xB2, 0x0C}},    // a wall turning red
+      {61, 3, {'X', 0x30}},    // a sidebar letter
+  };
+  // One cursor move (at most 8 bytes), one colour change and one glyph (at
+  // most 3). In 256 colours a change of both colours alone takes 20 bytes.
+  struct Budget {
+    ColourMode mode;
+    size_t bytes;
+  };
+  const Budget budgets[] = {{ColourMode::kAnsi16, 24}, {ColourMode::kIndexed256, 31}};
+  for (auto [mode, budget] : budgets) {
+    for (const Case& c : cases) {
+      Presenter presenter(mode);
+      VirtualTerminal terminal;
+      Cells cells = editor_like_screen();
+      present_into(presenter, terminal, cells);
+      cells[c.y * kScreenWidth + c.x] = c.cell;
+      size_t bytes = present_into(presenter, terminal, cells);
+      EXPECT_LE(bytes, budget) << "cell " << c.x << "," << c.y;
+      expect_shows(mode, terminal, cells);
+    }
+  }
+}
+
+TEST(Presenter, AGlyphChangeInTheSameColoursCostsAMoveAndTheGlyph) {
+  Presenter presenter(ColourMode::kIndexed256);
+  VirtualTerminal terminal;
+  Cells cells = editor_like_screen();
+  present_into(presenter, terminal, cells);
+  cells[12 * kScreenWidth + 40] = ScreenCell{'.', 0x0F};
+  present_into(presenter, terminal, cells);
+  cells[12 * kScreenWidth + 30] = ScreenCell{0x02, 0x0F};  // the same colours as the last cell sent
+  EXPECT_LE(present_into(presenter, terminal, cells), 8u + 3u);
+  expect_shows(ColourMode::kIndexed256, terminal, cells);
+}
+
+TEST(Presenter, FullEditorScreenFitsSixteenKilobytesIn256Colours) {
+  Presenter presenter(ColourMode::kIndexed256);
+  VirtualTerminal terminal;
+  Cells cells = editor_like_screen();
+  EXPECT_LE(present_into(presenter, terminal, cells), 16384u);
+  expect_shows(ColourMode::kIndexed256, terminal, cells);
+}
+
+// Random edits of every kind, presented in between: the terminal always ends
+// up showing the buffer, whatever moves and colour changes were chosen.
+TEST(Presenter, IncrementalPresentationsAlwaysShowTheBuffer) {
+  for (ColourMode mode : kColourModes) {
+    std::mt19937 random(1234);
+    Presenter presenter(mode);
+    VirtualTerminal terminal;
+    Cells cells = editor_like_screen();
+    present_into(presenter, terminal, cells);
+    for (int round = 0; round < 200; ++round) {
+      int changes = random() % 12;
+      for (int k = 0; k < changes; ++k) {
+        int start = random() % kScreenCells;
+        int run = 1 + random() % 6;
+        auto glyph = static_cast<uint8_t>(random() % 2 ? ' ' : 32 + random() % 95);
+        auto attribute = static_cast<uint8_t>(random() % 128);
+        for (int i = start; i < std::min(start + run, kScreenCells); ++i) cells[i] = ScreenCell{glyph, attribute};
+      }
+      present_into(presenter, terminal, cells);
+      ASSERT_NO_FATAL_FAILURE(expect_shows(mode, terminal, cells)) << "round " << round;
+    }
+  }
+}
+
+TEST(Presenter, InvalidateRepaintsACleared) {
+  Presenter presenter(ColourMode::kAnsi16);
+  VirtualTerminal terminal;
+  Cells cells = editor_like_screen();
+  present_into(presenter, terminal, cells);
+  presenter.invalidate();
+  VirtualTerminal cleared;
+  cleared.feed("\x1b[0m\x1b[2J");
+  present_into(presenter, cleared, cells);
+  expect_shows(ColourMode::kAnsi16, cleared, cells);
+}
+
+TEST(Presenter, BlinkingCellsHideInTheHiddenPhase) {
+  Presenter presenter(ColourMode::kAnsi16);
+  VirtualTerminal terminal;
+  Cells cells = blank_cells();
+  cells[5] = ScreenCell{'B', 0x9F};  // blinking white on blue
+  PresentFrame frame;
+  present_into(presenter, terminal, cells, frame);
+  EXPECT_EQ(terminal.at(5, 0).glyph, U'B');
+  EXPECT_TRUE(presenter.blinking_on_screen());
+  frame.blink_visible = false;
+  present_into(presenter, terminal, cells, frame);
+  EXPECT_EQ(terminal.at(5, 0).glyph, U' ');
+  EXPECT_TRUE(shows_colour(ColourMode::kAnsi16, terminal.at(5, 0).background, 1));
+}
+
+TEST(Presenter, WithoutBlinkBitSevenGivesBrightBackgrounds) {
+  Presenter presenter(ColourMode::kAnsi16);
+  VirtualTerminal terminal;
+  Cells cells = blank_cells();
+  cells[5] = ScreenCell{'B', 0x9F};
+  PresentFrame frame;
+  frame.blink_enabled = false;
+  frame.blink_visible = false;
+  present_into(presenter, terminal, cells, frame);
+  EXPECT_EQ(terminal.at(5, 0).glyph, U'B');
+  EXPECT_TRUE(shows_colour(ColourMode::kAnsi16, terminal.at(5, 0).background, 9));
+  EXPECT_FALSE(presenter.blinking_on_screen());
+}
+
+TEST(Presenter, MonochromeUsesIntensityAndReverseOnly) {
+  struct Case {
+    uint8_t attribute;
+    bool bold, reverse;
+  };
+  const Case cases[] = {{0x07, false, false}, {0x0F, true, false}, {0x70, false, true}, {0x1E, false, false}, {0x4F, true, false}};
+  Cells cells = blank_cells();
+  for (size_t i = 0; i < std::size(cases); ++i) cells[i * 2] = ScreenCell{'M', cases[i].attribute};
+  Presenter presenter(ColourMode::kMonochrome);
+  VirtualTerminal terminal;
+  present_into(presenter, terminal, cells);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TermCell& shown = terminal.at(static_cast<int>(i * 2), 0);
+    EXPECT_EQ(shown.bold, cases[i].bold) << std::hex << int(cases[i].attribute);
+    EXPECT_EQ(shown.reverse, cases[i].reverse) << std::hex << int(cases[i].attribute);
+    EXPECT_EQ(shown.foreground, TermColour{}) << "no colours in monochrome";
+    EXPECT_EQ(shown.background, TermColour{});
+  }
+}
+
+TEST(Presenter, CursorShownOnlyWhenAsked) {
+  Presenter presenter(ColourMode::kAnsi16);
+  VirtualTerminal terminal;
+  Cells cells = blank_cells();
+  PresentFrame frame;
+  frame.cursor_visible = true;
+  frame.cursor_x = 38;
+  frame.cursor_y = 8;
+  present_into(presenter, terminal, cells, frame);
+  EXPECT_TRUE(terminal.cursor_visible);
+  EXPECT_EQ(terminal.cursor_x, 38);
+  EXPECT_EQ(terminal.cursor_y, 8);
+  frame.cursor_visible = false;
+  present_into(presenter, terminal, cells, frame);
+  EXPECT_FALSE(terminal.cursor_visible);
+}
+
+TEST(Presenter, SmallWindowNoticeIsCentredInTheWindow) {
+  VirtualTerminal terminal(40, 10);
+  terminal.feed(small_window_notice(40, 10));
+  std::u32string first, second;
+  for (int x = 0; x < 40; ++x) {
+    first += terminal.at(x, 4).glyph;
+    second += terminal.at(x, 5).glyph;
+  }
+  EXPECT_EQ(first, U"        Please make this window         ");
+  EXPECT_EQ(second, U"        at least 80 x 25 cells.         ");
+  VirtualTerminal tiny(10, 2);
+  tiny.feed(small_window_notice(10, 2));  // cut to the width, never past it
+}
+
+TEST(ColourModeChoice, FollowsTheEnvironment) {
+  struct Case {
+    const char* myr_color;
+    const char* colorterm;
+    const char* term;
+    ColourMode mode;
+  };
+  const Case cases[] = {
+      {nullptr, "truecolor", "xterm-256color", ColourMode::kTrueColour},
+      {nullptr, "24bit", "xterm", ColourMode::kTrueColour},
+      {nullptr, nullptr, "xterm-256color", ColourMode::kIndexed256},
+      {nullptr, nullptr, "tmux-256color", ColourMode::kIndexed256},
+      {nullptr, nullptr, "xterm", ColourMode::kAnsi16},
+      {nullptr, nullptr, "linux", ColourMode::kAnsi16},
+      {nullptr, nullptr, nullptr, ColourMode::kAnsi16},
+      {"mono", "truecolor", "xterm-256color", ColourMode::kMonochrome},
+      {"16", "truecolor", "xterm-256color", ColourMode::kAnsi16},
+      {"256", nullptr, "xterm", ColourMode::kIndexed256},
+      {"truecolor", nullptr, "linux", ColourMode::kTrueColour},
+      {"purple", nullptr, "xterm-256color", ColourMode::kIndexed256},  // unknown value: ignored
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(choose_colour_mode(c.myr_color, c.colorterm, c.term), c.mode)
+        << (c.myr_color ? c.myr_color : "-") << " " << (c.colorterm ? c.colorterm : "-") << " " << (c.term ? c.term : "-");
+  }
+}
+
+}  // namespace
