@@ -13,6 +13,8 @@ uint8_t glyph_duplicator(int x, int y);
 uint8_t glyph_bomb(int x, int y);
 // Always 179; advances the cell's colour through 9..15 on each call.
 uint8_t glyph_star(int x, int y);
+// The conveyors, the blink wall and the spinning gun always show one
+// character: 179, 92, 206 and 24.
 uint8_t glyph_clockwise(int x, int y);
 uint8_t glyph_counter_clockwise(int x, int y);
 uint8_t glyph_blink_wall(int x, int y);

@@ -15,6 +15,7 @@ constexpr uint8_t kWhiteTextColour = 0x0F;
 constexpr int kTorchReachX = 9;
 constexpr int kTorchReachY = 6;
 
+// One character at board cell (x, y): one write of one cell.
 void write_board_char(int x, int y, uint8_t colour, uint8_t character) {
   char text = static_cast<char>(character);
   screen_write(static_cast<uint8_t>(x - 1), static_cast<uint8_t>(y - 1), colour,
@@ -64,7 +65,8 @@ void draw_cell(int x, int y) {
     write_board_char(x, y, kDarkColour, kDarkGlyph);
   } else if (element == kEmpty) {
     write_board_char(x, y, kEmptyColour, ' ');
-  } else if (element < kElementCount && element_catalog[element].has_glyph_proc) {
+  } else if (element < kElementCount && element_catalog[element].has_glyph_proc &&
+             element_catalog[element].glyph_proc != nullptr) {
     uint8_t character = element_catalog[element].glyph_proc(x, y);
     write_board_char(x, y, cell.colour, character);  // read after: the star changes it
   } else if (element < kTextFirst) {

@@ -51,6 +51,8 @@ void redraw_light_crescents(int ox, int oy, int nx, int ny) {
   }
 }
 
+// Follows the player's move with the torch light: a single step redraws the
+// crescents, any other move both whole torch areas.
 void move_torch_light(int ox, int oy, int nx, int ny) {
   int dx = ox - nx;
   int dy = oy - ny;
