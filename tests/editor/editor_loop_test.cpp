@@ -284,3 +284,19 @@ TEST(EditorLoop, IdleCursorBlinksAndInputRestoresTheSquare) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorLoop, NewBoardTitleCannotBeLeftEmpty) {
+  ScreenTest test;
+  test.script.key(13).then([] {
+    EXPECT_EQ(board_store.last_board, 1);
+    EXPECT_EQ(screen_text(22, 19, 13), "Room's Title:") << "still asking\n" << screen_dump();
+  });
+  test.script.key(27).type("Attic").key(13);
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(board.name.str(), "Attic");
+  EXPECT_EQ(world_header.current_board, 1);
+}
+
+}  // namespace

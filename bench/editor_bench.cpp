@@ -1,0 +1,79 @@
+// A board change as the author sees it (PgUp or PgDn: pack the open board,
+// unpack the other, redraw the whole editor screen), beside a memcpy of the
+// packed bytes moved the same number of times.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "editor/editor_sidebar.h"
+#include "editor/editor_state.h"
+#include "elements/catalog.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/video.h"
+#include "world/board_store.h"
+#include "world/world.h"
+
+namespace {
+
+// Two boards of walls, water and text with a dozen actors each.
+void make_two_board_world() {
+  install_headless_backend();
+  video_init();
+  io_buffer_obtain(kIoBufferStartSize);
+  new_world();
+  use_editing_catalog();
+  editor = EditorState{};
+  for (int b = 0; b <= 1; ++b) {
+    if (b == 1) {
+      pack_board();
+      board_store.last_board = 1;
+      world_header.current_board = 1;
+      clear_board();
+    }
+    for (int x = 2; x < 59; ++x) board.cells[x][6 + b] = Cell{kNormal, 0x0E};
+    for (int x = 5; x < 40; ++x) board.cells[x][15] = Cell{kWater, 0x9F};
+    for (int x = 10; x < 30; ++x) board.cells[x][20] = Cell{kTextWhite, static_cast<uint8_t>('A' + x % 26)};
+    for (int i = 1; i <= 12; ++i) {
+      Actor& actor = board.actors[i];
+      actor = kDefaultActor;
+      actor.x = static_cast<uint8_t>(i * 4);
+      actor.y = 10;
+      board.cells[actor.x][10] = Cell{kLion, 0x0C};
+    }
+    board.actor_count = 12;
+  }
+  change_board(0);
+}
+
+void board_change(benchmark::State& state) {
+  make_two_board_world();
+  int16_t next = 1;
+  for (auto _ : state) {
+    change_board(next);
+    refresh_editor_screen();
+    benchmark::DoNotOptimize(screen.data());
+    next = static_cast<int16_t>(1 - next);
+  }
+  state.counters["packed_bytes"] = static_cast<double>(board_store.sizes[0]);
+}
+
+void board_change_memcpy_reference(benchmark::State& state) {
+  make_two_board_world();
+  pack_board();
+  std::vector<uint8_t> source(board_store.sizes[0]);
+  block_load(board_store.blocks[0], source.data(), board_store.sizes[0]);
+  std::vector<uint8_t> destination(source.size());
+  for (auto _ : state) {
+    // Once into the store, once out of it, as a board change moves it.
+    std::memcpy(destination.data(), source.data(), source.size());
+    benchmark::ClobberMemory();
+    std::memcpy(source.data(), destination.data(), source.size());
+    benchmark::ClobberMemory();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(board_change);
+BENCHMARK(board_change_memcpy_reference);
