@@ -1,6 +1,7 @@
 #include "editor/command_hooks.h"
 
 #include "editor/editor_state.h"
+#include "panels/file_lists.h"
 #include "platform/input.h"
 
 // FIXME: each body below is filled in by the command's own module as it
@@ -29,12 +30,9 @@ int command_pick_board() { return -1; }
 // FIXME: import_export_board; a board imported marks the world changed.
 void command_transfer_board() {}
 
-// FIXME: prompt_load_world.
-bool command_load_world() { return false; }
+bool command_load_world() { return prompt_load_world(); }
 
-// FIXME: prompt_save_world (title, world_file_name), true when written.
-// Until then nothing is saved, so the caller must not go on as if it was.
-bool command_save_world(std::string_view) { return false; }
+bool command_save_world(std::string_view title) { return prompt_save_world(title, world_file_name); }
 
 // FIXME: show_file ("editor.hlp", "World editor help").
 void command_help() {}

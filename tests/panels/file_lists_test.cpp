@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "editor/editor_fixture.h"
+#include "editor/editor_state.h"
 #include "panels/text_panel.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -171,6 +173,66 @@ TEST_F(FileListsTest, NothingChosenLeavesTheWorld) {
   ASSERT_EQ(test.run([&] { loaded = prompt_load_world(); }), RunEnd::kReturned);
   EXPECT_FALSE(loaded);
   EXPECT_EQ(board.name.str(), "Old title");
+}
+
+// ---- the editor's L, S and "Save first? " ---------------------------------------------
+
+bool asks_save_first() { return screen_text(63, 5, 12) == "Save first? "; }
+
+// Plots one square beside the player, so the world has a change to save.
+void change_the_world(Script& script) { script.key(KEY_RIGHT).key(' '); }
+
+TEST_F(FileListsTest, SavingWithSClearsTheChangeSoQuitAsksNothing) {
+  title_first_board(test.script);
+  change_the_world(test.script);
+  test.script.type("s").type("forest").key(KEY_ENTER).key('q');
+  ASSERT_EQ(run_editor(test), RunEnd::kReturned) << screen_dump();
+  EXPECT_TRUE(file_exists("FOREST.MYR"));
+  EXPECT_EQ(world_header.world_name.str(), "FOREST");
+}
+
+TEST_F(FileListsTest, FailedSaveWithSKeepsTheChangeAndQuitStillAsks) {
+  title_first_board(test.script);
+  change_the_world(test.script);
+  test.script.then([] { files_fail_next_writes(1); })
+      .type("s")
+      .type("forest")
+      .key(KEY_ENTER)
+      .then([] { EXPECT_NE(screen_dump().find("DOS Error"), std::string::npos) << screen_dump(); })
+      .key(KEY_ENTER)  // closes the error box
+      .then([] { EXPECT_TRUE(editor.world_changed) << "nothing was saved"; })
+      .key('q')
+      .then([] { EXPECT_TRUE(asks_save_first()) << screen_dump(); })
+      .key('n');
+  ASSERT_EQ(run_editor(test), RunEnd::kReturned);
+  EXPECT_FALSE(file_exists("FOREST.MYR"));
+}
+
+TEST_F(FileListsTest, YesToSaveFirstWithAFailingSaveKeepsTheEditorRunning) {
+  title_first_board(test.script);
+  change_the_world(test.script);
+  test.script.then([] { files_fail_next_writes(1); })
+      .key('q')
+      .key('y')
+      .type("forest")
+      .key(KEY_ENTER)
+      .key(KEY_ENTER);  // closes the error box
+  // The quit is cancelled: the editor goes on waiting for keys.
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded) << screen_dump();
+  EXPECT_TRUE(editor.world_changed);
+  EXPECT_FALSE(editor.leave_requested);
+}
+
+TEST_F(FileListsTest, LoadKeyOpensTheChosenWorld) {
+  board.name.assign("Harbor title");
+  ASSERT_TRUE(save_world("HARBOR", ".MYR"));
+  new_world();
+  title_first_board(test.script);
+  test.script.type("l").key(KEY_ENTER);
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(board.name.str(), "Harbor title");
+  EXPECT_EQ(world_file_name.str(), "HARBOR");
+  EXPECT_FALSE(editor.world_changed);
 }
 
 }  // namespace
