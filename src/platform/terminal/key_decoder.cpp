@@ -1,18 +1,336 @@
+// Sections: key tables; sequence grammar; CSI and SS3 meanings; the
+// decoder proper (single bytes, escapes, bytes above 127).
 #include "platform/terminal/key_decoder.h"
 
-// FIXME: bytes pass through one by one; no sequences are decoded yet.
-KeyDecoder::KeyDecoder(const char*) {}
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr uint8_t kEscape = 0x1B;
+constexpr KeyCode kShiftTab = 128 + 15;
+// A sequence that runs on this long without ending is garbage.
+constexpr size_t kLongestSequence = 32;
+
+// Numbered keys of the "ESC [ n ~" family (VT220, xterm, Linux console,
+// rxvt; rxvt also ends them with "$" for Shift).
+struct NumberedKey {
+  int number;
+  KeyCode key;
+};
+constexpr std::array<NumberedKey, 18> kNumberedKeys{{
+    {.number = 1, .key = KEY_HOME},
+    {.number = 2, .key = KEY_INSERT},
+    {.number = 3, .key = KEY_DELETE},
+    {.number = 4, .key = KEY_END},
+    {.number = 5, .key = KEY_PAGE_UP},
+    {.number = 6, .key = KEY_PAGE_DOWN},
+    {.number = 7, .key = KEY_HOME},
+    {.number = 8, .key = KEY_END},
+    {.number = 11, .key = KEY_F1},
+    {.number = 12, .key = KEY_F2},
+    {.number = 13, .key = KEY_F3},
+    {.number = 14, .key = KEY_F4},
+    {.number = 15, .key = KEY_F5},
+    {.number = 17, .key = KEY_F6},
+    {.number = 18, .key = KEY_F7},
+    {.number = 19, .key = KEY_F8},
+    {.number = 20, .key = KEY_F9},
+    {.number = 21, .key = KEY_F10},
+}};
+
+// Keys named by the final letter of a CSI or SS3 sequence.
+struct LetterKey {
+  char letter;
+  KeyCode key;
+  bool shift;   // rxvt's lower-case letters are the Shift forms
+};
+constexpr std::array<LetterKey, 14> kLetterKeys{{
+    {.letter = 'A', .key = KEY_UP, .shift = false},
+    {.letter = 'B', .key = KEY_DOWN, .shift = false},
+    {.letter = 'C', .key = KEY_RIGHT, .shift = false},
+    {.letter = 'D', .key = KEY_LEFT, .shift = false},
+    {.letter = 'H', .key = KEY_HOME, .shift = false},
+    {.letter = 'F', .key = KEY_END, .shift = false},
+    {.letter = 'P', .key = KEY_F1, .shift = false},
+    {.letter = 'Q', .key = KEY_F2, .shift = false},
+    {.letter = 'R', .key = KEY_F3, .shift = false},
+    {.letter = 'S', .key = KEY_F4, .shift = false},
+    {.letter = 'a', .key = KEY_UP, .shift = true},
+    {.letter = 'b', .key = KEY_DOWN, .shift = true},
+    {.letter = 'c', .key = KEY_RIGHT, .shift = true},
+    {.letter = 'd', .key = KEY_LEFT, .shift = true},
+}};
+
+// The PC's scan codes of the Alt combinations, one keyboard row a line.
+struct AltRow {
+  std::string_view keys;
+  uint8_t first_scan;
+};
+constexpr std::array<AltRow, 4> kAltRows{{
+    {.keys = "QWERTYUIOP", .first_scan = 16},
+    {.keys = "ASDFGHJKL", .first_scan = 30},
+    {.keys = "ZXCVBNM", .first_scan = 44},
+    {.keys = "1234567890", .first_scan = 120},
+}};
+
+// The key of Alt with a character, if the PC has one.
+std::optional<KeyCode> alt_key(uint8_t c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+  for (const AltRow& row : kAltRows) {
+    size_t at = row.keys.find(static_cast<char>(c));
+    if (at != std::string_view::npos) return static_cast<KeyCode>(128 + row.first_scan + at);
+  }
+  return std::nullopt;
+}
+
+std::optional<KeyCode> numbered_key(int number) {
+  for (const NumberedKey& row : kNumberedKeys) {
+    if (row.number == number) return row.key;
+  }
+  return std::nullopt;
+}
+
+const LetterKey* letter_key(uint8_t letter) {
+  for (const LetterKey& row : kLetterKeys) {
+    if (row.letter == static_cast<char>(letter)) return &row;
+  }
+  return nullptr;
+}
+
+// Length of the control sequence (CSI when `csi`, else SS3) at the start of
+// s, counted from its introducer at s[1]; 0 while it is unfinished.
+size_t control_sequence_extent(std::string_view s, bool csi) {
+  for (size_t i = 2; i < s.size(); ++i) {
+    auto b = static_cast<uint8_t>(s[i]);
+    if (i > kLongestSequence) return i;  // overlong: the caller drops the rest
+    bool final = (b >= 0x40 && b <= 0x7E) || (csi && b == '$');
+    if (final) return i + 1;
+    bool inner = csi ? (b >= 0x20 && b <= 0x3F) : (b >= 0x30 && b <= 0x3F);
+    if (!inner) return i;  // broken off: the bytes before it are dropped
+  }
+  return 0;
+}
+
+// Length of the escape sequence at the start of s (s[0] is Escape and s[1]
+// exists); 0 while it is unfinished.
+size_t escape_extent(std::string_view s) {
+  if (s[1] == '[') {
+    // The Linux console's "ESC [ [ A" function keys.
+    if (s.size() >= 3 && s[2] == '[') return s.size() >= 4 ? 4 : 0;
+    return control_sequence_extent(s, true);
+  }
+  if (s[1] == 'O') return control_sequence_extent(s, false);
+  return 2;
+}
+
+// The parameters and final byte of one control sequence.
+struct ControlSequence {
+  bool csi = false;
+  bool private_marker = false;       // "<", "=", ">", "?" before the numbers
+  std::array<int, 3> numbers{};      // absent numbers read as 0
+  int count = 0;
+  uint8_t final = 0;
+};
+
+ControlSequence parse_control_sequence(std::string_view seq) {
+  ControlSequence parsed;
+  parsed.csi = seq[1] == '[';
+  parsed.final = static_cast<uint8_t>(seq.back());
+  for (size_t i = 2; i + 1 < seq.size(); ++i) {
+    char c = seq[i];
+    if (c >= '0' && c <= '9') {
+      if (parsed.count == 0) parsed.count = 1;
+      int& n = parsed.numbers[parsed.count - 1];
+      n = std::min(n * 10 + (c - '0'), 9999);
+    } else if (c == ';') {
+      if (parsed.count == 0) parsed.count = 1;
+      if (parsed.count < static_cast<int>(parsed.numbers.size())) ++parsed.count;
+    } else {
+      parsed.private_marker = true;
+    }
+  }
+  return parsed;
+}
+
+// Shift in an xterm modifier number (1 + bits: 1 Shift, 2 Alt, 4 Ctrl).
+bool modifier_shift(int modifier) { return modifier > 1 && ((modifier - 1) & 1) != 0; }
+bool modifier_ctrl(int modifier) { return modifier > 1 && ((modifier - 1) & 4) != 0; }
+
+// The key of a character sent with modifiers ("CSI c ; m u" or xterm's
+// "CSI 27 ; m ; c ~"): only here can Ctrl-Backspace be told from Backspace.
+std::optional<TerminalKey> modified_character(int c, int modifier);
+
+TerminalKey pc_key(KeyCode key, bool shift) {
+  if (key >= 128) return TerminalKey{{0, static_cast<uint8_t>(key - 128)}, shift};
+  return TerminalKey{{key}, shift};
+}
+
+std::optional<TerminalKey> modified_character(int c, int modifier) {
+  bool shift = modifier_shift(modifier), ctrl = modifier_ctrl(modifier);
+  if (c == 127 || c == 8) return pc_key(ctrl ? KEY_CTRL_BACKSPACE : KEY_BACKSPACE, shift);
+  if (c == 9) return pc_key(shift ? kShiftTab : KEY_TAB, shift);
+  if (c == 13 || c == 27) return pc_key(static_cast<KeyCode>(c), shift);
+  if (ctrl && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return pc_key(ctrl_key(static_cast<char>(c)), shift);
+  if (c >= 32 && c < 127) return pc_key(static_cast<KeyCode>(c), shift);
+  return std::nullopt;
+}
+
+// The application keypad's SS3 forms: Enter and the characters.
+std::optional<TerminalKey> keypad_key(uint8_t final) {
+  constexpr std::string_view kKeypad = "*+,-./0123456789";  // from "j" on
+  if (final == 'M') return pc_key(KEY_ENTER, false);
+  if (final >= 'j' && final < 'j' + kKeypad.size()) return pc_key(static_cast<KeyCode>(kKeypad[final - 'j']), false);
+  return std::nullopt;
+}
+
+// What a CSI or SS3 sequence means; nothing for sequences no key sends.
+std::optional<TerminalKey> control_sequence_key(const ControlSequence& s) {
+  if (s.private_marker) return std::nullopt;
+  int modifier = s.count >= 2 ? s.numbers[1] : 0;
+  if (!s.csi && s.count == 1) modifier = s.numbers[0];  // old xterm "ESC O 2 P"
+  if (const LetterKey* row = letter_key(s.final)) {
+    if (s.csi && row->key >= KEY_F1 && row->key <= KEY_F4 && s.count < 2) return std::nullopt;
+    // In SS3 the lower-case letters are rxvt's Ctrl arrows: no Shift.
+    return pc_key(row->key, (s.csi && row->shift) || modifier_shift(modifier));
+  }
+  if (!s.csi) return keypad_key(s.final);
+  if (s.final == 'Z') return pc_key(kShiftTab, true);
+  if (s.final == 'u' && s.count >= 1) return modified_character(s.numbers[0], s.count >= 2 ? s.numbers[1] : 1);
+  if (s.final == '~' && s.numbers[0] == 27 && s.count == 3) return modified_character(s.numbers[2], s.numbers[1]);
+  if (s.final == '~' || s.final == '$' || s.final == '^' || s.final == '@') {
+    std::optional<KeyCode> key = numbered_key(s.numbers[0]);
+    if (!key) return std::nullopt;
+    return pc_key(*key, s.final == '$' || s.final == '@' || modifier_shift(modifier));
+  }
+  return std::nullopt;
+}
+
+// The key of "ESC [ [ A" .. "ESC [ [ E".
+std::optional<TerminalKey> linux_function_key(uint8_t letter) {
+  if (letter < 'A' || letter > 'E') return std::nullopt;
+  return pc_key(static_cast<KeyCode>(KEY_F1 + (letter - 'A')), false);
+}
+
+// Bytes a character of UTF-8 starting with `lead` takes; 0 when `lead`
+// starts none.
+size_t utf8_length(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool utf8_continuation(uint8_t b) { return b >= 0x80 && b <= 0xBF; }
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(const char* term) : learned_(terminfo_key_sequences(term)) {}
 
 void KeyDecoder::feed(const uint8_t* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) ready_.push_back(TerminalKey{{bytes[i]}, false});
+  pending_.append(reinterpret_cast<const char*>(bytes), count);
+  decode(false);
 }
 
 bool KeyDecoder::next(TerminalKey& key) {
   if (ready_.empty()) return false;
-  key = ready_.front();
+  key = std::move(ready_.front());
   ready_.pop_front();
   return true;
 }
 
-bool KeyDecoder::waiting_for_more() const { return false; }
-void KeyDecoder::flush_timeout() {}
+bool KeyDecoder::waiting_for_more() const { return !pending_.empty(); }
+
+void KeyDecoder::flush_timeout() { decode(true); }
+
+void KeyDecoder::emit(KeyCode key, bool shift) { ready_.push_back(pc_key(key, shift)); }
+
+void KeyDecoder::decode(bool timed_out) {
+  while (!pending_.empty()) {
+    size_t used = decode_front(timed_out);
+    if (used == 0) return;
+    pending_.erase(0, used);
+  }
+}
+
+size_t KeyDecoder::decode_front(bool timed_out) {
+  auto b = static_cast<uint8_t>(pending_[0]);
+  if (discarding_) {
+    // The rest of an overlong sequence, up to and with its final byte.
+    if (b >= 0x20 && b <= 0x7E) {
+      discarding_ = b < 0x40;
+      return 1;
+    }
+    discarding_ = false;
+  }
+  if (b == kEscape) return decode_escape(timed_out);
+  if (b >= 0x80) return decode_high_byte(timed_out);
+  if (b == '\n' || b == '\r') {
+    emit(KEY_ENTER);
+  } else if (b == 127 || b == 8) {
+    emit(KEY_BACKSPACE);
+  } else if (b != 0) {
+    // Ctrl-Space sends 0, which the PC reads as an extended-key prefix:
+    // dropped. Ctrl-A and Ctrl-B pass as 1 and 2 for the input layer.
+    emit(b);
+  }
+  return 1;
+}
+
+size_t KeyDecoder::decode_escape(bool timed_out) {
+  std::string_view s = pending_;
+  if (s.size() == 1 || s[1] == '\x1b') {
+    if (s.size() == 1 && !timed_out) return 0;
+    emit(KEY_ESCAPE);
+    return 1;
+  }
+  size_t extent = escape_extent(s);
+  if (extent == 0) {
+    if (!timed_out) return 0;
+    // Escape and one more key typed quickly: take them as Alt or as typed;
+    // a longer unfinished sequence is dropped whole.
+    extent = s.size() == 2 ? 2 : s.size();
+    if (s.size() > 2) return extent;
+  }
+  if (extent > kLongestSequence) {
+    discarding_ = true;
+    return extent;
+  }
+  std::string_view seq = s.substr(0, extent);
+  for (const LearnedSequence& learned : learned_) {
+    if (learned.bytes == seq) {
+      ready_.push_back(pc_key(learned.key, learned.shift));
+      return extent;
+    }
+  }
+  if (extent == 2) {
+    std::optional<KeyCode> alt = alt_key(static_cast<uint8_t>(s[1]));
+    if (alt) {
+      emit(*alt);
+      return 2;
+    }
+    emit(KEY_ESCAPE);
+    return 1;
+  }
+  bool linux_function = seq.size() == 4 && seq[1] == '[' && seq[2] == '[';
+  std::optional<TerminalKey> key = linux_function ? linux_function_key(static_cast<uint8_t>(seq[3]))
+                                                  : control_sequence_key(parse_control_sequence(seq));
+  if (key) ready_.push_back(*key);
+  return extent;
+}
+
+size_t KeyDecoder::decode_high_byte(bool timed_out) {
+  auto lead = static_cast<uint8_t>(pending_[0]);
+  size_t length = utf8_length(lead);
+  if (length > 0) {
+    size_t have = 1;
+    while (have < length && have < pending_.size() && utf8_continuation(static_cast<uint8_t>(pending_[have]))) ++have;
+    if (have == length) return length;  // FIXME: typed characters beyond ASCII are not yet mapped to code page 437
+    if (have == pending_.size() && !timed_out) return 0;
+  }
+  // Not UTF-8: a meta byte, the terminal's other form of Alt.
+  std::optional<KeyCode> alt = alt_key(static_cast<uint8_t>(lead & 0x7F));
+  if (alt) emit(*alt);
+  return 1;
+}

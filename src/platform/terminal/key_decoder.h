@@ -9,9 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
+
 struct TerminalKey {
   std::vector<uint8_t> pc_bytes;  // {c} or {0, scan}
   bool shift = false;             // Shift was part of the sequence
+};
+
+// One key sequence learned from the terminal's description.
+struct LearnedSequence {
+  std::string bytes;
+  KeyCode key;
+  bool shift;
 };
 
 class KeyDecoder {
@@ -29,6 +38,22 @@ class KeyDecoder {
   void flush_timeout();
 
  private:
+  // Decodes what is pending; with `timed_out`, an unfinished start is taken
+  // as typed instead of waited on.
+  void decode(bool timed_out);
+  // Decodes one key or sequence at the front of pending_; returns the bytes
+  // used, 0 when the front is an unfinished sequence.
+  size_t decode_front(bool timed_out);
+  size_t decode_escape(bool timed_out);
+  size_t decode_high_byte(bool timed_out);
+  void emit(KeyCode key, bool shift = false);
+
+  std::vector<LearnedSequence> learned_;
   std::string pending_;
   std::deque<TerminalKey> ready_;
+  bool discarding_ = false;  // inside an overlong sequence being dropped
 };
+
+// The key sequences of a terminfo entry, each with its key; empty when the
+// entry is unknown.
+std::vector<LearnedSequence> terminfo_key_sequences(const char* term);
