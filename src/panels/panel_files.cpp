@@ -1,0 +1,99 @@
+#include "panels/panel_files.h"
+
+#include "panels/help_data.h"
+#include "panels/text_panel.h"
+#include "platform/files.h"
+#include "platform/video.h"
+#include "view/error_box.h"
+#include "view/sidebar.h"
+
+namespace {
+
+constexpr int kPrintWidth = 80;
+constexpr int kPrintIndent = 10;
+constexpr uint8_t kFormFeed = 12;
+constexpr int kMaxTitleLength = 58;
+constexpr int kFileNameColumn = 63;
+
+// The text after the first ";" of a link or label line; empty without one.
+std::string_view text_after_separator(std::string_view line) {
+  size_t separator = line.find(';');
+  return separator == std::string_view::npos ? std::string_view{} : line.substr(separator + 1);
+}
+
+void clear_file_name_rows() {
+  for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
+}
+
+}  // namespace
+
+std::string upper_case(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+// Written beside the old file and put in its place only when every line
+// was written, so a full disk never costs the author the file they had.
+void panel_save(const TextPanel& panel, std::string_view name) {
+  TextFile text;
+  text_create(text, name, ReplaceMode::kSafely);
+  bool failed = report_io_error();
+  for (int i = 1; i <= panel.line_count && !failed; ++i) {
+    text_write_line(text, panel_line(panel, i));
+    failed = report_io_error();
+  }
+  text_close(text);
+  if (failed) {
+    take_io_result();
+  } else {
+    report_io_error();
+  }
+}
+
+std::string printed_form(std::string_view line) {
+  if (line.empty()) return {};
+  if (line.front() == '$') {
+    std::string_view text = line.substr(1);
+    int margin = (kPrintWidth - static_cast<int>(text.size())) / 2;
+    return std::string(margin >= 1 ? margin : 0, ' ') + std::string(text);
+  }
+  if (line.front() == '!' || line.front() == ':') return std::string(text_after_separator(line));
+  return std::string(kPrintIndent, ' ') + std::string(line);
+}
+
+void panel_print(const TextPanel& panel) {
+  if (!printer_open()) return;
+  for (int i = 1; i <= panel.line_count; ++i) {
+    if (!printer_write_line(printed_form(panel_line(panel, i)))) {
+      printer_close();
+      return;
+    }
+  }
+  printer_write_char(kFormFeed);
+  printer_close();
+}
+
+void show_file(std::string_view name, std::string_view title) {
+  TextPanel panel;
+  panel_reset(panel);
+  panel.title = std::string(title.substr(0, kMaxTitleLength));
+  panel_load(panel, name, false);
+  if (panel.line_count > 0) {
+    panel_open_window(panel);
+    panel_run(panel, kPanelHelpHeader);
+    panel_close_window(panel);
+  }
+  panel_clear(panel);
+}
+
+void prompt_file_name(std::string_view prompt, std::string& result) {
+  clear_file_name_rows();
+  screen_write(kFileNameColumn, 3, 0x1F, prompt);
+  screen_write(kFileNameColumn, 5, 0x0F, "            ");
+  result.clear();
+  prompt_text(kFileNameColumn, 5, 0x1E, 0x0F, 12, 128, FIELD_ANY, result);
+  clear_file_name_rows();
+}
