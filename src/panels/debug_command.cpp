@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "editor/editor_state.h"
 #include "panels/panel_files.h"
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "view/board_view.h"
 #include "view/sidebar.h"
+#include "world/actors.h"
 #include "world/records.h"
 #include "world/world.h"
 
@@ -21,6 +24,10 @@ constexpr int kCommandWidth = 11;
 constexpr int kCommandMaxLength = 50;
 constexpr int16_t kClosingTonePriority = 10;
 constexpr int kMaxGameSpeed = 8;
+
+// A command that changed the world leaves it to be saved: quitting must not
+// lose it silently.
+void mark_debug_change() { mark_world_changed(); }
 
 // The value of one hexadecimal digit, or -1.
 int hex_digit_value(char c) {

@@ -101,6 +101,9 @@ void report_file_not_found() {
 void data_index_reset() {
   data_file_name.clear();
   data_index = DataFileIndex{};
+  // The viewer reaches the files of "-" links and the printer through here.
+  panel_services.load = panel_load;
+  panel_services.print = panel_print;
 }
 
 DataFileIndex decode_data_index(const uint8_t* bytes, uint32_t file_size) {

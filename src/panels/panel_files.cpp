@@ -83,7 +83,7 @@ void show_file(std::string_view name, std::string_view title) {
   panel_load(panel, name, false);
   if (panel.line_count > 0) {
     panel_open_window(panel);
-    panel_run(panel, kPanelHelpHeader);
+    panel_run(panel, PANEL_HELP_HEADER);
     panel_close_window(panel);
   }
   panel_clear(panel);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "editor/editor_loop.h"
+#include "panels/debug_command.h"
+#include "panels/help_data.h"
 #include "panels/text_panel.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -40,7 +42,8 @@ void start_layers() {
   sound_init();
   input_init();
   printer_init();
-  // FIXME: data_index_reset() is called here once the help data file lands.
+  data_index_reset();
+  data_file_name = "MYR.DAT";
 }
 
 // Start steps 7 to 9: the display, the panels, the buffer and a blank world.
@@ -50,8 +53,9 @@ void prepare_editor() {
   io_buffer_obtain(kIoBufferStartSize);
   cursor_hide();
   console_clear();
-  // FIXME: game_speed = 4 and debug_mode = false once the debug command
-  // lands; transfer_file_name = "TEMP" once board transfer lands.
+  game_speed = 4;
+  debug_mode = false;
+  // FIXME: transfer_file_name = "TEMP" once board transfer lands.
   reset_list_positions();
   new_world();
 }
