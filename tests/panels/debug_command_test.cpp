@@ -137,17 +137,17 @@ TEST_F(DebugCommandTest, EqualsRulesNeedTheWholeWord) {
 }
 
 TEST_F(DebugCommandTest, SpeedWithANumberSetsItWithoutTheSlider) {
-  bool slider_shown = true;
-  test.script.type("SPEED 3").key(KEY_ENTER).then([&] { slider_shown = screen_text(63, 3, 11) == "Game speed:"; });
+  // A slider would take the keys after Enter and end on the second one.
+  test.script.type("SPEED 3").key(KEY_ENTER).type("8").key(KEY_ENTER);
   EXPECT_EQ(test.run(debug_command), RunEnd::kReturned);
   EXPECT_EQ(game_speed, 3);
-  EXPECT_FALSE(slider_shown);
+  EXPECT_FALSE(test.headless.script_empty());
 }
 
 TEST_F(DebugCommandTest, SpeedAloneOrOutOfRangeOpensTheSlider) {
   for (std::string_view command : {"SPEED", "SPEED 9"}) {
     std::string label;
-    test.script.type(command).key(KEY_ENTER).then([&] { label = screen_text(63, 3, 11); }).type("7").key(KEY_ENTER);
+    test.script.type(command).key(KEY_ENTER).then([&] { label = screen_text(63, 3, 11); }).type("8").key(KEY_ENTER);
     test.run(debug_command);
     EXPECT_EQ(label, "Game speed:") << command;
     EXPECT_EQ(game_speed, 7) << command;
@@ -274,7 +274,9 @@ TEST_F(ZapTest, ZappingAnActorSoundsByItsElement) {
     zap_cell(40, 5);
     EXPECT_EQ(find_actor_at(40, 5), -1) << int(c.element);
     EXPECT_EQ(sound_state.queue, c.sound) << int(c.element);
-    if (!c.sound.empty()) EXPECT_EQ(sound_state.priority, 3) << int(c.element);
+    if (!c.sound.empty()) {
+      EXPECT_EQ(sound_state.priority, 3) << int(c.element);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "panels/help_test_support.h"
 #include "panels/panel_files.h"
 #include "panels/text_panel.h"
+#include "platform/input.h"
 #include "support/harness.h"
 
 namespace {

@@ -45,7 +45,7 @@ TEST(PrintedForm, RendersEachLineKindInPlainText) {
   };
   const Case cases[] = {
       {"", ""},
-      {"$Centred line here.", std::string(30, ' ') + "Centred line here."},  // 20 characters with the "$"
+      {"$Nineteen characters", std::string(30, ' ') + "Nineteen characters"},  // 20 with the "$"
       {"$", std::string(40, ' ')},
       {"!next;Go to the next part", "Go to the next part"},
       {"!no separator", ""},
@@ -79,22 +79,22 @@ TEST_F(PanelFilesTest, AFailedSaveShowsTheErrorAndKeepsTheOldFile) {
   EXPECT_EQ(io_result, 0);  // no failure left unread to hold up later files
 }
 
-class PrinterTest : public PanelFilesTest {
+class PanelPrintTest : public PanelFilesTest {
  protected:
-  PrinterTest() {
+  PanelPrintTest() {
     setenv("MYR_PRINTER", "printed.txt", 1);
     printer_init();
   }
-  ~PrinterTest() override { unsetenv("MYR_PRINTER"); }
+  ~PanelPrintTest() override { unsetenv("MYR_PRINTER"); }
 };
 
-TEST_F(PrinterTest, PrintsEveryLineAndEndsWithAFormFeed) {
-  fill(panel, {"$Centred line here.", "!a;Link", "plain", ""});
+TEST_F(PanelPrintTest, PrintsEveryLineAndEndsWithAFormFeed) {
+  fill(panel, {"$Nineteen characters", "!a;Link", "plain", ""});
   panel_print(panel);
-  EXPECT_EQ(read_bytes("printed.txt"), std::string(30, ' ') + "Centred line here.\r\nLink\r\n          plain\r\n\r\n\f");
+  EXPECT_EQ(read_bytes("printed.txt"), std::string(30, ' ') + "Nineteen characters\r\nLink\r\n          plain\r\n\r\n\f");
 }
 
-TEST_F(PrinterTest, AltPInTheViewerPrints) {
+TEST_F(PanelPrintTest, AltPInTheViewerPrints) {
   fill(panel, {"one line"});
   test.script.key(KEY_ALT_P).key(KEY_ESCAPE);
   test.run([&] { panel_run(panel, PANEL_HELP_HEADER); });
@@ -114,7 +114,7 @@ TEST_F(PanelFilesTest, ShowFileOpensATitledViewerWithTheHelpHeader) {
   write_bytes("MYR.DAT", encode_data_file({{"GUIDE.HLP", {"First line", "Second line"}}}));
   std::string title, first, header;
   test.script.then([&] {
-    title = screen_text(23, 4, 5);
+    title = screen_text(27, 4, 5);
     first = screen_text(9, 13, 10);
     header = screen_text(7, 8, 30);
   }).key(KEY_ESCAPE);
