@@ -1,7 +1,9 @@
 #include "editor/command_hooks.h"
 
 #include "editor/editor_state.h"
+#include "panels/debug_command.h"
 #include "panels/file_lists.h"
+#include "panels/panel_files.h"
 #include "platform/input.h"
 
 // FIXME: each body below is filled in by the command's own module as it
@@ -34,8 +36,7 @@ bool command_load_world() { return prompt_load_world(); }
 
 bool command_save_world(std::string_view title) { return prompt_save_world(title, world_file_name); }
 
-// FIXME: show_file ("editor.hlp", "World editor help").
-void command_help() {}
+void command_help() { show_file("editor.hlp", "World editor help"); }
 
 // FIXME: open_text_file.
 void command_open_text_file() {}
@@ -46,12 +47,10 @@ void command_area_select(bool) {}
 // FIXME: clipboard_paste_command; a paste written marks the world changed.
 void command_paste() {}
 
-// FIXME: debug_command; a command that changes world values marks the
-// world changed.
-void command_debug() {}
+// A command that changes world values marks the world changed itself.
+void command_debug() { debug_command(); }
 
-// FIXME: debug_mode of the debug command; off until that lands.
-bool command_debug_mode() { return false; }
+bool command_debug_mode() { return debug_mode; }
 
 // Until the clipboard's own release lands, dropping the record releases its
 // actor copies and their programs.

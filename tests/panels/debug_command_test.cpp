@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace help_test;
+
 const std::string kClearedRow = "\xB3                   ";
 
 class DebugCommandTest : public ::testing::Test {

@@ -12,6 +12,10 @@
 
 #include "panels/help_data.h"
 
+// Kept in a namespace of their own: test files of other parts have helpers
+// of the same names.
+namespace help_test {
+
 // Makes a fresh directory the current one for the test's lifetime, and
 // points MYR_DATA at an empty directory so the built data file stays out of
 // the way unless a test puts one there.
@@ -57,3 +61,5 @@ inline void start_help(std::string_view name = "MYR.DAT") {
   data_index_reset();
   data_file_name = name;
 }
+
+}  // namespace help_test

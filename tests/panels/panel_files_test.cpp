@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace help_test;
+
 using Lines = std::vector<std::string>;
 
 void fill(TextPanel& panel, const Lines& lines) {
