@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "panels/file_lists.h"
 #include "panels/panel_files.h"
 #include "panels/text_panel.h"
 #include "platform/files.h"
@@ -91,14 +92,6 @@ void load_disk_file(TextPanel& panel, std::string_view name) {
   take_io_result();
 }
 
-bool disk_file_exists(std::string_view name) {
-  ByteFile file;
-  bool exists = file_open_read(file, name);
-  file_close(file);
-  take_io_result();
-  return exists;
-}
-
 void report_file_not_found() {
   screen_write(63, 4, 0x1E, "File not found!");
   error_beep();
@@ -166,7 +159,7 @@ void panel_load(TextPanel& panel, std::string_view name, bool report_missing) {
   int entry = disk_only ? -1 : find_data_entry(panel.file_name);
   if (entry >= 0) {
     load_data_entry(panel, entry);
-  } else if (report_missing && !disk_file_exists(wanted)) {
+  } else if (report_missing && !file_exists(wanted)) {
     report_file_not_found();
   } else {
     load_disk_file(panel, wanted);
