@@ -1,0 +1,139 @@
+// Runs the built myrtool on files made here and reads what it says.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+#include "support/temp_directory.h"
+#include "world/board_store.h"
+#include "world/records.h"
+#include "world/world.h"
+#include "world/world_files.h"
+
+namespace {
+
+const std::string kTool = std::string(MYR_BUILD_DATA_DIR) + "/myrtool";
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+Outcome run_tool(const std::string& arguments) {
+  Outcome outcome;
+  FILE* pipe = popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return outcome;
+  char chunk[256];
+  while (size_t got = fread(chunk, 1, sizeof chunk, pipe)) outcome.output.append(chunk, got);
+  int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+int line_count(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+class MyrtoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "myrtool is not built";
+    // Two boards: the title screen and a dock with two objects.
+    world_header.world_name.assign("HARBOR");
+    set_flag("DOOR");
+    set_flag("KEY");
+    board_store.last_board = 1;
+    change_board(1);
+    board.name.assign("Dock");
+    for (int i = 1; i <= 2; ++i) {
+      board.actors[i] = kDefaultActor;
+      board.actors[i].x = static_cast<uint8_t>(10 + i);
+      board.actors[i].y = 3;
+    }
+    board.actor_count = 2;
+    save_world("HARBOR", ".MYR");
+    whole = read_bytes("HARBOR.MYR");
+  }
+  TempDirectory directory;
+  ScreenTest test;
+  std::vector<uint8_t> whole;
+};
+
+TEST_F(MyrtoolTest, InfoListsNameBoardsSizesActorsAndFlags) {
+  Outcome out = run_tool("info HARBOR.MYR");
+  EXPECT_EQ(out.status, 0) << out.output;
+  std::string expected = "world: \"HARBOR\"\nboards: 2\n" "board 0: \"Title screen\", " +
+                         std::to_string(board_store.sizes[0]) + " bytes, 1 actor\n" "board 1: \"Dock\", " +
+                         std::to_string(board_store.sizes[1]) + " bytes, 3 actors\n" "flags: DOOR, KEY\n";
+  EXPECT_EQ(out.output, expected);
+}
+
+TEST_F(MyrtoolTest, CopyReproducesWorldAndBoardFiles) {
+  std::filesystem::create_directory("out");
+  Outcome out = run_tool("copy HARBOR.MYR out/COPY.MYR");
+  EXPECT_EQ(out.status, 0) << out.output;
+  EXPECT_EQ(read_bytes("out/COPY.MYR"), whole);
+
+  std::vector<uint8_t> entry(whole.begin() + 512 + 2 + board_store.sizes[0], whole.end());
+  write_bytes("DOCK.BRD", entry);
+  out = run_tool("copy DOCK.BRD out/dock2.brd");
+  EXPECT_EQ(out.status, 0) << out.output;
+  EXPECT_EQ(read_bytes("out/dock2.brd"), entry);
+}
+
+TEST_F(MyrtoolTest, CopyRefusesMixedKindsAndMissingFiles) {
+  for (const char* arguments : {"copy HARBOR.MYR X.BRD", "copy NOWHERE.MYR X.MYR", "info NOWHERE.MYR",
+                                "info NOTES.TXT", "check NOWHERE.BRD"}) {
+    SCOPED_TRACE(arguments);
+    Outcome out = run_tool(arguments);
+    EXPECT_NE(out.status, 0);
+    EXPECT_EQ(line_count(out.output), 1) << out.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists("X.MYR"));
+  EXPECT_FALSE(std::filesystem::exists("X.BRD"));
+}
+
+TEST_F(MyrtoolTest, CheckSaysWhatIsWrongAndWhere) {
+  EXPECT_EQ(run_tool("check HARBOR.MYR").output, "HARBOR.MYR: ok\n");
+  struct Case {
+    const char* label;
+    std::vector<uint8_t> bytes;
+    std::string says;
+  };
+  std::vector<uint8_t> newer = whole, many = whole, cut = whole, extra = whole;
+  newer[0] = 0xFE;
+  many[2] = 0x2C;  // last board 300
+  many[3] = 0x01;
+  cut.resize(whole.size() - 10);
+  extra.push_back(0);
+  const std::string end = std::to_string(whole.size());
+  Case cases[] = {
+      {"short", std::vector<uint8_t>(whole.begin(), whole.begin() + 100), "offset 100: "},
+      {"newer", newer, "offset 0: "},
+      {"many", many, "offset 2: "},
+      {"cut", cut, "offset " + std::to_string(whole.size() - 10) + ": board 1: "},
+      {"extra", extra, "offset " + end + ": 1 bytes follow the last board"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    write_bytes("BAD.MYR", c.bytes);
+    Outcome out = run_tool("check BAD.MYR");
+    EXPECT_NE(out.status, 0);
+    EXPECT_EQ(line_count(out.output), 1) << out.output;
+    EXPECT_NE(out.output.find(c.says), std::string::npos) << out.output;
+  }
+}
+
+TEST_F(MyrtoolTest, InfoOfAFileTheEditorRefusesFailsInOneLine) {
+  std::vector<uint8_t> newer = whole;
+  newer[0] = 0xFE;
+  write_bytes("NEWER.MYR", newer);
+  Outcome out = run_tool("info NEWER.MYR");
+  EXPECT_NE(out.status, 0);
+  EXPECT_EQ(line_count(out.output), 1) << out.output;
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// myrtool: looks into, copies and checks world (.MYR) and board (.BRD)
+// files from the command line, through the same code the editor uses.
+// Sections: set-up; reading files; commands; entry.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "elements/catalog.h"
+#include "platform/files.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "world/board_store.h"
+#include "world/records.h"
+#include "world/world.h"
+#include "world/world_files.h"
+#include "world_check.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+HeadlessBackend* headless = nullptr;
+
+// ---- set-up -----------------------------------------------------------------------
+
+// No terminal: the sidebar texts go to a cell buffer nobody shows.
+void start_library() {
+  headless = &install_headless_backend();
+  video_init();
+  input_init();
+  io_buffer_obtain(kIoBufferStartSize);
+  new_world();
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "myrtool: %s\n", message.c_str());
+  return 1;
+}
+
+// Runs a library call that may show the error box; an Escape waits to close
+// it. True when the box was shown, which means the file operation failed.
+template <typename Action>
+bool showed_error_box(Action action) {
+  headless->clear_script();
+  headless->push_key(KEY_ESCAPE);
+  try {
+    action();
+  } catch (const ScriptEnded&) {
+    return true;
+  }
+  bool shown = headless->script_empty();
+  headless->clear_script();
+  return shown;
+}
+
+// File names are taken in the current directory: work in the file's own.
+struct Place {
+  fs::path directory;
+  std::string name;       // without the extension
+  std::string extension;  // as given
+};
+
+Place place_of(const std::string& path) {
+  fs::path p(path);
+  fs::path directory = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+  return {directory, p.stem().string(), p.extension().string()};
+}
+
+// ---- reading files ------------------------------------------------------------------
+
+bool read_whole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  Place place = place_of(path);
+  std::error_code ec;
+  fs::path previous = fs::current_path();
+  fs::current_path(place.directory, ec);
+  if (ec) {
+    error = "cannot open " + path + ": " + ec.message();
+    return false;
+  }
+  ByteFile file;
+  io_result = 0;
+  if (file_open_read(file, place.name + place.extension)) {
+    bytes.resize(file_size(file));
+    bytes.resize(file_read(file, bytes.data(), static_cast<uint32_t>(bytes.size())));
+    file_close(file);
+  }
+  uint16_t code = take_io_result();
+  fs::current_path(previous);
+  if (code != 0) error = "cannot open " + path + " (error " + std::to_string(code) + ")";
+  return code == 0;
+}
+
+CheckResult check_file(const std::string& path, FileKind kind, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!read_whole(path, bytes, error)) return {};
+  CheckResult result = kind == FileKind::kWorld ? check_world_bytes(bytes) : check_board_bytes(bytes);
+  clear_board();
+  return result;
+}
+
+std::string describe(const CheckProblem& problem) {
+  return "offset " + std::to_string(problem.offset) + ": " + problem.what;
+}
+
+// Loads the file into the library's world: a world file whole, a board
+// file as board 0 of a blank world.
+bool load_file(const std::string& path, FileKind kind, std::string& error) {
+  CheckResult check = check_file(path, kind, error);
+  if (!error.empty()) return false;
+  if (!check.loadable()) {
+    error = path + ": " + describe(check.problems.front());
+    return false;
+  }
+  Place place = place_of(path);
+  fs::path previous = fs::current_path();
+  fs::current_path(place.directory);
+  bool failed = false;
+  if (kind == FileKind::kWorld) {
+    bool loaded = false;
+    failed = showed_error_box([&] { loaded = load_world(place.name, place.extension); });
+    failed = failed || !loaded;
+  } else {
+    new_world();
+    ByteFile file;
+    file_open_read(file, place.name + place.extension);
+    read_board_entry(file, 0);
+    file_close(file);
+    failed = take_io_result() != 0;
+    unpack_board(0);
+  }
+  fs::current_path(previous);
+  if (failed) error = "cannot read " + path;
+  return !failed;
+}
+
+// Saves the library's world to the file, in its kind.
+bool save_file(const std::string& path, FileKind kind) {
+  Place place = place_of(path);
+  std::error_code ec;
+  fs::path previous = fs::current_path();
+  fs::current_path(place.directory, ec);
+  if (ec) return false;
+  bool failed = false;
+  if (kind == FileKind::kWorld) {
+    failed = showed_error_box([&] { save_world(place.name, place.extension); });
+  } else {
+    pack_board();
+    ByteFile file;
+    io_result = 0;
+    file_create(file, place.name + place.extension, ReplaceMode::kSafely);
+    if (write_board_entry(file, world_header.current_board)) {
+      file_close(file);
+    } else {
+      file_discard(file);
+    }
+    failed = take_io_result() != 0;
+    unpack_board(world_header.current_board);
+  }
+  fs::current_path(previous);
+  return !failed;
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+void print_board(int n) {
+  uint16_t size = board_store.sizes[n];
+  std::vector<uint8_t> bytes(size);
+  block_load(board_store.blocks[n], bytes.data(), size);
+  unpack_board_bytes(bytes.data(), size);
+  int actors = board.actor_count + 1;
+  std::printf("board %d: %s, %u bytes, %d actor%s\n", n, quoted(board.name.str()).c_str(), size, actors,
+              actors == 1 ? "" : "s");
+}
+
+int command_info(const std::string& path) {
+  FileKind kind = file_kind_of(path);
+  if (kind == FileKind::kUnknown) return fail(path + ": not a .MYR or .BRD file");
+  std::string error;
+  if (!load_file(path, kind, error)) return fail(error);
+  pack_board();
+  if (kind == FileKind::kWorld) {
+    std::printf("world: %s\n", quoted(world_header.world_name.str()).c_str());
+    std::printf("boards: %d\n", board_store.last_board + 1);
+  }
+  int last = kind == FileKind::kWorld ? board_store.last_board : 0;
+  for (int i = 0; i <= last; ++i) print_board(i);
+  if (kind == FileKind::kWorld) {
+    std::string flags;
+    for (const auto& flag : world_header.flags) {
+      if (!flag.empty()) flags += (flags.empty() ? "" : ", ") + flag.str();
+    }
+    std::printf("flags: %s\n", flags.empty() ? "none" : flags.c_str());
+  }
+  return 0;
+}
+
+int command_copy(const std::string& in, const std::string& out) {
+  FileKind kind = file_kind_of(in);
+  if (kind == FileKind::kUnknown) return fail(in + ": not a .MYR or .BRD file");
+  if (file_kind_of(out) != kind) return fail("copy: " + out + " must have the extension of " + in);
+  std::string error;
+  if (!load_file(in, kind, error)) return fail(error);
+  if (!save_file(out, kind)) return fail("cannot write " + out);
+  return 0;
+}
+
+int command_check(const std::string& path) {
+  FileKind kind = file_kind_of(path);
+  if (kind == FileKind::kUnknown) return fail(path + ": not a .MYR or .BRD file");
+  std::string error;
+  CheckResult result = check_file(path, kind, error);
+  if (!error.empty()) return fail(error);
+  if (!result.problems.empty()) {
+    std::string more = result.problems.size() > 1
+                           ? " (and " + std::to_string(result.problems.size() - 1) + " more)"
+                           : "";
+    return fail(path + ": " + describe(result.problems.front()) + more);
+  }
+  for (const std::string& note : result.notes) std::printf("%s: note: %s\n", path.c_str(), note.c_str());
+  std::printf("%s: ok\n", path.c_str());
+  return 0;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: myrtool info FILE      name, boards, sizes, actors and flags\n"
+               "       myrtool copy IN OUT    load and save again (.MYR to .MYR, .BRD to .BRD)\n"
+               "       myrtool check FILE     say what is wrong, with the byte offset\n");
+  return 2;
+}
+
+}  // namespace
+
+// ---- entry ----------------------------------------------------------------------------
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usage();
+  start_library();
+  if (args[0] == "info" && args.size() == 2) return command_info(args[1]);
+  if (args[0] == "copy" && args.size() == 3) return command_copy(args[1], args[2]);
+  if (args[0] == "check" && args.size() == 2) return command_check(args[1]);
+  return usage();
+}

@@ -1,0 +1,102 @@
+#include "world_check.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "world/board_store.h"
+#include "world/byte_order.h"
+#include "world/records.h"
+#include "world/world_files.h"
+
+namespace {
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+void problem(CheckResult& result, uint32_t offset, std::string what, bool fatal = false) {
+  result.problems.push_back({offset, std::move(what), fatal});
+}
+
+// Checks one entry at `pos` (size, then the board) and returns the offset
+// after it. `last` applies the loader's last-board repair.
+uint32_t check_entry(CheckResult& result, const std::vector<uint8_t>& bytes, uint32_t pos, int number,
+                     bool last) {
+  std::string name = "board " + std::to_string(number);
+  uint32_t total = static_cast<uint32_t>(bytes.size());
+  if (total - pos < 2) {
+    problem(result, pos, "the file ends before the size of " + name);
+    return total;
+  }
+  uint32_t size = get_u16(bytes.data() + pos);
+  uint32_t left = total - pos - 2;
+  if (last && size <= 51 && left > 51 && left <= 32767) {
+    result.notes.push_back(name + ": stated size " + std::to_string(size) + " is taken as the " +
+                           std::to_string(left) + " bytes that follow");
+    size = left;
+  }
+  if (size > kMaxPackedBoardSize) problem(result, pos, name + ": size " + std::to_string(size) + " is above 65500");
+  uint32_t have = std::min({size, left, static_cast<uint32_t>(kMaxPackedBoardSize)});
+  if (left < size) problem(result, pos + 2 + left, name + ": the file ends inside the board");
+  UnpackReport report = unpack_board_bytes(bytes.data() + pos + 2, have);
+  if (!report.ok()) problem(result, pos + 2 + report.offset, name + ": " + report.problem);
+  return pos + 2 + std::min(size, left);
+}
+
+void check_trailing(CheckResult& result, const std::vector<uint8_t>& bytes, uint32_t end) {
+  if (end < bytes.size()) {
+    problem(result, end, std::to_string(bytes.size() - end) + " bytes follow the last board");
+  }
+}
+
+}  // namespace
+
+bool CheckResult::loadable() const {
+  return std::none_of(problems.begin(), problems.end(), [](const CheckProblem& p) { return p.fatal; });
+}
+
+FileKind file_kind_of(const std::string& path) {
+  std::string name = upper(path);
+  auto ends_with = [&](const std::string& ext) {
+    return name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+  };
+  if (ends_with(kWorldExtension)) return FileKind::kWorld;
+  if (ends_with(kBoardExtension)) return FileKind::kBoard;
+  return FileKind::kUnknown;
+}
+
+CheckResult check_world_bytes(const std::vector<uint8_t>& bytes) {
+  CheckResult result;
+  if (bytes.size() < static_cast<size_t>(kWorldFirstBlockSize)) {
+    problem(result, static_cast<uint32_t>(bytes.size()), "the file ends inside the 512-byte first block", true);
+    return result;
+  }
+  FirstBlockInfo info = read_first_block(bytes.data());
+  if (info.form == FirstBlock::kNewerFormat) {
+    problem(result, 0, "format marker " + std::to_string(info.last_board) + ": a newer format", true);
+    return result;
+  }
+  uint32_t count_at = info.header_offset == kHeaderOffsetWithMarker ? 2 : 0;
+  if (info.form == FirstBlock::kTooManyBoards) {
+    problem(result, count_at, "last board " + std::to_string(info.last_board) + " is outside 0..255", true);
+    return result;
+  }
+  if (info.form == FirstBlock::kWithoutMarker) result.notes.push_back("the file has no format marker");
+  int current = get_i16(bytes.data() + info.header_offset + 13);
+  if (current < 0 || current > info.last_board) {
+    problem(result, static_cast<uint32_t>(info.header_offset + 13),
+            "current board " + std::to_string(current) + " is not in the world; board 0 opens");
+  }
+  uint32_t pos = kWorldFirstBlockSize;
+  for (int i = 0; i <= info.last_board; ++i) pos = check_entry(result, bytes, pos, i, i == info.last_board);
+  check_trailing(result, bytes, pos);
+  return result;
+}
+
+CheckResult check_board_bytes(const std::vector<uint8_t>& bytes) {
+  CheckResult result;
+  uint32_t end = check_entry(result, bytes, 0, 0, false);
+  check_trailing(result, bytes, end);
+  return result;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Checks the bytes of a world or board file without loading it, and says
+// what is wrong with the byte offset where it was found.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class FileKind : uint8_t { kWorld, kBoard, kUnknown };
+
+// The kind named by the file's extension, in any letter case.
+FileKind file_kind_of(const std::string& path);
+
+struct CheckProblem {
+  uint32_t offset = 0;   // byte offset in the file
+  std::string what;
+  bool fatal = false;    // the file cannot be loaded at all
+};
+
+struct CheckResult {
+  std::vector<CheckProblem> problems;
+  std::vector<std::string> notes;  // repairs the loader makes, not faults
+  bool loadable() const;
+};
+
+// Checks a world file's bytes: first block, board count, every board entry
+// and the boards themselves, the header's current board, bytes left over.
+CheckResult check_world_bytes(const std::vector<uint8_t>& bytes);
+// Checks a board transfer file's bytes: one entry, then nothing.
+CheckResult check_board_bytes(const std::vector<uint8_t>& bytes);
