@@ -58,12 +58,12 @@ uint32_t repaired_size(ByteFile& file, uint32_t stated) {
   return left > kRepairMinimum && left <= kRepairMaximum ? left : stated;
 }
 
-// Stores `length` bytes of the io buffer as board n.
-void store_board(int16_t n, uint32_t length) {
+// Gives board n an empty block of `length` bytes.
+MemBlock& allocate_board(int16_t n, uint32_t length) {
   MemBlock& block = board_store.blocks[n];
   if (!block_alloc(block, static_cast<uint16_t>(length))) run_time_stop(kRunTimeOutOfMemory);
-  block_store(block, io_buffer.data.get(), static_cast<uint16_t>(length));
   board_store.sizes[n] = static_cast<uint16_t>(length);
+  return block;
 }
 
 }  // namespace
@@ -79,10 +79,17 @@ EntryRead read_board_entry(ByteFile& file, int16_t n, bool repair_last) {
   // the program): the board keeps what fits and the rest is passed over, so
   // the boards after it are still read from their own bytes.
   uint32_t keep = std::min<uint32_t>(size, kMaxPackedBoardSize);
-  ensure_io_buffer(keep);
-  uint32_t got = file_read(file, io_buffer.data.get(), keep);
-  store_board(n, got);
-  if (got < keep) return EntryRead::kCutShort;
+  ensure_io_buffer(keep);  // the buffer must still hold any board read
+  // The bytes go straight into the board's block, sparing a copy through the
+  // buffer; only a board cut short is moved again, into a block of its size.
+  MemBlock& block = allocate_board(n, keep);
+  uint32_t got = keep == 0 ? 0 : file_read(file, block.data.get(), keep);
+  if (got < keep) {
+    block_load(block, io_buffer.data.get(), static_cast<uint16_t>(got));
+    block_free(block, static_cast<uint16_t>(keep));
+    block_store(allocate_board(n, got), io_buffer.data.get(), static_cast<uint16_t>(got));
+    return EntryRead::kCutShort;
+  }
   if (keep < size) {
     file_seek(file, file_position(file) + (size - keep));
     return EntryRead::kTooLarge;
