@@ -30,6 +30,10 @@ class Backend {
   virtual void wait_for_input(int ticks) = 0;
   // Presents the screen and waits `ms` milliseconds; ticks go on meanwhile.
   virtual void delay_ms(int ms) = 0;
+  // A wait from inside the tick handler (a drum's sweep), which may run on
+  // another thread: it must neither present nor take keys. The headless
+  // clock's delay_ms is safe there, hence the default.
+  virtual void handler_delay_ms(int ms) { delay_ms(ms); }
 
   // The speaker: a tone of `hz` Hz until tone_off.
   virtual void tone_on(int hz) = 0;

@@ -190,7 +190,7 @@ void play_drum(int drum, uint32_t generation) {
       if (queue_generation != generation) return;
       speaker_on(pattern.hz[step]);
     }
-    backend->delay_ms(1);
+    backend->handler_delay_ms(1);
   }
   std::lock_guard<std::mutex> lock(sound_mutex);
   if (queue_generation == generation) backend->tone_off();

@@ -19,6 +19,7 @@
 #include "platform/sound.h"
 #include "platform/termination.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/linux_joystick.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminal_control.h"
 #include "platform/video.h"
@@ -69,6 +70,11 @@ class TerminalBackend : public Backend {
   // No sound device is opened: the speaker stays silent.
   void tone_on(int) override {}
   void tone_off() override {}
+  // A drum's sweep waits on the tick thread: no presenting from there.
+  void handler_delay_ms(int ms) override { ::poll(nullptr, 0, ms); }
+  bool joystick_present() override { return linux_joystick_open(); }
+  void joystick_read(int& x, int& y) override { linux_joystick_read(x, y); }
+  bool joystick_button_down() override { return linux_joystick_button_down(); }
 
  private:
   void tick_loop();
