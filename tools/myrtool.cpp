@@ -15,6 +15,7 @@
 #include "world/records.h"
 #include "world/world.h"
 #include "world/world_files.h"
+#include "dat_command.h"
 #include "world_check.h"
 
 namespace {
@@ -229,7 +230,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: myrtool info FILE      name, boards, sizes, actors and flags\n"
                "       myrtool copy IN OUT    load and save again (.MYR to .MYR, .BRD to .BRD)\n"
-               "       myrtool check FILE     say what is wrong, with the byte offset\n");
+               "       myrtool check FILE     say what is wrong, with the byte offset\n"
+               "       myrtool dat OUT FILE...  pack help texts into a help data file\n");
   return 2;
 }
 
@@ -244,5 +246,6 @@ int main(int argc, char** argv) {
   if (args[0] == "info" && args.size() == 2) return command_info(args[1]);
   if (args[0] == "copy" && args.size() == 3) return command_copy(args[1], args[2]);
   if (args[0] == "check" && args.size() == 2) return command_check(args[1]);
+  if (args[0] == "dat") return run_dat_command(argc - 2, argv + 2);
   return usage();
 }

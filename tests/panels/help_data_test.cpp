@@ -264,4 +264,20 @@ TEST(ShippedHelpTexts, EveryLinkLeadsSomewhere) {
   }
 }
 
+TEST(ShippedHelpTexts, TheBuiltDataFileShowsTheEditorHelp) {
+  WorkingDirectory directory;
+  setenv("MYR_DATA", MYR_BUILD_DATA_DIR, 1);
+  start_help();
+  ScreenTest test;
+  std::string title, first_line;
+  test.script.then([&] {
+    title = screen_text(21, 4, 17);
+    first_line = screen_text(9, 13, 42);
+  }).key(KEY_ESCAPE);
+  test.run([] { show_file("editor.hlp", "World editor help"); });
+  EXPECT_EQ(title, "World editor help");
+  EXPECT_NE(first_line.find("World editor help"), std::string::npos);
+  EXPECT_EQ(data_index.entry_count, 3);
+}
+
 }  // namespace
