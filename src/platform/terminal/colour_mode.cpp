@@ -60,13 +60,27 @@ bool contains(const char* text, std::string_view word) {
 
 RgbColour pc_palette(int colour) { return kPcPalette[colour & 0x0F].rgb; }
 
-uint8_t nearest_indexed_colour(int colour) {
+namespace {
+
+uint8_t closest_indexed_entry(int colour) {
   RgbColour target = pc_palette(colour);
   int best = 16;
   for (int index = 16; index < 256; ++index) {
     if (distance(indexed_rgb(index), target) < distance(indexed_rgb(best), target)) best = index;
   }
   return static_cast<uint8_t>(best);
+}
+
+}  // namespace
+
+// Searched once per colour: every presented cell asks.
+uint8_t nearest_indexed_colour(int colour) {
+  static const std::array<uint8_t, kPaletteCount> nearest = [] {
+    std::array<uint8_t, kPaletteCount> table{};
+    for (int c = 0; c < kPaletteCount; ++c) table[c] = closest_indexed_entry(c);
+    return table;
+  }();
+  return nearest[colour & 0x0F];
 }
 
 int ansi_colour(int colour) { return kAnsiOfPc[colour & 0x07]; }

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The end-to-end test library: runs the built program in a detached tmux
+# session of its own (private socket, fresh temporary folder), types keys
+# with send-keys and reads the screen back with capture-pane.
+#
+# Rows and columns are 1-based, as the screen's own layout is written.
+#
+#   e2e_start [--term TERM] [--size COLSxROWS] [--env NAME=VALUE]... [-- ARGS...]
+#   e2e_keys KEY...               tmux send-keys names: Escape, Enter, F1, or text
+#   e2e_wait_for TEXT [SECONDS]   waits until TEXT shows anywhere on the screen
+#   e2e_wait_gone TEXT [SECONDS]  waits until TEXT is no longer shown
+#   e2e_assert_at ROW COL TEXT    TEXT starts exactly at ROW, COL
+#   e2e_assert_styled ROW REGEX   the coloured capture of ROW matches REGEX
+#   e2e_fail MESSAGE              prints the screen and ends the test
+# The session is killed and the folder removed when the test script exits.
+set -uo pipefail
+
+: "${MYR_BINARY:?MYR_BINARY must name the built myr}"
+E2E_TIMEOUT="${E2E_TIMEOUT:-10}"
+E2E_NAME="$(basename "${BASH_SOURCE[1]:-$0}" .sh)"
+E2E_SOCKET="myr-e2e-$$-$E2E_NAME"
+E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/myr-e2e.XXXXXX")"
+E2E_SESSION="main"
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+  e2e_tmux kill-server >/dev/null 2>&1 || true
+  rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+
+# The screen as plain text, one line per row (trailing blanks dropped).
+e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_SESSION"; }
+# The screen with its colours as escape sequences.
+e2e_screen_coloured() { e2e_tmux capture-pane -p -e -t "$E2E_SESSION"; }
+
+e2e_fail() {
+  echo "FAIL [$E2E_NAME]: $*" >&2
+  echo "---- screen ----" >&2
+  e2e_screen | cat -A >&2 || echo "(no screen)" >&2
+  echo "----------------" >&2
+  exit 1
+}
+
+# Starts the program. After it ends, the shell around it prints its exit
+# code and whether the terminal is back in its normal (cooked, echoing)
+# mode, then stays, so the restored main screen can be read.
+e2e_start() {
+  local term="xterm-256color" size="80x25" envs=()
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --term) term="$2"; shift 2 ;;
+      --size) size="$2"; shift 2 ;;
+      --env) envs+=("$2"); shift 2 ;;
+      --) shift; break ;;
+      *) break ;;
+    esac
+  done
+  local args="" arg
+  for arg in "$@"; do args+=" $(printf '%q' "$arg")"; done
+  local after='echo "EXIT=$?"; case "$(stty -a)" in *" icanon"*" echo "*) echo "TERMINAL=COOKED";; *) echo "TERMINAL=RAW";; esac; exec sleep 600'
+  local command
+  command="cd $(printf '%q' "$E2E_DIR") && $(printf '%q' "$MYR_BINARY")$args; $after"
+  e2e_tmux new-session -d -s "$E2E_SESSION" -x "${size%x*}" -y "${size#*x}" \
+    env TERM="$term" "${envs[@]}" bash --norc --noprofile -c "$command" \
+    || e2e_fail "tmux could not start"
+}
+
+e2e_keys() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }
+
+e2e_wait_for() {
+  local text="$1" limit="${2:-$E2E_TIMEOUT}" waited=0
+  while ! e2e_screen | grep -qF -- "$text"; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -ge $((limit * 10)) ] && e2e_fail "\"$text\" did not appear within ${limit}s"
+  done
+  return 0
+}
+
+e2e_wait_gone() {
+  local text="$1" limit="${2:-$E2E_TIMEOUT}" waited=0
+  while e2e_screen | grep -qF -- "$text"; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -ge $((limit * 10)) ] && e2e_fail "\"$text\" was still shown after ${limit}s"
+  done
+  return 0
+}
+
+e2e_assert_at() {
+  local row="$1" col="$2" text="$3" line
+  # capture-pane drops trailing blanks; put them back.
+  line="$(printf '%-400s' "$(e2e_screen | sed -n "${row}p")")"
+  local found="${line:$((col - 1)):${#text}}"
+  [ "$found" = "$text" ] || e2e_fail "row $row column $col: expected \"$text\", found \"$found\""
+}
+
+e2e_assert_styled() {
+  local row="$1" pattern="$2" line
+  line="$(e2e_screen_coloured | sed -n "${row}p")"
+  printf '%s' "$line" | grep -qE -- "$pattern" || e2e_fail "row $row: colours do not match /$pattern/: $(printf '%s' "$line" | cat -v)"
+}
+
+# The pid of the program inside the session.
+e2e_program_pid() {
+  local shell_pid
+  shell_pid="$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}')"
+  pgrep -P "$shell_pid" | head -n 1
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The terminal around the program: a window too small gets a notice until it
+# is resized, and SIGTERM gives the terminal back.
+source "$(dirname "$0")/lib.sh"
+
+e2e_start --term xterm --size 60x20
+e2e_wait_for "Please make this window"
+e2e_wait_for "at least 80 x 25 cells."
+e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
+e2e_wait_for "Video mode:"
+e2e_assert_at 2 31 "<=-  Kestrelwyn  -=>"
+
+# A bigger window shows the screen at the top left.
+e2e_tmux resize-window -t "$E2E_SESSION" -x 100 -y 30
+sleep 0.3
+e2e_wait_for "Game Configuration"
+e2e_assert_at 7 30 " Game Configuration "
+
+pid="$(e2e_program_pid)"
+[ -n "$pid" ] || e2e_fail "the program is not running"
+kill -TERM "$pid"
+e2e_wait_for "EXIT=143"
+e2e_wait_for "TERMINAL=COOKED"
+exit 0
