@@ -196,10 +196,23 @@ TEST(KeyDecoder, SingleBytesAndCharactersWithModifiers) {
   }
 }
 
+TEST(KeyDecoder, TypedUtf8BecomesItsCodePageCharacter) {
+  const BytesCase cases[] = {
+      {"\xc3\xa9", {{130, false}}},          // é
+      {"\xc3\x87", {{128, false}}},          // Ç
+      {"\xe2\x96\x91", {{176, false}}},     // light shade
+      {"\xcf\x80x", {{227, false}, {'x', false}}},  // π
+  };
+  for (const BytesCase& c : cases) {
+    EXPECT_EQ(decode_builtin(c.bytes), c.expected) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(decode_builtin(c.bytes, true), c.expected) << testing::PrintToString(c.bytes) << " byte by byte";
+  }
+}
+
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   const std::string cases[] = {
       "\x1b[99~", "\x1b[<0;10;5M", "\x1b[?1;2c", "\x1bOz", "\x1b[23~", "\x1b[1;2X",
-      "\xc3\xa9",  // FIXME: mapped to code page 437 once typed text beyond ASCII is taken
+      "\xe2\x82\xac",  // the euro sign: not in the code page
       "\x1b[" + std::string(40, '1') + "~",  // overlong: dropped up to its final byte
   };
   for (const std::string& bytes : cases) {
@@ -239,6 +252,7 @@ TEST(KeyDecoder, AltPInBothForms) {
       {"\x1bP", {{KEY_ALT_P, false}}},
       {"\xf0x", {{KEY_ALT_P, false}, {'x', false}}},
       {"\x1b" "1", {{128 + 120, false}}},
+      {"\x1b" "9", {{128, false}}},  // scan code 128: OR 128 leaves 128
       {"\x1b,", {{KEY_ESCAPE, false}, {',', false}}},  // no Alt form: Escape, then the key
   };
   for (const BytesCase& c : cases) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/terminal/glyphs.h"
+
 namespace {
 
 constexpr uint8_t kEscape = 0x1B;
@@ -80,7 +82,9 @@ std::optional<KeyCode> alt_key(uint8_t c) {
   if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
   for (const AltRow& row : kAltRows) {
     size_t at = row.keys.find(static_cast<char>(c));
-    if (at != std::string_view::npos) return static_cast<KeyCode>(128 + row.first_scan + at);
+    // The key is the scan code OR 128: Alt-9 and Alt-0 have scan codes of
+    // 128 and more.
+    if (at != std::string_view::npos) return static_cast<KeyCode>((row.first_scan + at) | 0x80);
   }
   return std::nullopt;
 }
@@ -224,6 +228,22 @@ size_t utf8_length(uint8_t lead) {
 
 bool utf8_continuation(uint8_t b) { return b >= 0x80 && b <= 0xBF; }
 
+// The code point of a complete UTF-8 character of `length` bytes.
+char32_t utf8_code_point(std::string_view bytes, size_t length) {
+  constexpr uint8_t kLeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
+  char32_t point = static_cast<uint8_t>(bytes[0]) & kLeadMask[length];
+  for (size_t i = 1; i < length; ++i) point = point << 6 | (static_cast<uint8_t>(bytes[i]) & 0x3F);
+  return point;
+}
+
+// The code page 437 character a typed character beyond ASCII stands for.
+std::optional<KeyCode> code_page_character(char32_t point) {
+  for (int glyph = 128; glyph < 255; ++glyph) {
+    if (glyph_code_point(static_cast<uint8_t>(glyph)) == point) return static_cast<KeyCode>(glyph);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(const char* term) : learned_(terminfo_key_sequences(term)) {}
@@ -326,7 +346,12 @@ size_t KeyDecoder::decode_high_byte(bool timed_out) {
   if (length > 0) {
     size_t have = 1;
     while (have < length && have < pending_.size() && utf8_continuation(static_cast<uint8_t>(pending_[have]))) ++have;
-    if (have == length) return length;  // FIXME: typed characters beyond ASCII are not yet mapped to code page 437
+    if (have == length) {
+      // A character the code page lacks is dropped.
+      std::optional<KeyCode> character = code_page_character(utf8_code_point(pending_, length));
+      if (character) emit(*character);
+      return length;
+    }
     if (have == pending_.size() && !timed_out) return 0;
   }
   // Not UTF-8: a meta byte, the terminal's other form of Alt.

@@ -1,0 +1,44 @@
+// Feeds arbitrary terminal bytes to the key decoder in arbitrary pieces,
+// with timeouts between some of them: every key it gives must be one
+// character or a prefix 0 and a scan code, and a timeout must leave nothing
+// pending.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/terminal/key_decoder.h"
+
+namespace {
+
+void take_keys(KeyDecoder& decoder) {
+  TerminalKey key;
+  while (decoder.next(key)) {
+    bool single = key.pc_bytes.size() == 1 && key.pc_bytes[0] != 0;
+    bool extended = key.pc_bytes.size() == 2 && key.pc_bytes[0] == 0;
+    if (!single && !extended) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  KeyDecoder decoder(nullptr);
+  size_t at = 0;
+  while (at < size) {
+    // The first byte of each piece sets its length and whether a timeout follows.
+    uint8_t control = data[at++];
+    size_t piece = std::min<size_t>(control & 0x0F, size - at);
+    decoder.feed(data + at, piece);
+    at += piece;
+    if (control & 0x10) {
+      decoder.flush_timeout();
+      if (decoder.waiting_for_more()) std::abort();
+    }
+    take_keys(decoder);
+  }
+  decoder.flush_timeout();
+  if (decoder.waiting_for_more()) std::abort();
+  take_keys(decoder);
+  return 0;
+}
