@@ -3,6 +3,7 @@
 #include "editor/editor_state.h"
 #include "panels/debug_command.h"
 #include "panels/file_lists.h"
+#include "panels/text_editor.h"
 #include "panels/panel_files.h"
 #include "platform/input.h"
 
@@ -38,8 +39,7 @@ bool command_save_world(std::string_view title) { return prompt_save_world(title
 
 void command_help() { show_file("editor.hlp", "World editor help"); }
 
-// FIXME: open_text_file.
-void command_open_text_file() {}
+void command_open_text_file() { open_text_file(); }
 
 // FIXME: area_select_command (cut); a cut marks the world changed.
 void command_area_select(bool) {}

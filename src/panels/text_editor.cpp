@@ -1,0 +1,251 @@
+// Sections: panel and text; the key loop; actor programs; the file-open
+// command.
+#include "panels/text_editor.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "panels/file_lists.h"
+#include "panels/help_data.h"
+#include "panels/panel_files.h"
+#include "panels/text_editor_view.h"
+#include "panels/text_panel.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "view/error_box.h"
+#include "view/sidebar.h"
+#include "world/board_store.h"
+#include "world/records.h"
+#include "world/world.h"
+
+namespace {
+
+// ---- panel and text -----------------------------------------------------------
+
+// The editor works on its own copy of the lines; the panel gets them back
+// before a save and when the run ends.
+void take_panel_lines(TextEditState& edit, const TextPanel& panel) {
+  edit.lines.clear();
+  for (int n = 1; n <= panel.line_count; ++n) edit.lines.emplace_back(panel_line(panel, n));
+}
+
+void give_panel_lines(const TextEditState& edit, TextPanel& panel) {
+  panel_clear(panel);
+  for (const std::string& text : edit.lines) panel_add_line(panel, text);
+  panel.position = static_cast<int16_t>(std::min<int>(edit.position, std::max<int>(panel.line_count, 1)));
+}
+
+// ---- the key loop -------------------------------------------------------------
+
+constexpr uint8_t kSidebarMessageColour = 0x1E;
+
+// Waits for a key, noting whether Shift was down at any poll of the wait.
+bool wait_for_key() {
+  bool shift = false;
+  do {
+    input_update();
+    shift = shift || input.shift_held;
+  } while (input.key == 0);
+  return shift;
+}
+
+void pick_custom_character(TextEditState& edit) {
+  prompt_character(true, 63, 3, "Character?", edit.custom_character);
+  type_character(edit, edit.custom_character);
+  for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
+}
+
+// Ctrl-O: replaces the text by a file from the list of the run's extension.
+void open_into_editor(TextEditState& edit, TextPanel& panel) {
+  std::string name = choose_file("Text Files", edit.extension, text_files_list_position);
+  if (!panel_cancelled && !name.empty()) {
+    panel_clear(panel);
+    panel_load(panel, "*" + name + edit.extension, true);
+    take_panel_lines(edit, panel);
+    if (edit.lines.empty()) edit.lines.emplace_back();
+    clear_selection(edit);
+    edit.redraw_all = true;
+  }
+  input.key = 0;
+}
+
+// Ctrl-S: writes every line under a typed name and the run's extension.
+void save_from_editor(const TextEditState& edit, TextPanel& panel) {
+  std::string name;
+  prompt_string("Filename", edit.extension, name, FIELD_NAME);
+  if (input.key != KEY_ESCAPE && !name.empty()) {
+    give_panel_lines(edit, panel);
+    panel_save(panel, name + edit.extension);
+  }
+  input.key = 0;
+}
+
+void act_on_key(TextEditState& edit, TextPanel& panel, bool shift) {
+  switch (input.key) {
+    case KEY_ESCAPE:
+      if (edit.has_selection()) {
+        clear_selection(edit);
+        input.key = 0;
+        edit.redraw_all = true;
+      }
+      break;
+    case KEY_F10: pick_custom_character(edit); break;
+    case ctrl_key('O'): open_into_editor(edit, panel); break;
+    case ctrl_key('S'): save_from_editor(edit, panel); break;
+    default: apply_edit_key(edit, input.key, shift); break;
+  }
+}
+
+}  // namespace
+
+void edit_text(TextPanel& panel, std::string_view extension, bool colour_syntax, int length_limit) {
+  TextEditState edit;
+  take_panel_lines(edit, panel);
+  edit.extension = std::string(extension.substr(0, 4));
+  edit.colour_syntax = colour_syntax;
+  edit.length_limit = length_limit;
+  start_edit_run(edit);
+  redraw_text(edit, true);
+  panel_title_row(panel.title);
+  do {
+    draw_insert_state(edit);
+    clamp_column(edit);
+    bool shift = wait_for_key();
+    edit.target_line = edit.position;
+    act_on_key(edit, panel, shift);
+    redraw_text(edit, settle_after_key(edit));
+  } while (input.key != KEY_ESCAPE);
+  end_edit_run(edit);
+  give_panel_lines(edit, panel);
+}
+
+void edit_text_with_legend(TextPanel& panel, std::string_view extension, bool colour_syntax,
+                           int length_limit) {
+  sidebar_clear();
+  draw_editor_legend();
+  edit_text(panel, extension, colour_syntax, length_limit);
+}
+
+// ---- actor programs -------------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kLineEnd = 13;
+
+ProgramText program_of_panel(const TextPanel& panel) {
+  std::vector<uint8_t> bytes;
+  for (int n = 1; n <= panel.line_count; ++n) {
+    std::string_view text = panel_line(panel, n);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.push_back(kLineEnd);
+  }
+  return bytes.empty() ? nullptr : make_program(std::move(bytes));
+}
+
+// The actors whose program is the same text as the actor's own.
+std::vector<int> actors_sharing(int actor_index) {
+  std::vector<int> sharing;
+  const Actor& actor = board.actors[actor_index];
+  if (actor.program_length <= 0 || !actor.program) return sharing;
+  for (int i = 0; i <= board.actor_count && i <= kMaxActorIndex; ++i) {
+    if (board.actors[i].program == actor.program) sharing.push_back(i);
+  }
+  return sharing;
+}
+
+void give_program(const std::vector<int>& actors, const ProgramText& program, int16_t length) {
+  for (int i : actors) {
+    board.actors[i].program = program;
+    board.actors[i].program_length = length;
+  }
+}
+
+void refuse_program(const char* reason) {
+  for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
+  screen_write(63, 4, kSidebarMessageColour, reason);
+  screen_write(63, 5, kSidebarMessageColour, "Old program kept");
+  error_beep();
+}
+
+// Puts the new text into the actor and its sharers, unless the text is too
+// long for a program length or the board would no longer pack: a board
+// above 65500 bytes could not be stored at all.
+void store_program(int actor_index, std::vector<int> actors, const TextPanel& panel) {
+  if (std::find(actors.begin(), actors.end(), actor_index) == actors.end()) actors.push_back(actor_index);
+  ProgramText program = program_of_panel(panel);
+  size_t length = program ? program->size() : 0;
+  if (length > static_cast<size_t>(kMaxProgramLength)) {
+    refuse_program("Program too long!");
+    return;
+  }
+  const Actor& actor = board.actors[actor_index];
+  ProgramText old_program = actor.program;
+  int16_t old_length = actor.program_length;
+  give_program(actors, program, static_cast<int16_t>(length));
+  if (packed_board_size() > static_cast<uint32_t>(kMaxPackedBoardSize)) {
+    give_program(actors, old_program, old_length);
+    refuse_program("Board too large!");
+  }
+}
+
+}  // namespace
+
+void panel_from_program(int actor_index, TextPanel& panel) {
+  panel_reset(panel);
+  const Actor& actor = board.actors[actor_index];
+  if (actor.program_length <= 0 || !actor.program) return;
+  size_t length = std::min<size_t>(static_cast<size_t>(actor.program_length), actor.program->size());
+  std::string collected;
+  for (size_t i = 0; i < length; ++i) {
+    uint8_t c = (*actor.program)[i];
+    if (c == kLineEnd) {
+      panel_add_line(panel, collected);
+      collected.clear();
+    } else {
+      collected.push_back(static_cast<char>(c));
+    }
+  }
+  if (!collected.empty()) panel_add_line(panel, collected);
+}
+
+void edit_actor_program(int actor_index, std::string_view title) {
+  TextPanel panel;
+  panel_reset(panel);
+  panel.title = std::string(title.substr(0, kPanelLineLength));
+  panel_open_window(panel);
+  panel_from_program(actor_index, panel);
+  std::vector<int> sharing = actors_sharing(actor_index);
+  edit_text_with_legend(panel, ".TXT", true, kMaxProgramLength);
+  panel_close_window(panel);
+  store_program(actor_index, sharing, panel);
+  panel_clear(panel);
+  input.key = 0;
+}
+
+// ---- the file-open command --------------------------------------------------------
+
+std::string extension_of(std::string_view name) {
+  size_t length = name.size();
+  size_t first = length >= 5 ? length - 5 : 0;
+  for (size_t i = first; i < length; ++i) {
+    if (name[i] == '.') return std::string(name.substr(i, 4));
+  }
+  return ".HLP";
+}
+
+void open_text_file() {
+  TextPanel panel;
+  panel_reset(panel);
+  std::string name;
+  prompt_file_name("File to open?", name);
+  // Esc at the name cancels; Enter on an empty name starts a new, untitled
+  // text that Ctrl-S can save.
+  if (input.key == KEY_ESCAPE) return;
+  if (!name.empty()) panel_load(panel, "*" + name, true);
+  panel.title = name.substr(0, kPanelLineLength);
+  panel_open_window(panel);
+  edit_text_with_legend(panel, extension_of(name), false);
+  panel_close_window(panel);
+  panel_clear(panel);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The text editor: edits the lines of a text panel inside its open window,
+// for actor programs (with the colour syntax and ".TXT" import and export)
+// and for any text file opened from the world editor.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "panels/text_editor_keys.h"
+
+struct TextPanel;
+
+// Runs the editor on a panel whose window is open, until Esc with no
+// selection (input.key is then 27). The text never grows past
+// `length_limit` characters and line ends.
+void edit_text(TextPanel& panel, std::string_view extension, bool colour_syntax,
+               int length_limit = kNoLengthLimit);
+// Clears the sidebar, draws the key legend, then runs edit_text.
+void edit_text_with_legend(TextPanel& panel, std::string_view extension, bool colour_syntax,
+                           int length_limit = kNoLengthLimit);
+
+// Fills the panel with the actor's program, one line per piece ended by a
+// character 13; characters after the last 13 make a last line.
+void panel_from_program(int actor_index, TextPanel& panel);
+// Edits the actor's program in a window titled `title` and stores it back
+// into the actor and every actor sharing its text. A text that cannot be
+// stored (too long, or one that would make the board too large to pack) is
+// refused with a sidebar message and the old program stays. input.key is
+// 0 afterwards.
+void edit_actor_program(int actor_index, std::string_view title);
+// The world editor's file-open command: asks for a name, loads it from
+// disk and edits it. Saved only by Ctrl-S.
+void open_text_file();
+
+// The extension the open command edits a file under: the text from a "."
+// among the name's last five characters (the leftmost such, at most four
+// characters), else ".HLP".
+std::string extension_of(std::string_view name);
