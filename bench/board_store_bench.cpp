@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "world/board_store.h"
 #include "world/world.h"
 
@@ -63,17 +64,7 @@ void pack_unpack(benchmark::State& state, void (*make)()) {
 void memcpy_reference(benchmark::State& state, void (*make)()) {
   make();
   pack_board();
-  std::vector<uint8_t> source(board_store.sizes[0]);
-  block_load(board_store.blocks[0], source.data(), board_store.sizes[0]);
-  std::vector<uint8_t> destination(source.size());
-  for (auto _ : state) {
-    // Two copies: one to store, one to open, as pack and unpack each move it once.
-    std::memcpy(destination.data(), source.data(), source.size());
-    benchmark::ClobberMemory();
-    std::memcpy(source.data(), destination.data(), source.size());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+  copy_board_bytes_twice(state);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "elements/catalog.h"
@@ -61,16 +62,7 @@ void board_change(benchmark::State& state) {
 void board_change_memcpy_reference(benchmark::State& state) {
   make_two_board_world();
   pack_board();
-  std::vector<uint8_t> source(board_store.sizes[0]);
-  block_load(board_store.blocks[0], source.data(), board_store.sizes[0]);
-  std::vector<uint8_t> destination(source.size());
-  for (auto _ : state) {
-    // Once into the store, once out of it, as a board change moves it.
-    std::memcpy(destination.data(), source.data(), source.size());
-    benchmark::ClobberMemory();
-    std::memcpy(source.data(), destination.data(), source.size());
-    benchmark::ClobberMemory();
-  }
+  copy_board_bytes_twice(state);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// Shared reference figures: what the cheapest possible move of a board's
+// packed bytes costs, to set each measured figure beside.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "world/board_store.h"
+
+// Copies board 0's packed bytes twice per iteration, once as into the store
+// and once as out of it: the work a pack plus an unpack cannot go below.
+inline void copy_board_bytes_twice(benchmark::State& state) {
+  std::vector<uint8_t> source(board_store.sizes[0]);
+  block_load(board_store.blocks[0], source.data(), board_store.sizes[0]);
+  std::vector<uint8_t> destination(source.size());
+  for (auto _ : state) {
+    std::memcpy(destination.data(), source.data(), source.size());
+    benchmark::ClobberMemory();
+    std::memcpy(source.data(), destination.data(), source.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+  state.counters["packed_bytes"] = static_cast<double>(source.size());
+}
