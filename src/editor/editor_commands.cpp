@@ -57,6 +57,11 @@ void load_world(KeyCode) {
     editor.world_changed = false;
     if (!editing_catalog) use_editing_catalog();
     refresh_editor_screen();
+  } else if (!editing_catalog) {
+    // A load that failed has put a blank world in place (new_world installs
+    // the plain catalog): show that world, not the load's dissolve pattern.
+    use_editing_catalog();
+    refresh_editor_screen();
   } else {
     redraw_sidebar_legend();
   }

@@ -182,6 +182,17 @@ bool asks_save_first() { return screen_text(63, 5, 12) == "Save first? "; }
 // Plots one square beside the player, so the world has a change to save.
 void change_the_world(Script& script) { script.key(KEY_RIGHT).key(' '); }
 
+TEST_F(FileListsTest, FailedLoadFromTheEditorShowsTheBlankWorldItLeaves) {
+  write_file("NEWER.MYR", std::string("\xFE\xFF", 2) + std::string(510, '\0'));
+  title_first_board(test.script);
+  test.script.type("l").key(KEY_ENTER).then([] {
+    EXPECT_EQ(screen_text(29, 11, 1), "\x02") << "the new world's player, not the dissolve";
+    EXPECT_NE(screen_attr(10, 10), 0x44) << screen_dump();
+    EXPECT_TRUE(editing_catalog);
+  });
+  EXPECT_EQ(run_editor(test), RunEnd::kScriptEnded);
+}
+
 TEST_F(FileListsTest, SavingWithSClearsTheChangeSoQuitAsksNothing) {
   title_first_board(test.script);
   change_the_world(test.script);
