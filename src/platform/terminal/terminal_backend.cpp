@@ -19,6 +19,7 @@
 #include "platform/sound.h"
 #include "platform/termination.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_trace.h"
 #include "platform/terminal/linux_joystick.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminal_control.h"
@@ -55,7 +56,7 @@ int poll_timeout(Clock::time_point deadline) {
 class TerminalBackend : public Backend {
  public:
   TerminalBackend()
-      : decoder_(std::getenv("TERM")),
+      : decoder_((key_trace_open(), std::getenv("TERM"))),
         presenter_(choose_colour_mode(std::getenv("MYR_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"))) {}
   ~TerminalBackend() override { restore(); }
 
@@ -153,6 +154,7 @@ void TerminalBackend::stop_ticks() {
 void TerminalBackend::take_decoded_keys() {
   TerminalKey key;
   while (decoder_.next(key)) {
+    key_trace_record(key.pc_bytes, key.shift);
     for (uint8_t byte : key.pc_bytes) keys_.emplace_back(byte, key.shift);
   }
 }
