@@ -1,6 +1,8 @@
 #include "editor/command_hooks.h"
 
+#include "editor/actor_params.h"
 #include "editor/editor_state.h"
+#include "editor/element_menus.h"
 #include "panels/debug_command.h"
 #include "panels/file_lists.h"
 #include "panels/text_editor.h"
@@ -10,14 +12,11 @@
 // FIXME: each body below is filled in by the command's own module as it
 // lands; until then the key does nothing, and nothing claims it worked.
 
-// FIXME: element_menu (category) of the element menus.
-void command_element_menu(int) {}
+void command_element_menu(int category) { element_menu(category); }
 
-// FIXME: advanced_menu of the element menus.
-void command_advanced_menu() {}
+void command_advanced_menu() { advanced_menu(); }
 
-// FIXME: actor_parameter_screen (actor_index); it marks the world changed.
-void command_actor_parameters(int) {}
+void command_actor_parameters(int actor_index) { actor_parameter_screen(static_cast<int16_t>(actor_index)); }
 
 // FIXME: board_settings_dialog; Enter on a line other than Exit marks the
 // world changed.
