@@ -8,6 +8,7 @@
 #include "editor/copy_slots.h"
 #include "editor/editor_state.h"
 #include "elements/catalog.h"
+#include "panels/text_editor.h"
 #include "panels/text_panel.h"
 #include "platform/input.h"
 #include "platform/video.h"

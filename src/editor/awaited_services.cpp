@@ -1,12 +1,10 @@
 #include "editor/awaited_services.h"
 
 #include "panels/text_panel.h"
-#include "platform/input.h"
 #include "world/records.h"
 
-// FIXME: stand-ins until the board list and the text editor are built in.
-// They change nothing and claim nothing: the list reports itself cancelled
-// and the program stays as it was.
+// FIXME: stand-ins until the board list is built in. They change nothing and
+// claim nothing: the list reports itself cancelled.
 
 [[gnu::weak]] std::string board_label(int n, bool none_for_0) {
   if (n == 0 && none_for_0) return "None";
@@ -17,5 +15,3 @@
   panel_cancelled = true;
   return -1;
 }
-
-[[gnu::weak]] void edit_actor_program(int, std::string_view) { input.key = 0; }

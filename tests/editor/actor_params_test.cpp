@@ -190,8 +190,10 @@ TEST(ActorParameters, ObjectWithCharacterZeroShowsTheRememberedOne) {
 TEST(ActorParameters, ObjectCharacterIsChosenAndRemembered) {
   EditorUnit unit;
   const int16_t index = existing_actor(kObject, 'B');
-  unit.test.script.key(KEY_RIGHT).key(KEY_RIGHT).key(KEY_ENTER);
+  // Escape then closes the program editor, which cancels nothing.
+  unit.test.script.key(KEY_RIGHT).key(KEY_RIGHT).key(KEY_ENTER).key(KEY_ESCAPE);
   ASSERT_EQ(edit_screen(unit, index), RunEnd::kReturned);
+  EXPECT_EQ(input.key, 0);
   EXPECT_EQ(actor(index).param1, 'D');
   EXPECT_EQ(remembered_params[kObject].param1, 'D');
   EXPECT_EQ(screen_char(kCol - 1, kRow - 1), 'D');

@@ -318,4 +318,60 @@ TEST(PutElement, NothingWhenTheTableIsFullOrThePlayerStandsThere) {
   EXPECT_EQ(cell_at(kPlayerCol, kPlayerRow).element, kPlayer);
 }
 
+// The whole way an author places an object: F2, "O", its character, then
+// its program in the text editor, through the real editor loop.
+TEST(PlacingInTheEditor, ObjectAsksForItsCharacterThenOpensItsProgram) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key(KEY_RIGHT).key(KEY_F2).key('O').then([] {
+    EXPECT_EQ(screen_text(64, 6, 10), "Creatures:");
+    EXPECT_EQ(screen_text(64, 7, 6), "Object");
+    EXPECT_EQ(screen_text(63, 9, 10), "Character?");
+    EXPECT_EQ(screen_attr(63, 9), 0x1F) << "the prompt being edited";
+    EXPECT_EQ(screen_char(68, 11), 1) << "a new world remembers character 1 for objects";
+    EXPECT_EQ(screen_char(kPlayerCol, kPlayerRow - 1), 1) << "the square shows it";
+  });
+  test.script.key(KEY_ENTER).then([] {
+    EXPECT_NE(screen_dump().find("Edit Program"), std::string::npos) << screen_dump();
+  });
+  test.script.type("@Guard").key(KEY_ENTER).type("#end").key(KEY_ESCAPE);
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  ASSERT_EQ(board.actor_count, 1);
+  const Actor& object = board.actors[1];
+  EXPECT_EQ(cell_at(kPlayerCol + 1, kPlayerRow).element, kObject);
+  EXPECT_EQ(object.param1, 1);
+  ASSERT_TRUE(object.program);
+  const std::string program(object.program->begin(), object.program->end());
+  EXPECT_EQ(program, "@Guard\r#end\r");
+  EXPECT_EQ(object.program_length, static_cast<int16_t>(program.size()));
+  EXPECT_TRUE(editor.world_changed);
+  EXPECT_EQ(screen_text(64, 4, 5), " Load") << "back on the legend";
+}
+
+// FIXME: enabled when the board list with pick_board is built in.
+TEST(PlacingInTheEditor, DISABLED_PassageAsksForItsDestinationBoard) {
+  ScreenTest test;
+  title_first_board(test.script, "Cellar");
+  test.script.key(KEY_RIGHT).key(KEY_F1).key('P').then([] {
+    EXPECT_NE(screen_dump().find("Room thru passage?"), std::string::npos) << screen_dump();
+    EXPECT_NE(screen_dump().find("Add new board"), std::string::npos);
+  });
+  // The list starts on board 0, the destination remembered after a new world.
+  test.script.key(KEY_DOWN).key(KEY_ENTER);
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  ASSERT_EQ(board.actor_count, 1);
+  EXPECT_EQ(cell_at(kPlayerCol + 1, kPlayerRow), (Cell{kPassage, 0x6F})) << "white on the paint's foreground";
+  EXPECT_EQ(board.actors[1].param3, 1);
+  EXPECT_EQ(remembered_params[kPassage].param3, 1);
+}
+
+TEST(PlacingInTheEditor, PassageListCancelledTakesThePassageAway) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key(KEY_RIGHT).key(KEY_F1).key('P').key(KEY_ESCAPE);
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(board.actor_count, 0);
+  EXPECT_EQ(cell_at(kPlayerCol + 1, kPlayerRow).element, kEmpty);
+}
+
 }  // namespace
