@@ -1,6 +1,7 @@
 #include "editor/command_hooks.h"
 
 #include "editor/actor_params.h"
+#include "editor/clipboard.h"
 #include "editor/editor_state.h"
 #include "editor/element_menus.h"
 #include "panels/debug_command.h"
@@ -40,17 +41,13 @@ void command_help() { show_file("editor.hlp", "World editor help"); }
 
 void command_open_text_file() { open_text_file(); }
 
-// FIXME: area_select_command (cut); a cut marks the world changed.
-void command_area_select(bool) {}
+void command_area_select(bool cut) { area_select_command(cut); }
 
-// FIXME: clipboard_paste_command; a paste written marks the world changed.
-void command_paste() {}
+void command_paste() { clipboard_paste_command(); }
 
 // A command that changes world values marks the world changed itself.
 void command_debug() { debug_command(); }
 
 bool command_debug_mode() { return debug_mode; }
 
-// Until the clipboard's own release lands, dropping the record releases its
-// actor copies and their programs.
-void command_release_clipboard() { editor.clipboard = AreaClipboard{}; }
+void command_release_clipboard() { clipboard_release(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/clipboard.h"
 #include "world/records.h"
 
 constexpr int kSlotCount = 10;          // copy slots 1..10
@@ -26,16 +27,6 @@ struct CopySlot {
   uint8_t colour = 15;        // its colour byte (the character for text)
   uint8_t shown_char = 0;     // character shown in the sidebar's pattern row
   uint8_t shown_colour = 15;  // colour of that character
-};
-
-// The rectangle taken by cut or copy; width 0 means empty. The actor copies
-// own their program copies, positions relative to the rectangle.
-struct AreaClipboard {
-  std::vector<Cell> squares;         // width x height cells, row by row
-  std::vector<Actor> actor_copies;   // copy_count actors
-  int16_t copy_count = 0;
-  uint8_t width = 0;
-  uint8_t height = 0;
 };
 
 struct EditorState {
