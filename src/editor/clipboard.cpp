@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "editor/copy_slots.h"
 #include "editor/editor_state.h"
@@ -11,9 +12,14 @@
 #include "platform/input.h"
 #include "platform/video.h"
 #include "view/board_view.h"
+#include "view/error_box.h"
+#include "view/sidebar.h"
 #include "world/actors.h"
+#include "world/board_store.h"
 
 namespace {
+
+constexpr uint8_t kNoticeColour = 0x1E;  // yellow on blue, as the sidebar's notices
 
 // The rectangle as the take and the paste walk it: the squares left + 1 ..
 // left + width and top + 1 .. top + height.
@@ -179,15 +185,31 @@ void place_actor_copy(const Actor& copy, const Rectangle& area) {
   }
 }
 
+void refuse_paste() {
+  for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
+  screen_write(63, 4, kNoticeColour, "Board too large!");
+  screen_write(63, 5, kNoticeColour, "Nothing pasted");
+  error_beep();
+}
+
 }  // namespace
 
 void clipboard_paste(int col, int row) {
   const AreaClipboard& clipboard = editor.clipboard;
   if (clipboard.width == 0) return;
+  // A board past the packed limit could never be stored again: the next
+  // board change or save would stop the program and lose the world. Such a
+  // paste is taken back whole.
+  auto before = std::make_unique<BoardState>(board);
   Rectangle area{.left = col - 1, .top = row - 1, .width = clipboard.width, .height = clipboard.height};
   write_squares(clipboard, area);
   for (const Actor& copy : clipboard.actor_copies) place_actor_copy(copy, area);
-  mark_world_changed();
+  if (packed_board_size() > static_cast<uint32_t>(kMaxPackedBoardSize)) {
+    board = *before;
+    refuse_paste();
+  } else {
+    mark_world_changed();
+  }
   refresh_area(col, row, clipboard.width, clipboard.height);
 }
 
