@@ -8,7 +8,6 @@
 
 #include "editor/clipboard.h"
 #include "editor_fixture.h"
-#include "panels/text_editor.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "support/temp_directory.h"
@@ -259,32 +258,35 @@ TEST(AreaClipboardOps, ThePlayerIsNeverTakenNorOverwritten) {
 
 TEST(AreaPaste, AnObjectPastedTwiceGetsTwoIndependentPrograms) {
   ScreenTest test;
-  start_editor(test, [] {
-    place_object(31, 12, "@Guard\r");
-    put_cursor(31, 12);
-  });
+  title_first_board(test.script);
+  // The object is placed from the creature menu and given its program.
+  test.script.key(KEY_RIGHT).key(KEY_F2).key('O').key(KEY_ENTER).type("@Guard").key(KEY_ENTER).key(KEY_ESCAPE);
   test.script.key(kCopy).key(KEY_ENTER).key(KEY_RIGHT).key(KEY_RIGHT).key(kPaste).key(KEY_ENTER);
   test.script.key(KEY_RIGHT).key(KEY_RIGHT).key(kPaste).key(KEY_ENTER);
+  std::string original;
+  test.script.then([&] {
+    ASSERT_EQ(board.actor_count, 3);
+    original = program_of(board.actors[1]);
+    EXPECT_EQ(original.substr(0, 6), "@Guard");
+    EXPECT_TRUE(editor.world_changed) << "a paste changes the world";
+  });
+  // Back on the first copy, Enter opens its parameters: the character, then
+  // the program, where the author types in front of the first line.
+  test.script.key(KEY_LEFT).key(KEY_LEFT).key(KEY_ENTER).key(KEY_ENTER).type("Hi").key(KEY_ESCAPE);
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
   ASSERT_EQ(board.actor_count, 3);
   int16_t first = actor_on(33, 12);
   int16_t second = actor_on(35, 12);
   ASSERT_GT(first, 0);
   ASSERT_GT(second, 0);
-  EXPECT_EQ(cell_at(33, 12), (Cell{kObject, 0x0F}));
-  EXPECT_EQ(cell_at(35, 12), (Cell{kObject, 0x0F}));
-  EXPECT_EQ(board.actors[first].param1, 'G');
-  EXPECT_EQ(board.actors[first].cycle, 3);
-  EXPECT_EQ(program_of(board.actors[first]), "@Guard\r");
-  EXPECT_EQ(program_of(board.actors[second]), "@Guard\r");
-  EXPECT_TRUE(editor.world_changed) << "a paste changes the world";
-
-  test.script.type("Hi").key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_actor_program(first, "Edit"); }), RunEnd::kReturned);
-  EXPECT_NE(program_of(board.actors[first]), "@Guard\r") << "the edit was stored";
-  EXPECT_EQ(program_of(board.actors[second]), "@Guard\r") << "the other paste has its own text";
-  EXPECT_EQ(program_of(board.actors[1]), "@Guard\r") << "so has the original";
-  EXPECT_EQ(program_of(editor.clipboard.actor_copies[0]), "@Guard\r") << "so has the clipboard";
+  EXPECT_EQ(cell_at(33, 12).element, kObject);
+  EXPECT_EQ(cell_at(35, 12).element, kObject);
+  EXPECT_EQ(board.actors[second].param1, board.actors[1].param1) << "the character comes along";
+  EXPECT_EQ(board.actors[second].cycle, board.actors[1].cycle);
+  EXPECT_EQ(program_of(board.actors[first]), "Hi" + original) << "the edit was stored";
+  EXPECT_EQ(program_of(board.actors[second]), original) << "the other paste has its own text";
+  EXPECT_EQ(program_of(board.actors[1]), original) << "so has the object copied";
+  EXPECT_EQ(program_of(editor.clipboard.actor_copies[0]), original) << "so has the clipboard";
 }
 
 TEST(AreaPaste, WhatFallsOffTheBoardIsDropped) {
