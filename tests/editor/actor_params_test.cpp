@@ -219,6 +219,52 @@ TEST(ActorParameters, PassageShowsItsDestinationCutToTenCharacters) {
   }
 }
 
+// FIXME: the destination list tests are enabled when the board list with
+// pick_board is built in.
+TEST(PassageDestination, DISABLED_AddNewBoardSetsTheDestinationAndOpensIt) {
+  ScreenTest test;
+  title_first_board(test.script, "Hall");
+  // Boards: the title screen, Hall, then the "Add new board" line.
+  test.script.key(KEY_RIGHT).key(KEY_F1).key('P').key(KEY_DOWN).key(KEY_DOWN).key(KEY_ENTER);
+  test.script.type("Cave").key(KEY_ENTER);
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(board_store.last_board, 2);
+  EXPECT_EQ(world_header.current_board, 2) << "the editor goes on on the new board";
+  EXPECT_EQ(board.name.str(), "Cave");
+  EXPECT_EQ(remembered_params[kPassage].param3, 2);
+  change_board(1);
+  const int16_t passage = find_actor_at(31, 12);
+  ASSERT_GT(passage, 0) << "the passage stays on the board it was placed on";
+  EXPECT_EQ(board.actors[passage].param3, 2) << "stored with the board before the new one opened";
+}
+
+TEST(PassageDestination, DISABLED_FullWorldKeepsTheOldDestination) {
+  EditorUnit unit;
+  board_store.last_board = kMaxBoardNumber;
+  const int16_t index = existing_actor(kPassage);
+  actor(index).param3 = 5;
+  remembered_params[kPassage].param3 = 7;
+  // Page Down far enough to reach the "Add new board" line after 256 boards.
+  for (int page = 0; page < 40; ++page) unit.test.script.key(KEY_PAGE_DOWN);
+  unit.test.script.key(KEY_ENTER);
+  ASSERT_EQ(edit_screen(unit, index), RunEnd::kReturned);
+  EXPECT_EQ(board_store.last_board, kMaxBoardNumber);
+  EXPECT_EQ(actor(index).param3, 5) << "no board 256 to point at";
+  EXPECT_EQ(remembered_params[kPassage].param3, 7);
+}
+
+TEST(PassageDestination, DISABLED_CancelledListCancelsTheScreen) {
+  EditorUnit unit;
+  editor.pattern_index = kFirstSlotPattern;
+  const int16_t index = existing_actor(kPassage);
+  actor(index).param3 = 0;
+  unit.test.script.key(KEY_DOWN).key(KEY_ESCAPE);
+  ASSERT_EQ(edit_screen(unit, index), RunEnd::kReturned);
+  EXPECT_EQ(input.key, KEY_ESCAPE);
+  EXPECT_EQ(actor(index).param3, 0);
+  EXPECT_FALSE(slot_record(1).holds_actor);
+}
+
 TEST(ActorParameters, DamagedIndexOrPositionIsHarmless) {
   EditorUnit unit;
   ASSERT_EQ(edit_screen(unit, 7), RunEnd::kReturned) << "no actor 7";
