@@ -1,6 +1,27 @@
 #pragma once
-// Boards of the world as the editor adds and lists them.
+// Boards of the world as the editor lists, adds and transfers them: the one
+// board list every command that asks for a board shows, new boards, and the
+// T key's board files.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The text the board list shows for board n: "None" for board 0 when
+// none_for_0, else the board's title (at most 50 characters). A board the
+// world lacks, or one stored too short to hold a title, shows as empty.
+std::string board_label(int n, bool none_for_0);
+
+// Shows the list of boards 0..last_board titled `title`, starting on board
+// `start`, with an "Add new board" line last when offer_add. inside_window
+// draws into a dialog window already on screen instead of opening one.
+// Returns the chosen board, last_board + 1 for "Add new board"; the caller
+// tests panel_cancelled before using it.
+int16_t pick_board(std::string_view title, int start, bool none_for_0, bool inside_window, bool offer_add);
 
 // Adds a blank board after the last one and opens it, asking for its title
 // until one is given. Does nothing when the world already has 256 boards.
 void create_board();
+
+// The T key: imports a board file over the current board, or exports the
+// current board to a board file. A failed import leaves the board as it was.
+void import_export_board();

@@ -1,13 +1,17 @@
 #include "editor/command_hooks.h"
 
 #include "editor/actor_params.h"
+#include "editor/board_info.h"
+#include "editor/board_list.h"
 #include "editor/clipboard.h"
 #include "editor/editor_state.h"
 #include "editor/element_menus.h"
+#include "editor/world_info.h"
 #include "panels/debug_command.h"
 #include "panels/file_lists.h"
 #include "panels/text_editor.h"
 #include "panels/panel_files.h"
+#include "panels/text_panel.h"
 #include "platform/input.h"
 
 // FIXME: each body below is filled in by the command's own module as it
@@ -19,19 +23,18 @@ void command_advanced_menu() { advanced_menu(); }
 
 void command_actor_parameters(int actor_index) { actor_parameter_screen(static_cast<int16_t>(actor_index)); }
 
-// FIXME: board_settings_dialog; Enter on a line other than Exit marks the
-// world changed.
-void command_board_settings() {}
+// Enter on a line other than Exit marks the world changed.
+void command_board_settings() { board_settings_dialog(); }
 
-// FIXME: world_settings_dialog; likewise.
-void command_world_settings() {}
+void command_world_settings() { world_settings_dialog(); }
 
-// FIXME: pick_board ("Switch boards", current_board, false, false, true),
-// returning -1 when panel_cancelled.
-int command_pick_board() { return -1; }
+int command_pick_board() {
+  int16_t chosen = pick_board("Switch boards", world_header.current_board, false, false, true);
+  return panel_cancelled ? -1 : chosen;
+}
 
-// FIXME: import_export_board; a board imported marks the world changed.
-void command_transfer_board() {}
+// A board imported marks the world changed.
+void command_transfer_board() { import_export_board(); }
 
 bool command_load_world() { return prompt_load_world(); }
 

@@ -55,7 +55,7 @@ void prepare_editor() {
   console_clear();
   game_speed = 4;
   debug_mode = false;
-  // FIXME: transfer_file_name = "TEMP" once board transfer lands.
+  transfer_file_name.assign("TEMP");
   reset_list_positions();
   new_world();
 }
