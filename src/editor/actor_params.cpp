@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "editor/awaited_services.h"
 #include "editor/board_list.h"
 #include "editor/copy_slots.h"
 #include "editor/editor_state.h"

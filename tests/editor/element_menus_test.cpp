@@ -348,8 +348,7 @@ TEST(PlacingInTheEditor, ObjectAsksForItsCharacterThenOpensItsProgram) {
   EXPECT_EQ(screen_text(64, 4, 5), " Load") << "back on the legend";
 }
 
-// FIXME: enabled when the board list with pick_board is built in.
-TEST(PlacingInTheEditor, DISABLED_PassageAsksForItsDestinationBoard) {
+TEST(PlacingInTheEditor, PassageAsksForItsDestinationBoard) {
   ScreenTest test;
   title_first_board(test.script, "Cellar");
   test.script.key(KEY_RIGHT).key(KEY_F1).key('P').then([] {
