@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint8_t kNoticeColour = 0x1E;  // yellow on blue, as the sidebar's notices
 
 // The rectangle as the take and the paste walk it: the squares left + 1 ..
 // left + width and top + 1 .. top + height.
@@ -185,12 +184,7 @@ void place_actor_copy(const Actor& copy, const Rectangle& area) {
   }
 }
 
-void refuse_paste() {
-  for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
-  screen_write(63, 4, kNoticeColour, "Board too large!");
-  screen_write(63, 5, kNoticeColour, "Nothing pasted");
-  error_beep();
-}
+void refuse_paste() { show_sidebar_notice("Board too large!", "Nothing pasted"); }
 
 }  // namespace
 

@@ -160,10 +160,7 @@ void check_world_lock(bool after_load) {
   bool locked = find_flag("HUSHED") >= 0;
   bool saved_game = world_header.saved_game != 0;
   if (locked || (saved_game && after_load)) {
-    for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
-    screen_write(63, 4, 0x1E, "World marked as");
-    screen_write(63, 5, 0x1E, saved_game ? " a saved game!" : "    locked!");
-    error_beep();
+    show_sidebar_notice("World marked as", saved_game ? " a saved game!" : "    locked!");
   }
   if (saved_game && !command_debug_mode()) start_blank_world();
 }

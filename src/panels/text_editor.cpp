@@ -38,7 +38,6 @@ void give_panel_lines(const TextEditState& edit, TextPanel& panel) {
 
 // ---- the key loop -------------------------------------------------------------
 
-constexpr uint8_t kSidebarMessageColour = 0x1E;
 
 // Waits for a key, noting whether Shift was down at any poll of the wait.
 bool wait_for_key() {
@@ -161,12 +160,7 @@ void give_program(const std::vector<int>& actors, const ProgramText& program, in
   }
 }
 
-void refuse_program(const char* reason) {
-  for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
-  screen_write(63, 4, kSidebarMessageColour, reason);
-  screen_write(63, 5, kSidebarMessageColour, "Old program kept");
-  error_beep();
-}
+void refuse_program(const char* reason) { show_sidebar_notice(reason, "Old program kept"); }
 
 // Puts the new text into the actor and its sharers, unless the text is too
 // long for a program length or the board would no longer pack: a board

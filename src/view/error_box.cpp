@@ -6,6 +6,8 @@
 #include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
+#include "platform/video.h"
+#include "view/sidebar.h"
 
 namespace {
 
@@ -44,4 +46,11 @@ bool report_io_error() {
   panel_close_window(panel);
   panel_clear(panel);
   return true;
+}
+
+void show_sidebar_notice(std::string_view first, std::string_view second) {
+  for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
+  screen_write(63, 4, 0x1E, first);
+  screen_write(63, 5, 0x1E, second);
+  error_beep();
 }
