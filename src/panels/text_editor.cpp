@@ -38,7 +38,6 @@ void give_panel_lines(const TextEditState& edit, TextPanel& panel) {
 
 // ---- the key loop -------------------------------------------------------------
 
-
 // Waits for a key, noting whether Shift was down at any poll of the wait.
 bool wait_for_key() {
   bool shift = false;
