@@ -7,16 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
-#include "platform/input.h"
-#include "platform/video.h"
-#include "world/board_store.h"
-#include "world/records.h"
-#include "world/world.h"
+#include "big_world.h"
 #include "world/world_files.h"
 
 namespace {
@@ -33,17 +27,7 @@ struct BigWorld {
     std::string pattern = (fs::temp_directory_path() / "myr-bench-XXXXXX").string();
     directory = mkdtemp(pattern.data());
     fs::current_path(directory);
-    install_headless_backend();
-    video_init();
-    input_init();
-    io_buffer_obtain(kIoBufferStartSize);
-    new_world();
-    std::mt19937 random(7);
-    board_store.last_board = kMaxBoardNumber;
-    for (int n = 0; n <= kMaxBoardNumber; ++n) {
-      change_board(static_cast<int16_t>(n));
-      fill_board(random);
-    }
+    make_big_world();
     save_world("BIG", ".MYR");
     bytes.resize(fs::file_size("BIG.MYR"));
     int descriptor = open("BIG.MYR", O_RDONLY);
@@ -53,20 +37,6 @@ struct BigWorld {
   ~BigWorld() {
     std::error_code ignored;
     fs::remove_all(directory, ignored);
-  }
-
-  static void fill_board(std::mt19937& random) {
-    for (int y = 1; y <= kBoardHeight; ++y)
-      for (int x = 1; x <= kBoardWidth; ++x)
-        board.cells[x][y] = Cell{static_cast<uint8_t>(random() % 54), static_cast<uint8_t>(random())};
-    for (int i = 1; i <= 40; ++i) {
-      board.actors[i] = kDefaultActor;
-      board.actors[i].x = static_cast<uint8_t>(1 + i);
-      board.actors[i].y = 2;
-      board.actors[i].program = make_program(std::vector<uint8_t>(400, 'A'));
-      board.actors[i].program_length = 400;
-    }
-    board.actor_count = 40;
   }
 };
 

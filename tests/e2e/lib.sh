@@ -6,6 +6,8 @@
 # Rows and columns are 1-based, as the screen's own layout is written.
 #
 #   e2e_start [--term TERM] [--size COLSxROWS] [--env NAME=VALUE]... [-- ARGS...]
+#                                 (E2E_PROGRAM, when set, is started instead
+#                                 of myr; E2E_SESSION names the session)
 #   e2e_keys KEY...               tmux send-keys names: Escape, Enter, F1, or text
 #   e2e_wait_for TEXT [SECONDS]   waits until TEXT shows anywhere on the screen
 #   e2e_wait_gone TEXT [SECONDS]  waits until TEXT is no longer shown
@@ -61,7 +63,7 @@ e2e_start() {
   for arg in "$@"; do args+=" $(printf '%q' "$arg")"; done
   local after='echo "EXIT=$?"; case "$(stty -a)" in *" icanon"*" echo "*) echo "TERMINAL=COOKED";; *) echo "TERMINAL=RAW";; esac; exec sleep 600'
   local command
-  command="cd $(printf '%q' "$E2E_DIR") && $(printf '%q' "$MYR_BINARY")$args; $after"
+  command="cd $(printf '%q' "$E2E_DIR") && $(printf '%q' "${E2E_PROGRAM:-$MYR_BINARY}")$args; $after"
   e2e_tmux new-session -d -s "$E2E_SESSION" -x "${size%x*}" -y "${size#*x}" \
     env TERM="$term" "${envs[@]}" bash --norc --noprofile -c "$command" \
     || e2e_fail "tmux could not start"

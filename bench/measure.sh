@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# The measurements of bench/run, on top of the end-to-end library (lib.sh):
+# sessions are started with e2e_start on its private tmux server.
+#
+#   bench_startup_median COUNT myr|reference TEXT...   median ms to a frame showing every TEXT
+#   bench_open_big_world SESSION        the editor, 256-board world BIG loaded
+#   bench_start_reference SESSION       the reference program on its text
+#   bench_idle_cpu SECONDS PID PID      % of a core of each, over one window
+#   bench_key_repeat_cpu SESSION PID SECONDS   % of a core, Right/Left at 30 keys/s
+#   bench_count_bytes_start FILE        what the editor session writes is appended to FILE
+#   bench_bytes_per_action SESSION FILE IDLE_RATE COUNT GAP KEY
+#   bench_window_bytes SESSION FILE COUNT
+#   bench_world_copy MYRTOOL WORLD COUNT   median ms of myrtool copy, and of a plain copy
+#   bench_micro_rows MYR_BENCH MIN_TIME    rows for the Google Benchmark figures
+#   bench_row NAME MEASURED REFERENCE_NAME REFERENCE GOAL;  bench_print_table
+
+BENCH_ROWS=()
+BENCH_CLOCK_TICKS="$(getconf CLK_TCK)"
+
+bench_now_us() { echo "${EPOCHREALTIME/./}"; }
+bench_calc() { awk "BEGIN { printf \"%.1f\", $1 }"; }
+bench_median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# Waits, polling often, until one capture of SESSION shows every TEXT.
+bench_wait_texts() {
+  local session="$1" limit_us=$(($2 * 1000000)) start screen text all
+  shift 2
+  start="$(bench_now_us)"
+  while :; do
+    screen="$(e2e_tmux capture-pane -p -t "$session" 2>/dev/null)"
+    all=1
+    for text in "$@"; do [[ "$screen" == *"$text"* ]] || { all=0; break; }; done
+    [ "$all" -eq 1 ] && return 0
+    if [ $(($(bench_now_us) - start)) -gt "$limit_us" ]; then
+      E2E_SESSION="$session" e2e_fail "\"$text\" did not appear"
+    fi
+    sleep 0.005
+  done
+}
+
+bench_start_program() {
+  local which="$1" session="$2"
+  if [ "$which" = myr ]; then
+    E2E_SESSION="$session" e2e_start --term xterm-256color
+  else
+    E2E_SESSION="$session" E2E_PROGRAM="$BENCH_REFERENCE_PROGRAM" \
+      e2e_start --term xterm-256color -- "${BENCH_REFERENCE_ARGS[@]}"
+  fi
+}
+
+bench_startup_once() {
+  local which="$1" session="start$RANDOM" start finish
+  shift
+  start="$(bench_now_us)"
+  bench_start_program "$which" "$session"
+  bench_wait_texts "$session" 30 "$@"
+  finish="$(bench_now_us)"
+  e2e_tmux kill-session -t "$session"
+  bench_calc "($finish - $start) / 1000"
+  echo
+}
+
+bench_startup_median() {
+  local count="$1" which="$2" i
+  shift 2
+  for i in $(seq 1 "$count"); do bench_startup_once "$which" "$@"; done | bench_median
+}
+
+bench_open_big_world() {
+  local session="$1"
+  bench_start_program myr "$session"
+  bench_wait_texts "$session" 30 "Video mode:"
+  e2e_tmux send-keys -t "$session" c
+  bench_wait_texts "$session" 30 "Room's Title:"
+  e2e_tmux send-keys -t "$session" -l "Bench"
+  e2e_tmux send-keys -t "$session" Enter
+  bench_wait_texts "$session" 30 " Bench "
+  e2e_tmux send-keys -t "$session" L
+  bench_wait_texts "$session" 30 "MYR Worlds" "BIG"
+  e2e_tmux send-keys -t "$session" Enter
+  bench_wait_texts "$session" 60 " Bench board 0 "
+  E2E_SESSION="$session" e2e_wait_gone "MYR Worlds" 60
+}
+
+bench_start_reference() {
+  bench_start_program reference "$1"
+  bench_wait_texts "$1" 30 "${BENCH_REFERENCE_TEXTS[@]}"
+}
+
+bench_cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+bench_idle_cpu() {
+  local seconds="$1" first="$2" second="$3" a0 b0 start a1 b1 elapsed
+  a0="$(bench_cpu_ticks "$first")"; b0="$(bench_cpu_ticks "$second")"; start="$(bench_now_us)"
+  sleep "$seconds"
+  a1="$(bench_cpu_ticks "$first")"; b1="$(bench_cpu_ticks "$second")"
+  elapsed=$(($(bench_now_us) - start))
+  echo "$(bench_calc "($a1 - $a0) * 100000000 / $BENCH_CLOCK_TICKS / $elapsed") $(bench_calc "($b1 - $b0) * 100000000 / $BENCH_CLOCK_TICKS / $elapsed")"
+}
+
+# Ten steps right, ten left, and so on, each key at its own moment of a
+# steady 30-per-second beat.
+bench_key_repeat_cpu() {
+  local session="$1" pid="$2" count=$(($3 * 30)) ticks start i key now due
+  ticks="$(bench_cpu_ticks "$pid")"; start="$(bench_now_us)"
+  for i in $(seq 1 "$count"); do
+    if [ $(((i / 10) % 2)) -eq 0 ]; then key=Right; else key=Left; fi
+    e2e_tmux send-keys -t "$session" "$key"
+    now="$(bench_now_us)"; due=$((start + i * 33333))
+    [ "$now" -lt "$due" ] && sleep "$(printf '0.%06d' $((due - now)))"
+  done
+  bench_calc "($(bench_cpu_ticks "$pid") - $ticks) * 100000000 / $BENCH_CLOCK_TICKS / ($(bench_now_us) - $start)"
+}
+
+bench_count_bytes_start() { e2e_tmux pipe-pane -O -t "$E2E_SESSION" "cat >> $(printf '%q' "$PWD/$1")"; }
+bench_bytes() { stat -c %s "$1"; }
+
+# Bytes per key, less what the cursor blink wrote meanwhile (IDLE_RATE a
+# second). GAP seconds between keys, so that each is presented on its own.
+bench_bytes_per_action() {
+  local session="$1" file="$2" rate="$3" count="$4" gap="$5" key="$6" before start i
+  before="$(bench_bytes "$file")"; start="$(bench_now_us)"
+  for i in $(seq 1 "$count"); do
+    e2e_tmux send-keys -t "$session" "$key"
+    sleep "$gap"
+  done
+  sleep 0.5
+  bench_calc "($(bench_bytes "$file") - $before - $rate * ($(bench_now_us) - $start) / 1000000) / $count"
+}
+
+bench_window_bytes() {
+  local session="$1" file="$2" count="$3" rate="${4:-0}" before start i
+  before="$(bench_bytes "$file")"; start="$(bench_now_us)"
+  for i in $(seq 1 "$count"); do
+    e2e_tmux send-keys -t "$session" H
+    E2E_SESSION="$session" e2e_wait_for "Choose a topic" 30
+    e2e_tmux send-keys -t "$session" Escape
+    E2E_SESSION="$session" e2e_wait_gone "Choose a topic" 30
+  done
+  sleep 0.5
+  bench_calc "($(bench_bytes "$file") - $before - $rate * ($(bench_now_us) - $start) / 1000000) / $count"
+}
+
+# myrtool copy loads the world and saves it again (with its flush to disk);
+# the reference reads and writes the same bytes with the same flush.
+bench_world_copy() {
+  local tool="$1" world="$2" count="$3" i start
+  for i in $(seq 1 "$count"); do
+    start="$(bench_now_us)"
+    "$tool" copy "$world" COPY.MYR >/dev/null || e2e_fail "myrtool copy failed"
+    echo "tool $(bench_calc "($(bench_now_us) - $start) / 1000")"
+    start="$(bench_now_us)"
+    dd if="$world" of=PLAIN.MYR bs=1M conv=fsync status=none || e2e_fail "the plain copy failed"
+    echo "plain $(bench_calc "($(bench_now_us) - $start) / 1000")"
+  done > copies.txt
+  echo "$(awk '$1 == "tool" { print $2 }' copies.txt | bench_median) $(awk '$1 == "plain" { print $2 }' copies.txt | bench_median)"
+}
+
+# Each row: figure | benchmark | its reference benchmark | goal on the ratio
+# (Nx) or on the measured microseconds.
+BENCH_MICRO_PAIRS=(
+  "pack + unpack, worst-case board (us)|pack_unpack/worst_case|memcpy_reference/worst_case|<= 10x"
+  "pack + unpack, typical board (us)|pack_unpack/typical|memcpy_reference/typical|-"
+  "redraw of a busy board (us)|redraw_busy_board|reference_plain_cell_stores|-"
+  "board change: pack, unpack, redraw (us)|board_change|board_change_memcpy_reference|<= 16000"
+  "world load, 256 boards (us)|BM_LoadWorld|BM_PlainRead|<= 3x"
+  "world save, 256 boards (us)|BM_SaveWorld|BM_PlainWrite|<= 3x"
+  "full repaint, 256 colours (us)|full_repaint/1|presenter_memcpy_reference|-"
+)
+
+bench_micro_value() { awk -F'\t' -v name="$2" -v column="$3" '$1 == name { print $column }' "$1"; }
+
+bench_micro_rows() {
+  local tool="$1" min_time="$2" figures=micro.tsv pair name bench reference goal used="" line
+  "$tool" --benchmark_min_time="$min_time" --benchmark_format=json > micro.json 2>/dev/null \
+    || e2e_fail "myr_bench failed"
+  jq -r '.benchmarks[] | [.name, (.real_time * ({"ns": 0.001, "us": 1, "ms": 1000, "s": 1000000}[.time_unit])), (.bytes // "")] | @tsv' \
+    micro.json > "$figures" || e2e_fail "myr_bench wrote no figures"
+  for pair in "${BENCH_MICRO_PAIRS[@]}"; do
+    IFS='|' read -r name bench reference goal <<< "$pair"
+    used+=" $bench $reference "
+    [ -n "$(bench_micro_value "$figures" "$bench" 2)" ] || continue
+    bench_row "$name" "$(bench_micro_value "$figures" "$bench" 2)" "$reference" \
+      "$(bench_micro_value "$figures" "$reference" 2)" "$goal"
+  done
+  local mode modes=(truecolour 256 16 mono)
+  for mode in 0 1 2 3; do
+    bench_row "bytes, full repaint (${modes[$mode]})" "$(bench_micro_value "$figures" "full_repaint/$mode" 3)" \
+      "goal" 16384 "<= 16384"
+    bench_row "bytes, one changed cell (${modes[$mode]})" "$(bench_micro_value "$figures" "one_changed_cell/$mode" 3)" \
+      "goal" 24 "<= 24"
+    used+=" full_repaint/$mode one_changed_cell/$mode "
+  done
+  # Benchmarks added later show with their time alone until paired here.
+  while IFS=$'\t' read -r -a line; do
+    [[ "$used" == *" ${line[0]} "* ]] || bench_row "${line[0]} (us)" "${line[1]}" "-" "-" "-"
+  done < "$figures"
+}
+
+bench_row() {
+  local name="$1" measured="$2" reference_name="$3" reference="$4" goal="$5" ratio="-" verdict=""
+  local number='^[0-9]+([.][0-9]+)?$'
+  if [[ "$measured" =~ $number && "$reference" =~ $number ]] && awk "BEGIN { exit !($reference > 0) }"; then
+    ratio="$(awk "BEGIN { printf \"%.2fx\", $measured / $reference }")"
+  fi
+  case "$goal" in
+    "<= "*x) local limit="${goal#<= }"
+             [ "$ratio" != "-" ] && verdict="$(awk "BEGIN { print (${ratio%x} <= ${limit%x} ? \"ok\" : \"MISSES\") }")" ;;
+    "<= "*) [[ "$measured" =~ $number ]] && verdict="$(awk "BEGIN { print ($measured <= ${goal#<= } ? \"ok\" : \"MISSES\") }")" ;;
+  esac
+  [ -n "$measured" ] || measured="(not measured)"
+  BENCH_ROWS+=("| $name | $(bench_round "$measured") | $reference_name | $(bench_round "$reference") | $ratio | $goal | $verdict |")
+}
+
+bench_round() {
+  if [[ "$1" =~ ^[0-9]+([.][0-9]+)?$ ]]; then awk "BEGIN { v = $1; printf (v >= 100 ? \"%.0f\" : \"%.2f\"), v }"; else echo "$1"; fi
+}
+
+bench_print_table() {
+  echo "| figure | measured | reference | reference figure | ratio | goal | |"
+  echo "|---|---:|---|---:|---:|---|---|"
+  printf '%s\n' "${BENCH_ROWS[@]}"
+}
