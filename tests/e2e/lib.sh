@@ -40,7 +40,8 @@ e2e_screen_coloured() { e2e_tmux capture-pane -p -e -t "$E2E_SESSION"; }
 e2e_fail() {
   echo "FAIL [$E2E_NAME]: $*" >&2
   echo "---- screen ----" >&2
-  e2e_screen | cat -A >&2 || echo "(no screen)" >&2
+  # Each row between bars, so that trailing blanks show.
+  e2e_screen | sed 's/^/|/; s/$/|/' >&2 || echo "(no screen)" >&2
   echo "----------------" >&2
   exit 1
 }
