@@ -1,6 +1,7 @@
 // Sections: board deletion; dialog.
 #include "editor/world_info.h"
 
+#include <cassert>
 #include <string>
 
 #include "editor/board_info.h"
@@ -64,6 +65,7 @@ void drop_board_block(int b) {
 }  // namespace
 
 bool remove_board(int b) {
+  assert(b >= 1 && b <= board_store.last_board && "the title board is never deleted");
   sidebar_clear_row(4);
   sidebar_clear_row(5);
   screen_write(62, 5, 0x1F, "Editing.....");
