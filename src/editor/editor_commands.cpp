@@ -169,14 +169,17 @@ void enter_on_square(KeyCode) {
   }
 }
 
+// Both dialogs can change the title shown on the top row (I edits it, W
+// may delete boards and reopen another), so the whole screen is refreshed
+// rather than the board alone, which would leave a stale title.
 void board_settings(KeyCode) {
   command_board_settings();
-  redraw_board();
+  refresh_editor_screen();
 }
 
 void world_settings(KeyCode) {
   command_world_settings();
-  redraw_board();
+  refresh_editor_screen();
 }
 
 void cut_area(KeyCode) { command_area_select(true); }

@@ -157,6 +157,17 @@ TEST(BoardInfo, TitleLineReplacesTheTitleOnlyWhenOneIsEntered) {
   }
 }
 
+TEST(BoardInfo, NewTitleShowsOnTheTopRowAfterTheDialog) {
+  EditorUnit unit;
+  make_numbered_world(1, 1);
+  choose_line(unit.test.script, 1);
+  unit.test.script.type("Hall").key(KEY_ENTER);
+  ASSERT_EQ(run_board_info(unit.test), RunEnd::kReturned);
+  // " Hall " centred over the board's 60 columns: (59 - 4) / 2 = 27.
+  EXPECT_EQ(screen_text(27, 0, 6), " Hall ") << screen_dump();
+  EXPECT_EQ(screen_attr(28, 0), 0x70);
+}
+
 TEST(BoardInfo, ExitListStartsWithNoneAndSetsTheExit) {
   struct ExitCase {
     const char* what;
