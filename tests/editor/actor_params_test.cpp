@@ -219,9 +219,7 @@ TEST(ActorParameters, PassageShowsItsDestinationCutToTenCharacters) {
   }
 }
 
-// FIXME: the destination list tests are enabled when the board list with
-// pick_board is built in.
-TEST(PassageDestination, DISABLED_AddNewBoardSetsTheDestinationAndOpensIt) {
+TEST(PassageDestination, AddNewBoardSetsTheDestinationAndOpensIt) {
   ScreenTest test;
   title_first_board(test.script, "Hall");
   // Boards: the title screen, Hall, then the "Add new board" line.
@@ -238,7 +236,7 @@ TEST(PassageDestination, DISABLED_AddNewBoardSetsTheDestinationAndOpensIt) {
   EXPECT_EQ(board.actors[passage].param3, 2) << "stored with the board before the new one opened";
 }
 
-TEST(PassageDestination, DISABLED_FullWorldKeepsTheOldDestination) {
+TEST(PassageDestination, FullWorldKeepsTheOldDestination) {
   EditorUnit unit;
   board_store.last_board = kMaxBoardNumber;
   const int16_t index = existing_actor(kPassage);
@@ -253,7 +251,7 @@ TEST(PassageDestination, DISABLED_FullWorldKeepsTheOldDestination) {
   EXPECT_EQ(remembered_params[kPassage].param3, 7);
 }
 
-TEST(PassageDestination, DISABLED_CancelledListCancelsTheScreen) {
+TEST(PassageDestination, CancelledListCancelsTheScreen) {
   EditorUnit unit;
   editor.pattern_index = kFirstSlotPattern;
   const int16_t index = existing_actor(kPassage);
