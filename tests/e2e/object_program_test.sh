@@ -30,7 +30,10 @@ e2e_keys "@Guard" Enter "#end"
 sleep 0.3
 e2e_keys Escape
 e2e_wait_for "Switch boards"
-# The object shows its character 3, a heart, right of the player.
+# The object shows its character 3, a heart, right of the player, once the
+# blinking cursor has stepped off it.
+e2e_keys Down
+e2e_wait_for "☻♥"
 e2e_assert_at 12 30 "☻♥"
 
 e2e_keys S
