@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# An author's first session: title the first board, draw a wall line with
+# Shift and the arrows, save, quit; start again, load the world, and the
+# line is back. The saved file is what myrtool copy writes for it.
+source "$(dirname "$0")/lib.sh"
+export LC_ALL=C.UTF-8
+
+start_editor() {
+  e2e_start
+  e2e_wait_for "Video mode:"
+  e2e_keys c
+}
+
+start_editor
+e2e_wait_for "Room's Title:"
+e2e_keys Yard Enter
+e2e_wait_for " Yard "
+# The cursor starts on the player at (30, 12): step off it, then draw four
+# squares with Shift+Right. Shift+arrow plots where the cursor stood, so
+# the arrival square stays empty.
+e2e_keys Down
+for step in 1 2 3 4 5; do e2e_keys S-Right; done
+sleep 0.3
+# Board squares (30..34, 13) are screen columns 30..34 of row 13 (1-based).
+e2e_wait_for "█████"
+e2e_assert_at 13 30 "█████"
+
+e2e_keys q
+e2e_wait_for "Save first?"
+e2e_keys y
+e2e_wait_for "Save world"
+e2e_keys YARD Enter
+e2e_wait_for "EXIT=0"
+[ -s "$E2E_DIR/YARD.MYR" ] || e2e_fail "no YARD.MYR was written"
+
+e2e_tmux kill-server >/dev/null 2>&1
+start_editor
+# A one-board world always asks for its first board's title.
+e2e_wait_for "Room's Title:"
+e2e_keys Scratch Enter
+e2e_wait_for " Scratch "
+e2e_keys l
+sleep 0.5
+if e2e_screen | grep -qF "Save first?"; then e2e_keys n; fi
+e2e_wait_for "MYR Worlds"
+e2e_wait_for "YARD"
+e2e_keys Enter
+e2e_wait_for " Yard "
+e2e_assert_at 13 30 "█████"
+e2e_keys q
+e2e_wait_for "EXIT=0"
+
+if [ -n "${MYRTOOL_BINARY:-}" ]; then
+  "$MYRTOOL_BINARY" copy "$E2E_DIR/YARD.MYR" "$E2E_DIR/COPY.MYR" || e2e_fail "myrtool copy refused the world"
+  cmp "$E2E_DIR/YARD.MYR" "$E2E_DIR/COPY.MYR" || e2e_fail "the editor's file differs from myrtool's copy"
+fi
+exit 0
