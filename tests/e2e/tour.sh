@@ -283,6 +283,81 @@ e2e_keys PageDown
 e2e_wait_for " Hall "
 e2e_assert_at 18 25 "♦░E♦"
 
+# -- more boards: B adds Cellar; I makes it dark; T exports it ---------------
+tour_phase="board list"
+tour_add_board() {
+  e2e_keys B
+  e2e_wait_for "Switch boards"
+  e2e_wait_for "Add new board"
+  # The list starts on the current board, the last one: one down is the entry.
+  e2e_keys Down Enter
+  e2e_wait_for "Add new board?"
+  e2e_keys y
+  e2e_wait_for "Room's Title:"
+  e2e_keys -l "$1"
+  e2e_keys Enter
+  e2e_wait_for " $1 "
+  tour_legend
+}
+tour_add_board Cellar
+
+tour_phase="board information"
+e2e_keys I
+e2e_wait_for "Board Information"
+e2e_wait_for "Title: Cellar"
+e2e_wait_for "Board is dark: No"
+e2e_keys Down Down Enter
+e2e_wait_for "Board is dark: Yes"
+e2e_keys Escape
+e2e_wait_gone "Board Information"
+tour_legend
+
+tour_phase="transfer"
+e2e_keys T
+e2e_wait_for "Transfer board:"
+e2e_wait_for "Import Export"
+e2e_keys Enter
+e2e_wait_for "Export board"
+e2e_keys Enter
+tour_legend
+for wait in $(seq 50); do [ -s "$E2E_DIR/TEMP.BRD" ] && break; sleep 0.1; done
+[ -s "$E2E_DIR/TEMP.BRD" ] || tour_fail "T did not export TEMP.BRD"
+
+# Attic, board 3, takes the exported Cellar in its place.
+tour_add_board Attic
+e2e_keys T
+e2e_wait_for "Transfer board:"
+e2e_keys Left Enter
+e2e_wait_for "MYR Boards"
+e2e_wait_for "TEMP"
+e2e_keys Enter
+e2e_wait_for " Cellar "
+tour_legend
+
+# -- world information: the health the debug command raised; deleting -------
+tour_phase="world information"
+e2e_keys W
+e2e_wait_for "World Information"
+e2e_wait_for " Starting health: 120"
+e2e_keys Down Down Enter
+e2e_wait_for "Delete board"
+# The list starts on the current board, 3, the imported copy.
+e2e_keys Enter
+e2e_wait_gone "World Information"
+tour_legend
+# Deleting the current board leaves the editor on board 0: the next is Hall.
+e2e_keys PageDown
+e2e_wait_for " Hall "
+
+tour_phase="switch boards"
+e2e_keys B
+e2e_wait_for "Add new board"
+e2e_keys Down Enter
+e2e_wait_for " Cellar "
+tour_legend
+e2e_keys PageUp
+e2e_wait_for " Hall "
+
 # -- save, new world, load ---------------------------------------------------
 tour_phase="save"
 e2e_keys S
@@ -316,7 +391,14 @@ tour_check_colours
 # -- quit: a change asks "Save first?", and N leaves without saving ----------
 tour_phase="quit"
 size_before="$(stat -c %s "$world")"
-e2e_keys Down Down Space
+# Enter on a line of the board information marks the world changed.
+e2e_keys I
+e2e_wait_for "Board Information"
+e2e_keys Down Down Enter
+e2e_wait_for "Board is dark: Yes"
+e2e_keys Escape
+e2e_wait_gone "Board Information"
+tour_legend
 e2e_keys Q
 e2e_wait_for "Save first?"
 e2e_keys n
@@ -328,7 +410,8 @@ e2e_wait_for "TERMINAL=COOKED"
 tour_phase="myrtool"
 if [ -n "${MYRTOOL_BINARY:-}" ]; then
   info="$("$MYRTOOL_BINARY" info "$world")" || tour_fail "myrtool info refused TOUR.MYR: $info"
-  printf '%s\n' "$info" | grep -q '^boards: 2$' || tour_fail "TOUR.MYR should hold 2 boards: $info"
+  printf '%s\n' "$info" | grep -q '^boards: 3$' || tour_fail "TOUR.MYR should hold 3 boards: $info"
+  printf '%s\n' "$info" | grep -q '^board 2: "Cellar", ' || tour_fail "board 2 should be Cellar: $info"
   printf '%s\n' "$info" | grep -q '^board 1: "Hall", .*, 3 actors' || tour_fail "board 1 should be Hall with the player, the object and its pasted copy: $info"
   printf '%s\n' "$info" | grep -q '^board 0: "", ' || tour_fail "board 0 was cleared with Z and saved untitled: $info"
   check="$("$MYRTOOL_BINARY" check "$world")" || tour_fail "myrtool check refused TOUR.MYR: $check"
