@@ -92,18 +92,36 @@ e2e_wait_gone() {
   return 0
 }
 
-e2e_assert_at() {
-  local row="$1" col="$2" text="$3" line
+# The text at ROW, COL of the screen, as long as TEXT.
+e2e_text_at() {
+  local row="$1" col="$2" length="$3" line
   # capture-pane drops trailing blanks; put them back.
   line="$(printf '%-400s' "$(e2e_screen | sed -n "${row}p")")"
-  local found="${line:$((col - 1)):${#text}}"
-  [ "$found" = "$text" ] || e2e_fail "row $row column $col: expected \"$text\", found \"$found\""
+  printf '%s' "${line:$((col - 1)):$length}"
+}
+
+# The program draws as it goes, and a loaded machine may lag behind the
+# keys sent: the text gets until the time-out to appear before it fails.
+e2e_assert_at() {
+  local row="$1" col="$2" text="$3" found waited=0
+  found="$(e2e_text_at "$row" "$col" "${#text}")"
+  while [ "$found" != "$text" ]; do
+    [ "$waited" -ge $((E2E_TIMEOUT * 10)) ] && e2e_fail "row $row column $col: expected \"$text\", found \"$found\""
+    sleep 0.1
+    waited=$((waited + 1))
+    found="$(e2e_text_at "$row" "$col" "${#text}")"
+  done
 }
 
 e2e_assert_styled() {
-  local row="$1" pattern="$2" line
+  local row="$1" pattern="$2" line waited=0
   line="$(e2e_screen_coloured | sed -n "${row}p")"
-  printf '%s' "$line" | grep -qE -- "$pattern" || e2e_fail "row $row: colours do not match /$pattern/: $(printf '%s' "$line" | cat -v)"
+  until printf '%s' "$line" | grep -qE -- "$pattern"; do
+    [ "$waited" -ge $((E2E_TIMEOUT * 10)) ] && e2e_fail "row $row: colours do not match /$pattern/: $(printf '%s' "$line" | cat -v)"
+    sleep 0.1
+    waited=$((waited + 1))
+    line="$(e2e_screen_coloured | sed -n "${row}p")"
+  done
 }
 
 # The pid of the program inside the session.
