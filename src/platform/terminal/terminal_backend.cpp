@@ -18,6 +18,7 @@
 #include "platform/run_time_stop.h"
 #include "platform/sound.h"
 #include "platform/termination.h"
+#include "platform/input.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_trace.h"
 #include "platform/terminal/linux_joystick.h"
@@ -186,7 +187,12 @@ void TerminalBackend::read_keys(int timeout_ms) {
 
 bool TerminalBackend::key_available() {
   if (keys_.empty()) read_keys(0);
-  return !keys_.empty();
+  if (keys_.empty()) return false;
+  // The input layer reads Shift once per update, for the key it delivers:
+  // a key whose Shift state differs from the one read last waits until the
+  // keys already taken have been delivered, so a burst of typed keys (a
+  // Shift+arrow beside a plain arrow) keeps each key's own state.
+  return keys_.front().second == last_shift_ || input.key_buffer.empty();
 }
 
 uint8_t TerminalBackend::read_char() {
