@@ -17,6 +17,7 @@
 #include "world/world_files.h"
 #include "dat_command.h"
 #include "world_check.h"
+#include "world/consistency.h"
 
 namespace {
 
@@ -221,6 +222,9 @@ int command_check(const std::string& path) {
                            : "";
     return fail(path + ": " + describe(result.problems.front()) + more);
   }
+  // The bytes are sound; the world they load into must hold together too.
+  if (!load_file(path, kind, error)) return fail(error);
+  if (const char* problem = world_consistency_problem()) return fail(path + ": once loaded, " + problem);
   for (const std::string& note : result.notes) std::printf("%s: note: %s\n", path.c_str(), note.c_str());
   std::printf("%s: ok\n", path.c_str());
   return 0;

@@ -145,9 +145,11 @@ mode_t mode_for(const std::string& target) {
   return 0666 & ~mask;
 }
 
-bool create_in_place(ByteFile& file, const std::string& target) {
-  int descriptor = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+bool create_in_place(ByteFile& file, const std::string& target, bool exclusive = false) {
+  int flags = exclusive ? O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  int descriptor = open(target.c_str(), flags, 0666);
   if (descriptor < 0) {
+    if (errno == EEXIST) fail(kIoFileExists);
     fail_errno(errno, kIoWriteFailed);
     return false;
   }
@@ -228,6 +230,14 @@ bool file_create(ByteFile& file, std::string_view name, ReplaceMode mode) {
   if (blocked() || !resolve_or_fail(name, resolved)) return false;
   file.mode = mode;
   file.target = resolved;
+  if (mode == ReplaceMode::kNever) {
+    // The name in another letter case is the same file to the author.
+    if (exists(resolved)) {
+      fail(kIoFileExists);
+      return false;
+    }
+    return create_in_place(file, resolved, true);
+  }
   return mode == ReplaceMode::kSafely ? create_safely(file, resolved) : create_in_place(file, resolved);
 }
 

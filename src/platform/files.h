@@ -28,6 +28,7 @@ constexpr uint16_t kIoAccessDenied = 5;   // read-only, a directory, no permissi
 constexpr uint16_t kIoInvalidHandle = 6;  // the file is not open
 constexpr uint16_t kIoReadPastEnd = 100;  // a whole block was asked for but the file ended
 constexpr uint16_t kIoWriteFailed = 101;  // disk full or another write error
+constexpr uint16_t kIoFileExists = 80;    // kNever: a file of that name is there
 
 // ---- names -------------------------------------------------------------------
 
@@ -42,6 +43,7 @@ std::string resolve_file_name(std::string_view name);
 enum class ReplaceMode : uint8_t {
   kInPlace,  // the old file is truncated at once
   kSafely,   // written beside it and renamed over it only by a successful file_close
+  kNever,    // refused (kIoFileExists) when the name exists in any letter case
 };
 
 // An open byte file. Plain record; closed when descriptor is -1.

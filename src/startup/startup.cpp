@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/editor_loop.h"
+#include "editor/editor_state.h"
 #include "panels/debug_command.h"
 #include "panels/help_data.h"
 #include "panels/text_panel.h"
@@ -14,6 +15,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "world/board_store.h"
+#include "world/rescue.h"
 #include "world/world.h"
 
 bool is_no_snow_switch(const char* argument) {
@@ -85,6 +87,9 @@ int run_program(int argc, char** argv) {
   allocation_policy = AllocationPolicy::kStop;
   if (!aborted) {
     prepare_editor();
+    // Ended from outside or by a run-time stop, unsaved work goes to a
+    // rescue file rather than being lost.
+    install_rescue_hooks([] { return editor.world_changed; });
     run_world_editor();
     io_buffer_release();
   }

@@ -336,6 +336,21 @@ void read_actors(BoundedReader& reader) {
   }
 }
 
+// A link naming no actor of the board is no link: nothing may follow it
+// out of the table.
+void mend_links(BoundedReader& reader) {
+  auto mend = [&](int16_t& link) {
+    if (link < -1 || link > board.actor_count) {
+      reader.fault("a link names no actor");
+      link = -1;
+    }
+  };
+  for (int i = 0; i <= board.actor_count; ++i) {
+    mend(board.actors[i].link_a);
+    mend(board.actors[i].link_b);
+  }
+}
+
 }  // namespace
 
 UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length) {
@@ -351,6 +366,7 @@ UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length) {
   reader.take(settings, BoardSettings::kStoredSize, "the settings are cut short");
   board.settings.decode(settings);
   read_actors(reader);
+  mend_links(reader);
   return reader.report;
 }
 

@@ -74,6 +74,7 @@ struct UnpackReport {
 // from the store. Malformed data never reads outside `length` bytes: what is
 // missing comes from a cleared board, an actor count outside 0..151 is cut to
 // that range, a shared program naming no earlier actor reads as no program, a
-// program running past the end keeps the bytes that are there, and an actor
-// placed outside the board grid is taken off the visible board (x = y = 0).
+// program running past the end keeps the bytes that are there, an actor
+// placed outside the board grid is taken off the visible board (x = y = 0),
+// and a link naming no actor of the board becomes -1.
 UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length);
