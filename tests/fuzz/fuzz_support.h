@@ -45,11 +45,11 @@ inline void write_file(const std::string& name, const uint8_t* data, size_t size
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// Runs the action with Escapes ready for any error box it shows; a wait
-// beyond them ends the action as the harness does, never hangs.
+// Runs the action with Escapes ready, after any keys already queued, for
+// any error box it shows; a wait beyond them ends the action as the harness
+// does, never hangs.
 inline void run_with_escapes(const std::function<void()>& action) {
   HeadlessBackend& backend = headless();
-  backend.clear_script();
   for (int i = 0; i < 4; ++i) backend.push_key(27);
   try {
     action();
