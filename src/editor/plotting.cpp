@@ -2,6 +2,7 @@
 // cursor; flood fill.
 #include "editor/plotting.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "editor/copy_slots.h"
@@ -12,7 +13,9 @@
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "view/board_view.h"
+#include "view/error_box.h"
 #include "view/sidebar.h"
+#include "world/board_store.h"
 #include "world/actors.h"
 
 namespace {
@@ -48,11 +51,26 @@ bool actor_room_at(int col, int row) {
 
 namespace {
 
+// Each placed copy of a slot's actor owns its own program, so plotting a
+// slot with a long program a few times could make the board too large to
+// store, and the next board change or save would stop the program. The
+// copy is refused before that: its record, its text and the run its square
+// may split off.
+bool slot_copy_fits(const CopySlot& slot) {
+  uint32_t program = slot.actor.program ? static_cast<uint32_t>(std::max<int>(slot.actor.program_length, 0)) : 0;
+  if (!board_would_overflow(Actor::kStoredSize + program + 2 * kPackedRunSize)) return true;
+  show_sidebar_notice("Board too large!", "Nothing placed");
+  redraw_sidebar_legend();
+  return false;
+}
+
 void stamp_slot(int col, int row, const CopySlot& slot) {
   if (slot.holds_player) {
     if (vacate_square(col, row)) move_actor(0, col, row);
   } else if (slot.holds_actor) {
-    if (actor_room_at(col, row)) add_actor(col, row, slot.element, slot.colour, slot.actor.cycle, slot.actor);
+    if (slot_copy_fits(slot) && actor_room_at(col, row)) {
+      add_actor(col, row, slot.element, slot.colour, slot.actor.cycle, slot.actor);
+    }
   } else if (vacate_square(col, row)) {
     square(col, row) = Cell{slot.element, slot.colour};
   }

@@ -62,6 +62,9 @@ Cell cleared_cell(int x, int y);
 // changing it (programs shared by identity are counted once). Lets an edit be
 // refused before it makes the board too large to store.
 uint32_t packed_board_size();
+// True when `extra` more stored bytes would take the open board past the
+// 65500 bytes a stored board may hold.
+inline bool board_would_overflow(uint32_t extra) { return packed_board_size() + extra > kMaxPackedBoardSize; }
 
 // What reading a stored board found wrong; `problem` is null when nothing.
 struct UnpackReport {

@@ -8,6 +8,7 @@
 #include "editor_fixture.h"
 #include "platform/input.h"
 #include "world/actors.h"
+#include "world/board_store.h"
 
 namespace {
 
@@ -123,6 +124,27 @@ TEST(CopySlots, ActorSlotPlacesNothingWhenTheTableIsFull) {
   stamp_pattern(25, 5);
   EXPECT_EQ(board.actor_count, kActorLimit);
   EXPECT_EQ(cell_at(25, 5), (Cell{kNormal, 0x0E})) << "the square is left as it was";
+}
+
+TEST(CopySlots, CopyThatWouldMakeTheBoardTooLargeIsRefused) {
+  EditorUnit unit;
+  // A 20000-byte program: the original and two copies fit in 65500 bytes,
+  // a third copy would not.
+  add_actor(20, 5, kObject, 0x0F, 3, template_with(1, std::vector<uint8_t>(20000, 'x')));
+  put_cursor(20, 5);
+  capture_into_slot(3);
+  select_slot(3);
+  stamp_pattern(21, 5);
+  stamp_pattern(22, 5);
+  ASSERT_EQ(board.actor_count, 3);
+  board.cells[23][5] = Cell{kNormal, 0x0E};
+  stamp_pattern(23, 5);
+  EXPECT_EQ(board.actor_count, 3) << "the copy that would not fit is not placed";
+  EXPECT_EQ(cell_at(23, 5), (Cell{kNormal, 0x0E})) << "and its square is left as it was";
+  EXPECT_LE(packed_board_size(), static_cast<uint32_t>(kMaxPackedBoardSize));
+  pack_board();  // storable: no run-time stop
+  unpack_board(world_header.current_board);
+  EXPECT_EQ(board.actor_count, 3);
 }
 
 TEST(CopySlots, SlotOwnsAProgramCopyReleasedExactlyOnce) {
