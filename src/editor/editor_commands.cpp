@@ -2,14 +2,23 @@
 // the end, each row naming the function that carries the command out.
 #include <iterator>
 
+#include "editor/actor_params.h"
+#include "editor/board_info.h"
 #include "editor/board_list.h"
-#include "editor/command_hooks.h"
+#include "editor/clipboard.h"
 #include "editor/copy_slots.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
+#include "editor/element_menus.h"
 #include "editor/plotting.h"
+#include "editor/world_info.h"
 #include "elements/catalog.h"
+#include "panels/debug_command.h"
+#include "panels/file_lists.h"
+#include "panels/panel_files.h"
+#include "panels/text_editor.h"
+#include "panels/text_panel.h"
 #include "view/board_view.h"
 #include "view/sidebar.h"
 #include "world/actors.h"
@@ -50,9 +59,9 @@ void toggle_override(KeyCode) {
   show_override_indicator();
 }
 
-void load_world(KeyCode) {
+void load_world_command(KeyCode) {
   offer_save();
-  if (input.key != KEY_ESCAPE && command_load_world()) {
+  if (input.key != KEY_ESCAPE && prompt_load_world()) {
     check_world_lock(true);
     editor.world_changed = false;
     if (!editing_catalog) use_editing_catalog();
@@ -67,8 +76,8 @@ void load_world(KeyCode) {
   }
 }
 
-void save_world(KeyCode) {
-  if (command_save_world("Save world:")) editor.world_changed = false;
+void save_world_command(KeyCode) {
+  if (prompt_save_world("Save world:", world_file_name)) editor.world_changed = false;
   redraw_sidebar_legend();
 }
 
@@ -110,8 +119,8 @@ void next_board(KeyCode) {
 }
 
 void switch_boards(KeyCode) {
-  int chosen = command_pick_board();
-  if (chosen < 0) {
+  int chosen = pick_board("Switch boards", world_header.current_board, false, false, true);
+  if (panel_cancelled) {
     redraw_sidebar_legend();
     return;
   }
@@ -125,8 +134,8 @@ void switch_boards(KeyCode) {
   refresh_editor_screen();
 }
 
-void debug_command(KeyCode) {
-  command_debug();
+void run_debug_command(KeyCode) {
+  debug_command();
   redraw_sidebar_legend();
 }
 
@@ -135,33 +144,33 @@ void toggle_draw_mode(KeyCode) {
   show_mode_line();
 }
 
-void element_menu(KeyCode raw) { command_element_menu(raw - KEY_F1 + 1); }
+void open_element_menu(KeyCode raw) { element_menu(raw - KEY_F1 + 1); }
 
 void toggle_text_mode(KeyCode) {
   editor.entry_mode = editor.entry_mode == EntryMode::kText ? EntryMode::kNone : EntryMode::kText;
   show_mode_line();
 }
 
-void advanced_menu(KeyCode) { command_advanced_menu(); }
+void open_advanced_menu(KeyCode) { advanced_menu(); }
 
-void help(KeyCode) { command_help(); }
+void show_help(KeyCode) { show_file("editor.hlp", "World editor help"); }
 
 void fill(KeyCode) {
   const Cell& start = board.cells[editor.cursor_col][editor.cursor_row];
   fill_region(editor.cursor_col, editor.cursor_row, RegionValue{start.element, start.colour});
 }
 
-void open_text_file(KeyCode) {
-  command_open_text_file();
+void edit_text_file(KeyCode) {
+  open_text_file();
   redraw_sidebar_legend();
 }
 
-void transfer_board(KeyCode) { command_transfer_board(); }
+void transfer_board(KeyCode) { import_export_board(); }
 
 void enter_on_square(KeyCode) {
   int index = find_actor_at(editor.cursor_col, editor.cursor_row);
   if (index >= 0) {
-    command_actor_parameters(index);
+    actor_parameter_screen(static_cast<int16_t>(index));
     redraw_sidebar_legend();
   } else {
     capture_at_cursor();
@@ -173,18 +182,18 @@ void enter_on_square(KeyCode) {
 // may delete boards and reopen another), so the whole screen is refreshed
 // rather than the board alone, which would leave a stale title.
 void board_settings(KeyCode) {
-  command_board_settings();
+  board_settings_dialog();
   refresh_editor_screen();
 }
 
 void world_settings(KeyCode) {
-  command_world_settings();
+  world_settings_dialog();
   refresh_editor_screen();
 }
 
-void cut_area(KeyCode) { command_area_select(true); }
-void copy_area(KeyCode) { command_area_select(false); }
-void paste_area(KeyCode) { command_paste(); }
+void cut_area(KeyCode) { area_select_command(true); }
+void copy_area(KeyCode) { area_select_command(false); }
+void paste_area(KeyCode) { clipboard_paste_command(); }
 
 constexpr EditorCommand kEditorCommands[] = {
     {.first = '0', .last = '9', .action = select_slot},
@@ -192,8 +201,8 @@ constexpr EditorCommand kEditorCommands[] = {
     {.first = 'P', .last = 'P', .action = step_pattern},
     {.first = 'C', .last = 'C', .action = step_colour},
     {.first = 'D', .last = 'D', .action = toggle_override},
-    {.first = 'L', .last = 'L', .action = load_world},
-    {.first = 'S', .last = 'S', .action = save_world},
+    {.first = 'L', .last = 'L', .action = load_world_command},
+    {.first = 'S', .last = 'S', .action = save_world_command},
     {.first = 'Z', .last = 'Z', .action = clear_open_board},
     {.first = 'N', .last = 'N', .action = make_new_world},
     {.first = 'Q', .last = 'Q', .action = request_leave},
@@ -201,14 +210,14 @@ constexpr EditorCommand kEditorCommands[] = {
     {.first = KEY_PAGE_UP, .last = KEY_PAGE_UP, .action = previous_board},
     {.first = KEY_PAGE_DOWN, .last = KEY_PAGE_DOWN, .action = next_board},
     {.first = 'B', .last = 'B', .action = switch_boards},
-    {.first = '?', .last = '?', .action = debug_command},
+    {.first = '?', .last = '?', .action = run_debug_command},
     {.first = KEY_TAB, .last = KEY_TAB, .action = toggle_draw_mode},
-    {.first = KEY_F1, .last = KEY_F3, .action = element_menu},
+    {.first = KEY_F1, .last = KEY_F3, .action = open_element_menu},
     {.first = KEY_F4, .last = KEY_F4, .action = toggle_text_mode},
-    {.first = KEY_F5, .last = KEY_F5, .action = advanced_menu},
-    {.first = 'H', .last = 'H', .action = help},
+    {.first = KEY_F5, .last = KEY_F5, .action = open_advanced_menu},
+    {.first = 'H', .last = 'H', .action = show_help},
     {.first = 'X', .last = 'X', .action = fill},
-    {.first = '!', .last = '!', .action = open_text_file},
+    {.first = '!', .last = '!', .action = edit_text_file},
     {.first = 'T', .last = 'T', .action = transfer_board},
     {.first = KEY_ENTER, .last = KEY_ENTER, .action = enter_on_square},
     {.first = 'I', .last = 'I', .action = board_settings},

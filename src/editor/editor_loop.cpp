@@ -1,15 +1,17 @@
 // Sections: entry and exit; one turn; saving and the lock check.
-#include "editor/editor_loop.h"
+#include "editor/board_list.h"
 
 #include <string_view>
 
-#include "editor/board_list.h"
-#include "editor/command_hooks.h"
+#include "editor/clipboard.h"
 #include "editor/copy_slots.h"
+#include "editor/editor_loop.h"
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "editor/plotting.h"
 #include "elements/catalog.h"
+#include "panels/debug_command.h"
+#include "panels/file_lists.h"
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "view/board_view.h"
@@ -40,7 +42,7 @@ void enter_editor() {
 }
 
 void leave_editor() {
-  command_release_clipboard();
+  clipboard_release();
   for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, false);
   input.key = 0;
   use_plain_catalog();
@@ -146,7 +148,7 @@ void start_blank_world() {
 void offer_save() {
   input.key = 0;
   if (editor.world_changed && prompt_yes_no("Save first? ") && input.key != KEY_ESCAPE) {
-    if (command_save_world("Save world")) {
+    if (prompt_save_world("Save world", world_file_name)) {
       editor.world_changed = false;
     } else {
       // Going on would lose the changes the author just asked to keep.
@@ -162,5 +164,5 @@ void check_world_lock(bool after_load) {
   if (locked || (saved_game && after_load)) {
     show_sidebar_notice("World marked as", saved_game ? " a saved game!" : "    locked!");
   }
-  if (saved_game && !command_debug_mode()) start_blank_world();
+  if (saved_game && !debug_mode) start_blank_world();
 }
