@@ -7,7 +7,23 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/editor_state.h"
+#include "elements/catalog.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/video.h"
 #include "world/board_store.h"
+#include "world/world.h"
+
+// A fresh editing session on the headless backend: a blank world, the
+// editing catalog and the editor's start state, as the editor enters.
+inline void start_editing_session() {
+  install_headless_backend();
+  video_init();
+  io_buffer_obtain(kIoBufferStartSize);
+  new_world();
+  use_editing_catalog();
+  editor = EditorState{};
+}
 
 // Copies board 0's packed bytes twice per iteration, once as into the store
 // and once as out of it: the work a pack plus an unpack cannot go below.

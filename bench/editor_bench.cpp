@@ -19,12 +19,7 @@ namespace {
 
 // Two boards of walls, water and text with a dozen actors each.
 void make_two_board_world() {
-  install_headless_backend();
-  video_init();
-  io_buffer_obtain(kIoBufferStartSize);
-  new_world();
-  use_editing_catalog();
-  editor = EditorState{};
+  start_editing_session();
   for (int b = 0; b <= 1; ++b) {
     if (b == 1) {
       pack_board();

@@ -3,6 +3,8 @@
 // done 256 times: deletion should cost little more than that round trip.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <string>
 
 #include "editor/editor_state.h"
@@ -40,12 +42,7 @@ void append_board(int n) {
 }
 
 void make_full_world() {
-  install_headless_backend();
-  video_init();
-  io_buffer_obtain(kIoBufferStartSize);
-  new_world();
-  use_editing_catalog();
-  editor = EditorState{};
+  start_editing_session();
   furnish_open_board(0);
   for (int n = 1; n <= kMaxBoardNumber; ++n) append_board(n);
   change_board(128);

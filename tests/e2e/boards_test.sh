@@ -4,12 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 
-e2e_start
-e2e_wait_for "Video mode:"
-e2e_keys c
-e2e_wait_for "Room's Title:"
-e2e_keys Hall Enter
-e2e_wait_for " Hall "
+e2e_start_editor Hall
 
 # The list starts on Hall; the line below it adds a board.
 e2e_keys B

@@ -5,16 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 
-start_editor() {
-  e2e_start
-  e2e_wait_for "Video mode:"
-  e2e_keys c
-}
-
-start_editor
-e2e_wait_for "Room's Title:"
-e2e_keys Yard Enter
-e2e_wait_for " Yard "
+e2e_start_editor Yard
 # The cursor starts on the player at (30, 12): step off it, then draw four
 # squares with Shift+Right. Shift+arrow plots where the cursor stood, so
 # the arrival square stays empty.
@@ -34,11 +25,8 @@ e2e_wait_for "EXIT=0"
 [ -s "$E2E_DIR/YARD.MYR" ] || e2e_fail "no YARD.MYR was written"
 
 e2e_tmux kill-server >/dev/null 2>&1
-start_editor
 # A one-board world always asks for its first board's title.
-e2e_wait_for "Room's Title:"
-e2e_keys Scratch Enter
-e2e_wait_for " Scratch "
+e2e_start_editor Scratch
 e2e_keys l
 sleep 0.5
 if e2e_screen | grep -qF "Save first?"; then e2e_keys n; fi

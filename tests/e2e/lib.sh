@@ -14,6 +14,8 @@
 #   e2e_assert_at ROW COL TEXT    TEXT starts exactly at ROW, COL
 #   e2e_assert_styled ROW REGEX   the coloured capture of ROW matches REGEX
 #   e2e_fail MESSAGE              prints the screen and ends the test
+#   e2e_start_editor TITLE [ARGS] starts the program, answers C at the video
+#                                 question and titles the first board
 # The session is killed and the folder removed when the test script exits.
 set -uo pipefail
 
@@ -129,4 +131,17 @@ e2e_program_pid() {
   local shell_pid
   shell_pid="$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}')"
   pgrep -P "$shell_pid" | head -n 1
+}
+
+# Starts the program in colour and titles its first board, as an author's
+# every session on a fresh world begins; returns once the title is shown.
+e2e_start_editor() {
+  local title="$1"
+  shift
+  e2e_start "$@"
+  e2e_wait_for "Video mode:"
+  e2e_keys c
+  e2e_wait_for "Room's Title:"
+  e2e_keys "$title" Enter
+  e2e_wait_for " $title "
 }

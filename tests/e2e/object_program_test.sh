@@ -8,11 +8,7 @@ source "$(dirname "$0")/lib.sh"
 # in characters only under a UTF-8 locale.
 export LC_ALL=C.UTF-8
 
-e2e_start
-e2e_wait_for "Video mode:"
-e2e_keys c
-e2e_wait_for "Room's Title:"
-e2e_keys Hall Enter
+e2e_start_editor Hall
 e2e_wait_for "Switch boards"
 
 e2e_keys Right F2

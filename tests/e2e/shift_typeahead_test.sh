@@ -5,12 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 
-e2e_start
-e2e_wait_for "Video mode:"
-e2e_keys c
-e2e_wait_for "Room's Title:"
-e2e_keys Burst Enter
-e2e_wait_for " Burst "
+e2e_start_editor Burst
 e2e_keys Down
 sleep 0.3
 # One send-keys call: the terminal receives the three keys in one write.
