@@ -9,6 +9,7 @@
 #include "view/error_box.h"
 #include "view/sidebar.h"
 #include "world/board_store.h"
+#include "world/consistency.h"
 #include "world/records.h"
 #include "world/world.h"
 #include "world/world_files.h"
@@ -84,6 +85,8 @@ bool prompt_load_world() {
   io_buffer_obtain(buffer_size);
   if (name.empty()) return false;
   bool loaded = load_world(name, kWorldExtension);
+  // A damaged file opens mended; the author is told so before going on.
+  if (loaded && first_mended_board() >= 0) show_sidebar_notice("Damaged boards", "were mended");
   if (!loaded) {
     // A load that failed part-way leaves no world; one that failed at once
     // is treated alike, so the editor always goes on with a whole world.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "editor/editor_fixture.h"
@@ -13,6 +14,7 @@
 #include "panels/text_panel.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/video.h"
 #include "support/harness.h"
 #include "support/temp_directory.h"
 #include "world/board_store.h"
@@ -24,6 +26,11 @@ namespace {
 
 void write_file(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::string read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class FileListsTest : public testing::Test {
@@ -164,6 +171,32 @@ TEST_F(FileListsTest, FailedLoadLeavesABlankWorld) {
   EXPECT_EQ(board.name.str(), "Title screen");
   EXPECT_EQ(board_store.last_board, 0);
   EXPECT_EQ(screen_attr(30, 12), 0x44);
+}
+
+TEST_F(FileListsTest, DamagedWorldOpensMendedAndSaysSo) {
+  struct DamageCase {
+    const char* what;
+    bool damaged;
+  };
+  for (DamageCase c : {DamageCase{"intact", false}, DamageCase{"damaged", true}}) {
+    new_world();
+    ASSERT_TRUE(save_world("CASTLE", ".MYR"));
+    if (c.damaged) {
+      // The player's record ends the file: make its program a share of an
+      // actor that does not exist.
+      std::string bytes = read_file("CASTLE.MYR");
+      bytes[bytes.size() - 33 + 23] = static_cast<char>(0xFB);
+      bytes[bytes.size() - 33 + 24] = static_cast<char>(0xFF);
+      write_file("CASTLE.MYR", bytes);
+    }
+    screen_clear(0x07);
+    bool loaded = false;
+    test.script.key(KEY_ENTER);
+    ASSERT_EQ(test.run([&] { loaded = prompt_load_world(); }), RunEnd::kReturned) << c.what;
+    EXPECT_TRUE(loaded) << c.what;
+    EXPECT_EQ(screen_text(63, 4, 14) == "Damaged boards", c.damaged) << c.what << "\n" << screen_dump();
+    EXPECT_EQ(board.actors[0].program_length, 0) << c.what;
+  }
 }
 
 TEST_F(FileListsTest, NothingChosenLeavesTheWorld) {
