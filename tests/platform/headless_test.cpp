@@ -57,3 +57,22 @@ TEST(Headless, ScreenWritesAreReadBack) {
   EXPECT_EQ(screen_text(78, 3, 4), "abcd");
   EXPECT_EQ(screen_attr(1, 4), 0x1F);
 }
+
+TEST(Headless, OnlyARunThatStopsTakingKeysRunsAway) {
+  ScreenTest test;
+  // Eight keys an hour apart: eight hours of virtual time, never idle for
+  // long, so the run ends normally.
+  for (int i = 0; i < 8; ++i) test.script.key('k');
+  EXPECT_EQ(test.run([] {
+    for (int i = 0; i < 8; ++i) {
+      input_wait_key();
+      delay_ms(3600 * 1000);
+    }
+  }),
+            RunEnd::kReturned);
+  // A loop that only delays is stopped instead of running for ever.
+  EXPECT_EQ(test.run([] {
+    for (;;) delay_ms(1000);
+  }),
+            RunEnd::kScriptEnded);
+}

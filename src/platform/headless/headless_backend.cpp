@@ -15,13 +15,18 @@ void HeadlessBackend::push_key(uint8_t code, bool shift) {
 }
 
 void HeadlessBackend::push_raw(std::vector<uint8_t> bytes, bool shift) {
+  progress_us_ = now_us_;
   Step step{Step::Kind::kKey, std::move(bytes), shift, 0, {}};
   script_.push_back(std::move(step));
 }
 
-void HeadlessBackend::push_wait(int ticks) { script_.push_back(Step{Step::Kind::kWait, {}, false, ticks, {}}); }
+void HeadlessBackend::push_wait(int ticks) {
+  progress_us_ = now_us_;
+  script_.push_back(Step{Step::Kind::kWait, {}, false, ticks, {}});
+}
 
 void HeadlessBackend::push_call(std::function<void()> call) {
+  progress_us_ = now_us_;
   script_.push_back(Step{Step::Kind::kCall, {}, false, 0, std::move(call)});
 }
 
@@ -41,7 +46,9 @@ void HeadlessBackend::advance_us(int64_t us) {
     in_tick_ = false;
   }
   now_us_ = std::max(now_us_, target);
-  if (now_us_ > kRunawayUs) throw ScriptEnded("virtual time ran away: the program never waited for a key");
+  if (now_us_ - progress_us_ > kRunawayUs) {
+    throw ScriptEnded("virtual time ran away: the program never waited for a key");
+  }
 }
 
 // Calls run once every key before them has been delivered and taken.
@@ -65,6 +72,7 @@ uint8_t HeadlessBackend::read_char() {
     throw ScriptEnded("the program read a key that was never scripted");
   }
   Step& step = script_.front();
+  progress_us_ = now_us_;
   uint8_t c = step.bytes[byte_pos_++];
   shift_ = step.shift;
   if (byte_pos_ >= step.bytes.size()) {

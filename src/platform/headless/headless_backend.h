@@ -45,7 +45,10 @@ class HeadlessBackend : public Backend {
   void push_wait(int ticks);
   void push_call(std::function<void()> call);
   bool script_empty() const { return script_.empty(); }
-  void clear_script() { script_.clear(); }
+  void clear_script() {
+    script_.clear();
+    progress_us_ = now_us_;
+  }
 
   // Virtual time.
   int64_t now_us() const { return now_us_; }
@@ -74,7 +77,8 @@ class HeadlessBackend : public Backend {
   void joystick_read(int& x, int& y) override;
   bool joystick_button_down() override { return joystick_button; }
 
-  // Virtual time past which a run is taken to have run away.
+  // Virtual time without a key taken or a step scripted after which a run
+  // is taken to have run away (a loop that delays forever).
   static constexpr int64_t kRunawayUs = 6LL * 3600 * 1000 * 1000;
 
  private:
@@ -84,6 +88,7 @@ class HeadlessBackend : public Backend {
   bool shift_ = false;
   bool in_tick_ = false;
   int64_t now_us_ = 0;
+  int64_t progress_us_ = 0;           // virtual time of the last key taken or step scripted
   int64_t next_tick_ = 1;             // index of the next tick to run
   int presentations_ = 0;
   int tone_hz_ = 0;
