@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The terminal around the program: a window too small gets a notice until it
-# is resized, and SIGTERM gives the terminal back.
+# is resized, SIGTERM gives the terminal back, and without a terminal the
+# program says so instead of drawing into a file.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start --term xterm --size 60x20
@@ -21,4 +22,10 @@ pid="$(e2e_program_pid)"
 kill -TERM "$pid"
 e2e_wait_for "EXIT=143"
 e2e_wait_for "TERMINAL=COOKED"
+
+message="$("$MYR_BINARY" < /dev/null 2>&1 > "$E2E_DIR/out.txt")"
+status=$?
+[ "$status" -eq 1 ] || e2e_fail "without a terminal the exit code was $status, not 1"
+case "$message" in *"runs in a terminal"*) ;; *) e2e_fail "without a terminal it said: $message" ;; esac
+[ -s "$E2E_DIR/out.txt" ] && e2e_fail "without a terminal it still wrote to standard output"
 exit 0

@@ -314,6 +314,8 @@ void TerminalBackend::restore() {
 
 }  // namespace
 
+bool terminal_available() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
+
 Backend& install_terminal_backend() {
   static std::unique_ptr<TerminalBackend> instance = std::make_unique<TerminalBackend>();
   backend = instance.get();
