@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An author's first session: title the first board, draw a wall line with
-# Shift and the arrows, save, quit; start again, load the world, and the
-# line is back. The saved file is what myrtool copy writes for it.
+# Shift and the arrows, save with S, quit; start again, load the world with
+# L, and the line is back. The saved file is what myrtool copy writes for it.
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 
@@ -16,11 +16,12 @@ sleep 0.3
 e2e_wait_for "█████"
 e2e_assert_at 13 30 "█████"
 
-e2e_keys q
-e2e_wait_for "Save first?"
-e2e_keys y
+e2e_keys S
 e2e_wait_for "Save world"
 e2e_keys YARD Enter
+e2e_wait_gone "Save world"
+# Saved: quitting asks nothing.
+e2e_keys q
 e2e_wait_for "EXIT=0"
 [ -s "$E2E_DIR/YARD.MYR" ] || e2e_fail "no YARD.MYR was written"
 
