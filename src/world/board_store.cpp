@@ -293,8 +293,9 @@ bool read_program(BoundedReader& reader, int i) {
   Actor& actor = board.actors[i];
   if (actor.program_length > 0) {
     uint32_t want = static_cast<uint32_t>(actor.program_length);
-    std::vector<uint8_t> text(std::min(want, reader.remaining()));
-    reader.take(text.data(), static_cast<uint32_t>(text.size()), "");
+    uint32_t have = std::min(want, reader.remaining());
+    std::vector<uint8_t> text(reader.bytes + reader.pos, reader.bytes + reader.pos + have);
+    reader.pos += have;
     if (text.size() < want) {
       reader.fault("a program text runs past the end");
       actor.program_length = static_cast<int16_t>(text.size());
