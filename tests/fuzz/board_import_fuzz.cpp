@@ -27,16 +27,16 @@ std::vector<uint8_t> stored_board_zero() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  HeadlessBackend& backend = fuzz::headless();
+  HeadlessBackend& headless = fuzz::headless();
   new_world();
   board_store.last_board = 1;
   change_board(1);
   std::vector<uint8_t> before = stored_board_zero();
   fuzz::write_file("FUZZ.BRD", data, size);
-  backend.clear_script();
-  backend.push_key(KEY_LEFT);
-  backend.push_key(KEY_ENTER);
-  backend.push_key(KEY_ENTER);
+  headless.clear_script();
+  headless.push_key(KEY_LEFT);
+  headless.push_key(KEY_ENTER);
+  headless.push_key(KEY_ENTER);
   editor.world_changed = false;
   fuzz::run_with_escapes([] { import_export_board(); });
   // A file holding a whole entry of a size a board may have is taken (what

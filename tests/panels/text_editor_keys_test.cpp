@@ -93,7 +93,7 @@ const KeyCase kKeyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditKeyCases, testing::ValuesIn(kKeyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(TextEditLimits, FullLineRefusesInsertAndOverwriteAtEnd) {
   std::string full(kEditLineCapacity, 'x');

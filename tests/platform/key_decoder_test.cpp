@@ -127,8 +127,8 @@ TEST_P(TerminfoEntry, EveryKeyItDescribesDecodesToItsCode) {
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminfoEntry,
                          ::testing::Values("xterm-256color", "screen-256color", "tmux-256color", "linux", "vt220",
                                            "rxvt-unicode-256color"),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& case_info) {
+                           std::string name = case_info.param;
                            for (char& c : name) {
                              if (c == '-') c = '_';
                            }

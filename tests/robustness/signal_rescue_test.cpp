@@ -137,6 +137,6 @@ TEST_P(SignalRescueTest, NothingUnsavedWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalRescueTest, ::testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& info) { return info.param == SIGTERM ? "Term" : "Hangup"; });
+                         [](const auto& case_info) { return case_info.param == SIGTERM ? "Term" : "Hangup"; });
 
 }  // namespace
