@@ -38,6 +38,9 @@ class Backend {
   // The speaker: a tone of `hz` Hz until tone_off.
   virtual void tone_on(int hz) = 0;
   virtual void tone_off() = 0;
+  // A refusal that the speaker marks with its jingle: a backend whose user
+  // cannot hear the speaker marks it otherwise (the terminal's bell).
+  virtual void alert() {}
 
   // The joystick: present, one reading of its two axes, its buttons.
   virtual bool joystick_present() { return false; }

@@ -224,6 +224,8 @@ void sound_play(int16_t priority, const ToneSequence& sequence) {
   sound_state.playing = true;
 }
 
+void sound_alert() { backend->alert(); }
+
 void sound_stop() {
   std::lock_guard<std::mutex> lock(sound_mutex);
   sound_state.queue.clear();

@@ -40,5 +40,8 @@ void sound_stop();
 // lower priority never interrupts, an appended sequence is interrupted by
 // nothing, equal priorities replace.
 void sound_play(int16_t priority, const ToneSequence& sequence);
+// Marks a refusal for a user who may not hear the speaker; goes with the
+// error jingle.
+void sound_alert();
 // Translates the text notation of tones ("s004x114x9") into a sequence.
 ToneSequence parse_tone_string(std::string_view text);

@@ -28,6 +28,7 @@ constexpr const char* kErrorLines[] = {
 // The jingle plays in the background while the program holds still, so the
 // message the caller just wrote can be read.
 void error_beep() {
+  sound_alert();
   sound_play(1, parse_tone_string("s004x114x9"));
   delay_ms(2000);
 }

@@ -58,6 +58,7 @@ class HeadlessBackend : public Backend {
   const std::vector<ToneEvent>& tones() const { return tones_; }
   void clear_tones() { tones_.clear(); }
   int presentations() const { return presentations_; }
+  int alerts() const { return alerts_; }
 
   // A joystick for tests: present, position and button as set here.
   bool joystick_attached = false;
@@ -73,6 +74,7 @@ class HeadlessBackend : public Backend {
   void delay_ms(int ms) override;
   void tone_on(int hz) override;
   void tone_off() override;
+  void alert() override { ++alerts_; }
   bool joystick_present() override { return joystick_attached; }
   void joystick_read(int& x, int& y) override;
   bool joystick_button_down() override { return joystick_button; }
@@ -91,6 +93,7 @@ class HeadlessBackend : public Backend {
   int64_t progress_us_ = 0;           // virtual time of the last key taken or step scripted
   int64_t next_tick_ = 1;             // index of the next tick to run
   int presentations_ = 0;
+  int alerts_ = 0;
   int tone_hz_ = 0;
   std::vector<ToneEvent> tones_;
 };

@@ -19,6 +19,7 @@
 #include "platform/sound.h"
 #include "platform/termination.h"
 #include "platform/input.h"
+#include "platform/terminal/audio_output.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_trace.h"
 #include "platform/terminal/linux_joystick.h"
@@ -58,7 +59,8 @@ class TerminalBackend : public Backend {
  public:
   TerminalBackend()
       : decoder_((key_trace_open(), std::getenv("TERM"))),
-        presenter_(choose_colour_mode(std::getenv("MYR_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"))) {}
+        presenter_(choose_colour_mode(std::getenv("MYR_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"))),
+        audio_(parse_sound_setting(std::getenv("MYR_SOUND"))) {}
   ~TerminalBackend() override { restore(); }
 
   void install() override;
@@ -69,9 +71,9 @@ class TerminalBackend : public Backend {
   bool shift_down() override { return last_shift_; }
   void wait_for_input(int ticks) override;
   void delay_ms(int ms) override;
-  // No sound device is opened: the speaker stays silent.
-  void tone_on(int) override {}
-  void tone_off() override {}
+  void tone_on(int hz) override { audio_.speaker(hz); }
+  void tone_off() override { audio_.speaker(0); }
+  void alert() override;
   // A drum's sweep waits on the tick thread: no presenting from there.
   void handler_delay_ms(int ms) override { ::poll(nullptr, 0, ms); }
   bool joystick_present() override { return linux_joystick_open(); }
@@ -91,6 +93,7 @@ class TerminalBackend : public Backend {
 
   KeyDecoder decoder_;
   Presenter presenter_;
+  AudioOutput audio_;
   std::deque<std::pair<uint8_t, bool>> keys_;  // PC bytes with their Shift state
   bool last_shift_ = false;
   bool installed_ = false;
@@ -241,6 +244,11 @@ void TerminalBackend::present() {
   if (!bytes.empty()) terminal_write(bytes.data(), bytes.size());
 }
 
+// Where no tone can be heard, the bell marks the refusal instead.
+void TerminalBackend::alert() {
+  if (installed_ && audio_.bell_instead()) terminal_write("\a", 1);
+}
+
 // --- waiting -----------------------------------------------------------
 
 void TerminalBackend::handle_termination() {
@@ -295,6 +303,7 @@ void TerminalBackend::install() {
   next_tick_due_us_.store(tick_time_us(1));
   terminal_block_signals(true);
   ticker_ = std::thread([this] { tick_loop(); });
+  audio_.start();
   terminal_block_signals(false);
   installed_ = true;
   static bool hooks_added = false;
@@ -307,6 +316,7 @@ void TerminalBackend::install() {
 
 void TerminalBackend::restore() {
   stop_ticks();
+  audio_.stop();
   if (!installed_) return;
   installed_ = false;
   terminal_leave();
