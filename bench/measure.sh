@@ -167,6 +167,7 @@ BENCH_MICRO_PAIRS=(
   "world save, 256 boards (us)|BM_SaveWorld|BM_PlainWrite|<= 3x"
   "full repaint, 256 colours (us)|full_repaint/1|presenter_memcpy_reference|-"
   "board deletion, 256-board world (us)|remove_board_of_256|pack_unpack_256_times|<= 50000"
+  "one second of a tone rendered (us; /10000 = % of a core)|one_second_of_tone|one_second_fill_reference|<= 20000"
 )
 
 bench_micro_value() { awk -F'\t' -v name="$2" -v column="$3" '$1 == name { print $column }' "$1"; }

@@ -4,12 +4,12 @@
 # server (a null sink whose monitor is recorded), and the terminal's bell in
 # its place where no server answers; MYR_SOUND=off keeps even the bell quiet.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/sound_server.sh"
 
 # A world whose board count is out of range: L refuses it with the jingle.
 printf '\xff%.0s' $(seq 1 600) > "$E2E_DIR/BROKEN.MYR"
 
-pulse_pid=""
-trap '[ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null; e2e_cleanup' EXIT
+trap 'sound_server_stop; e2e_cleanup' EXIT
 
 # Starts the editor with the given settings and loads the broken world.
 refuse_world() {
@@ -59,15 +59,7 @@ refuse_world --env "PULSE_SERVER=unix:$E2E_DIR/no-server" --env MYR_SOUND=off
 [ "$(bell_count)" -eq 0 ] || e2e_fail "MYR_SOUND=off still rang the bell"
 
 # --- a real sound server with a null sink ---
-mkdir -p "$E2E_DIR/pulse"
-socket="$E2E_DIR/pulse/native"
-HOME="$E2E_DIR/pulse" XDG_RUNTIME_DIR="$E2E_DIR/pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
-  --use-pid-file=no --disable-shm=yes -L module-null-sink -L "module-native-protocol-unix socket=$socket" \
-  > "$E2E_DIR/pulse/log" 2>&1 &
-pulse_pid=$!
-export PULSE_SERVER="unix:$socket" PULSE_COOKIE="$E2E_DIR/pulse/cookie"
-for _ in $(seq 50); do pactl info > /dev/null 2>&1 && break; sleep 0.1; done
-pactl info > /dev/null 2>&1 || e2e_fail "the test's sound server did not start: $(cat "$E2E_DIR/pulse/log")"
+sound_server_start "$E2E_DIR/pulse" || e2e_fail "the test's sound server did not start"
 parec -d null.monitor --raw --format=s16le --channels=1 --rate=44100 > "$E2E_DIR/recorded.raw" &
 parec_pid=$!
 refuse_world --env "PULSE_SERVER=$PULSE_SERVER" --env "PULSE_COOKIE=$PULSE_COOKIE"
