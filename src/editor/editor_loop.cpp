@@ -70,19 +70,31 @@ void leave_text_mode() {
   show_mode_line();
 }
 
-// Text mode takes every key; none of them reaches the command table.
+// The F10 picker types the character chosen; Escape there types nothing and
+// keeps the character chosen before.
+void type_custom_character() {
+  uint8_t before = editor.last_custom_char;
+  prompt_character(true, 63, 3, "Character?", editor.last_custom_char);
+  if (input.key == KEY_ESCAPE) {
+    editor.last_custom_char = before;
+  } else {
+    type_text_char(editor.last_custom_char);
+  }
+  redraw_sidebar_legend();
+}
+
+// Text mode takes every key; none of them reaches the command table. The
+// keys that switch modes (Tab, F4) leave it, as the legend offers.
 void handle_text_key() {
   KeyCode key = input.key;
   if (key >= 32 && key <= 127) {
     type_text_char(key);
   } else if (key == KEY_BACKSPACE) {
     if (editor.cursor_col > 1 && vacate_square(editor.cursor_col - 1, editor.cursor_row)) --editor.cursor_col;
-  } else if (key == KEY_ENTER || key == KEY_ESCAPE) {
+  } else if (key == KEY_ENTER || key == KEY_ESCAPE || key == KEY_TAB || key == KEY_F4) {
     leave_text_mode();
   } else if (key == KEY_F10) {
-    prompt_character(true, 63, 3, "Character?", editor.last_custom_char);
-    type_text_char(editor.last_custom_char);
-    redraw_sidebar_legend();
+    type_custom_character();
   }
   input.key = 0;
 }

@@ -99,6 +99,43 @@ TEST(EditorLoop, TextModeTypesBacksUpAndLeavesOnEscapeThenEscapeQuits) {
   EXPECT_EQ(run_editor(test), RunEnd::kReturned);
 }
 
+TEST(EditorLoop, TabAndF4LeaveTextModeAndTheNextKeyIsACommand) {
+  for (KeyCode leave : {KEY_TAB, KEY_F4}) {
+    SCOPED_TRACE(static_cast<int>(leave));
+    ScreenTest test;
+    title_first_board(test.script);
+    test.script.key(KEY_RIGHT).key(KEY_F4).key('A').key(leave).then([] {
+      EXPECT_EQ(editor.entry_mode, EntryMode::kNone);
+      EXPECT_EQ(screen_text(75, 16, 4), "None");
+      EXPECT_EQ(screen_text(61, 15, 7), " Space ");
+    });
+    // "c" now steps the foreground instead of being typed.
+    test.script.key('c');
+    ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+    EXPECT_EQ(cell_at(31, kRow), (Cell{52, 'A'}));
+    EXPECT_EQ(cell_at(32, kRow).element, kEmpty) << "nothing typed after leaving";
+    EXPECT_EQ(editor.cursor_col, 32);
+    EXPECT_EQ(editor.paint_colour, 0x0F);
+  }
+}
+
+TEST(EditorLoop, EscapeInTheF10PickerTypesNothingAndKeepsTheLastCharacter) {
+  ScreenTest test;
+  title_first_board(test.script);
+  // Character 1 is typed; then a second pick moves on to 2 and is cancelled.
+  test.script.key(KEY_RIGHT).key(KEY_F4).key(KEY_F10).key(KEY_RIGHT).key(KEY_ENTER);
+  test.script.key(KEY_F10).key(KEY_RIGHT).key(KEY_ESCAPE).then([] {
+    EXPECT_EQ(editor.entry_mode, EntryMode::kText) << "only the picker was cancelled";
+    EXPECT_EQ(screen_text(63, 3, 10), "          ") << "the legend is back";
+  });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(cell_at(31, kRow), (Cell{52, 1}));
+  EXPECT_EQ(cell_at(32, kRow).element, kEmpty);
+  EXPECT_EQ(editor.cursor_col, 32);
+  EXPECT_EQ(editor.last_custom_char, 1);
+  EXPECT_FALSE(editor.leave_requested);
+}
+
 TEST(EditorLoop, TextElementFollowsTheLowBitsOfThePaintColour) {
   struct TypeCase {
     int16_t paint;
