@@ -76,6 +76,9 @@ void create_board() {
     board.name.assign(title);
   } while (board.name.empty());
   redraw_board();
+  // The board's top edge has covered the top row: the new title goes there,
+  // whichever list the board was added from.
+  show_board_title();
 }
 
 // ---- board transfer ------------------------------------------------------------

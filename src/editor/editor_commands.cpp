@@ -134,9 +134,11 @@ void switch_boards(KeyCode) {
   refresh_editor_screen();
 }
 
+// DARK and NODARK redraw the board, whose top edge covers the title.
 void run_debug_command(KeyCode) {
   debug_command();
   redraw_sidebar_legend();
+  show_board_title();
 }
 
 void toggle_draw_mode(KeyCode) {

@@ -155,6 +155,10 @@ void refresh_editor_screen() {
   draw_board_ring();
   redraw_sidebar_legend();
   redraw_board();
+  show_board_title();
+}
+
+void show_board_title() {
   if (board.name.empty()) {
     screen_write(26, 0, 0x70, " Untitled ");
   } else {

@@ -17,3 +17,6 @@ void show_override_indicator();
 void show_slot_row();
 // Redraws the whole editor screen: board ring, legend, board, title line.
 void refresh_editor_screen();
+// Draws the open board's title (or " Untitled ") centred on the top row,
+// over the board's top edge, which every redraw of the board covers it with.
+void show_board_title();

@@ -229,6 +229,7 @@ TEST(PassageDestination, AddNewBoardSetsTheDestinationAndOpensIt) {
   EXPECT_EQ(board_store.last_board, 2);
   EXPECT_EQ(world_header.current_board, 2) << "the editor goes on on the new board";
   EXPECT_EQ(board.name.str(), "Cave");
+  EXPECT_EQ(screen_text(27, 0, 6), " Cave ") << "the new board's title on the top row\n" << screen_dump();
   EXPECT_EQ(remembered_params[kPassage].param3, 2);
   change_board(1);
   const int16_t passage = find_actor_at(31, 12);

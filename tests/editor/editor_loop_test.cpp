@@ -136,6 +136,19 @@ TEST(EditorLoop, EscapeInTheF10PickerTypesNothingAndKeepsTheLastCharacter) {
   EXPECT_FALSE(editor.leave_requested);
 }
 
+TEST(EditorLoop, DarkAndNoDarkKeepTheBoardTitleOnTheTopRow) {
+  ScreenTest test;
+  title_first_board(test.script, "Cellar");
+  for (const char* command : {"DARK", "NODARK"}) {
+    test.script.key('?').type(command).key(KEY_ENTER).then([command] {
+      EXPECT_EQ(screen_text(26, 0, 8), " Cellar ") << command << "\n" << screen_dump();
+      EXPECT_EQ(screen_attr(26, 0), 0x70) << command;
+    });
+  }
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_EQ(board.settings.is_dark, 0);
+}
+
 TEST(EditorLoop, TextElementFollowsTheLowBitsOfThePaintColour) {
   struct TypeCase {
     int16_t paint;
