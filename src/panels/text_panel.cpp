@@ -27,9 +27,34 @@ constexpr int kFrameColour = 0x0F;
 constexpr int kTextColour = 0x1E;
 constexpr int kBrightColour = 0x1F;
 
+// Inside the frame: the title row spans the frame's whole inside, a text
+// row the columns between the current line's two markers.
+constexpr int kTitleLeft = kTextRowLeft;
+constexpr int kTitleRight = kTextRowLeft + kInnerWidth - 1;
+constexpr int kLineLeft = kTitleLeft + 1;
+constexpr int kLineRight = kTitleRight - 1;
+
 // screen_write with the int positions the panel computes.
 void write(int x, int y, uint8_t colour, std::string_view text) {
   screen_write(static_cast<uint8_t>(x), static_cast<uint8_t>(y), colour, text);
+}
+
+// Writes the part of text that falls within columns left..right. A line
+// longer than the window has room for would otherwise reach past its frame,
+// onto cells the window never saved and so never gives back.
+void write_within(int x, int y, uint8_t colour, std::string_view text, int left, int right) {
+  if (x < left) {
+    size_t skipped = static_cast<size_t>(left - x);
+    text = skipped < text.size() ? text.substr(skipped) : std::string_view{};
+    x = left;
+  }
+  if (x > right) return;
+  write(x, y, colour, text.substr(0, static_cast<size_t>(right - x + 1)));
+}
+
+// A line's text on its row, kept between the markers.
+void write_line(int x, int y, uint8_t colour, std::string_view text) {
+  write_within(x, y, colour, text, kLineLeft, kLineRight);
 }
 
 // count copies of c.
@@ -138,7 +163,8 @@ void panel_close_window(TextPanel& panel) {
 void panel_title_row(std::string_view text) {
   text = text.substr(0, kPanelLineLength);
   write(kTextRowLeft, kTitleRow, kTextColour, row_blank);
-  write((kPanelWidth - static_cast<int>(text.size())) / 2 + kPanelLeft, kTitleRow, kTextColour, text);
+  write_within((kPanelWidth - static_cast<int>(text.size())) / 2 + kPanelLeft, kTitleRow, kTextColour, text,
+               kTitleLeft, kTitleRight);
 }
 
 namespace {
@@ -155,13 +181,13 @@ void draw_line_text(std::string_view line, int row) {
   char kind = line.empty() ? '\0' : line[0];
   if (kind == '!') {
     write(11, row, 0x1D, "\x10");
-    write(14, row, kBrightColour, after_semicolon(line));
+    write_line(14, row, kBrightColour, after_semicolon(line));
   } else if (kind == ':') {
-    write(9, row, kBrightColour, after_semicolon(line));
+    write_line(9, row, kBrightColour, after_semicolon(line));
   } else if (kind == '$') {
-    write((kPanelWidth - static_cast<int>(line.size())) / 2 + kPanelLeft, row, kBrightColour, line.substr(1));
+    write_line((kPanelWidth - static_cast<int>(line.size())) / 2 + kPanelLeft, row, kBrightColour, line.substr(1));
   } else {
-    write(9, row, kTextColour, line);
+    write_line(9, row, kTextColour, line);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "support/temp_directory.h"
+#include "view/board_view.h"
 #include "world/world.h"
 
 namespace {
@@ -97,6 +98,22 @@ TEST(SwitchBoards, ChoosingABoardOpensItAndEscapeKeepsTheCurrentOne) {
     EXPECT_EQ(world_header.current_board, c.expected_board) << c.what;
     EXPECT_EQ(board_store.last_board, 2) << c.what;
     EXPECT_FALSE(editor.world_changed) << c.what;
+  }
+}
+
+TEST(SwitchBoards, AFiftyCharacterTitleLeavesNothingOnTheBoard) {
+  EditorUnit unit;
+  make_numbered_world(1, 1);
+  board.name.assign(std::string(50, 'x'));
+  redraw_board();
+  unit.test.script.then([] {
+    EXPECT_EQ(panel_row(kMiddleRow, 42), std::string(42, 'x')) << screen_dump();
+    EXPECT_EQ(screen_text(51, kMiddleRow, 1), "\xAE") << "the marker stays";
+  });
+  unit.test.script.key(KEY_ESCAPE);
+  EXPECT_EQ(run_command(unit.test, 'B'), RunEnd::kReturned);
+  for (int row = 1; row < 25; ++row) {
+    EXPECT_EQ(screen_text(0, row, 60).find('x'), std::string::npos) << row << "\n" << screen_dump();
   }
 }
 

@@ -150,22 +150,40 @@ TEST(PanelDraw, EachLineKindHasItsPlaceAndColour) {
   }
 }
 
-TEST(PanelDraw, LongLinesRunPastTheFrame) {
-  ScreenTest test;
-  TextPanel panel;
-  fill(panel, {repeat(58, 'w')});
-  panel_draw(panel, false);
-  EXPECT_EQ(screen_text(9, 13, 58), repeat(58, 'w'));
-  EXPECT_EQ(screen_attr(66, 13), 0x1E);
-}
-
-TEST(PanelWindow, OpensWithFrameAndRestoresWhatItCovered) {
-  ScreenTest test;
+// Fills the whole screen with letters in varied colours.
+void fill_screen_with_letters() {
   for (int row = 0; row < 25; ++row) {
     std::string pattern;
     for (int x = 0; x < 80; ++x) pattern.push_back(static_cast<char>('A' + (x + row) % 26));
     screen_write(0, static_cast<uint8_t>(row), static_cast<uint8_t>(row + 1), pattern);
   }
+}
+
+TEST(PanelDraw, LongLinesStopAtTheMarkersAndLeaveNothingBehind) {
+  ScreenTest test;
+  fill_screen_with_letters();
+  const auto before = screen;
+  TextPanel panel;
+  panel.title = repeat(58, 't');
+  fill(panel, {repeat(58, 'w'), "!x;" + repeat(55, 'k'), ":x;" + repeat(55, 'b'), "$" + repeat(57, 'h')});
+  panel_open_window(panel);
+  for (int position = 1; position <= 4; ++position) {
+    panel.position = static_cast<int16_t>(position);
+    panel_draw(panel, false);
+  }
+  // Line 1 three rows above line 4, the current one.
+  EXPECT_EQ(screen_text(7, 10, 47), "  " + repeat(42, 'w') + " \xB3 ");
+  EXPECT_EQ(screen_text(14, 11, 39), repeat(37, 'k') + " \xB3");
+  EXPECT_EQ(screen_text(9, 12, 44), repeat(42, 'b') + " \xB3");
+  EXPECT_EQ(screen_text(7, 13, 47), "\xAF" + repeat(43, 'h') + "\xAE\xB3 ") << "the markers stay";
+  EXPECT_EQ(screen_text(5, 4, 49), " \xB3" + repeat(45, 't') + "\xB3 ") << "the title within the frame";
+  panel_close_window(panel);
+  EXPECT_TRUE(screen == before) << screen_dump();
+}
+
+TEST(PanelWindow, OpensWithFrameAndRestoresWhatItCovered) {
+  ScreenTest test;
+  fill_screen_with_letters();
   const auto before = screen;
   TextPanel panel;
   panel.title = "Title";
