@@ -27,7 +27,8 @@ HeadlessBackend* headless = nullptr;
 
 // ---- set-up -----------------------------------------------------------------------
 
-// No terminal: the sidebar texts go to a cell buffer nobody shows.
+// No terminal: the storage layer draws nothing and asks nothing, and the
+// few things that draw (the board view) write to cells nobody shows.
 void start_library() {
   headless = &install_headless_backend();
   video_init();
@@ -39,22 +40,6 @@ void start_library() {
 int fail(const std::string& message) {
   std::fprintf(stderr, "myrtool: %s\n", message.c_str());
   return 1;
-}
-
-// Runs a library call that may show the error box; an Escape waits to close
-// it. True when the box was shown, which means the file operation failed.
-template <typename Action>
-bool showed_error_box(Action action) {
-  headless->clear_script();
-  headless->push_key(KEY_ESCAPE);
-  try {
-    action();
-  } catch (const ScriptEnded&) {
-    return true;
-  }
-  bool shown = headless->script_empty();
-  headless->clear_script();
-  return shown;
 }
 
 // File names are taken in the current directory: work in the file's own.
@@ -106,6 +91,19 @@ std::string describe(const CheckProblem& problem) {
   return "offset " + std::to_string(problem.offset) + ": " + problem.what;
 }
 
+// Why a load or a save did not come to kDone, to follow "cannot read FILE".
+std::string failure_text(const FileResult& result) {
+  switch (result.outcome) {
+    case FileOutcome::kDone:
+    case FileOutcome::kFailed: return " (error " + std::to_string(result.code) + ")";
+    case FileOutcome::kNewerFormat: return ": a newer format";
+    case FileOutcome::kTooManyBoards: return ": the last board is outside 0..255";
+    case FileOutcome::kTooLarge: return ": the board is above 65500 bytes";
+    case FileOutcome::kOutOfMemory: return ": out of memory";
+  }
+  return "";
+}
+
 // Loads the file into the library's world: a world file whole, a board
 // file as board 0 of a blank world.
 bool load_file(const std::string& path, FileKind kind, std::string& error) {
@@ -118,50 +116,37 @@ bool load_file(const std::string& path, FileKind kind, std::string& error) {
   Place place = place_of(path);
   fs::path previous = fs::current_path();
   fs::current_path(place.directory);
-  bool failed = false;
+  FileResult result;
   if (kind == FileKind::kWorld) {
-    bool loaded = false;
-    failed = showed_error_box([&] { loaded = load_world(place.name, place.extension); });
-    failed = failed || !loaded;
+    result = load_world(place.name, place.extension);
   } else {
     new_world();
-    ByteFile file;
-    file_open_read(file, place.name + place.extension);
-    read_board_entry(file, 0);
-    file_close(file);
-    failed = take_io_result() != 0;
-    unpack_board(0);
+    result = load_board_file(place.name + place.extension);
   }
   fs::current_path(previous);
-  if (failed) error = "cannot read " + path;
+  // A failed read while the boards were read still leaves a world, but not
+  // the one in the file.
+  bool failed = !result || result.code != 0;
+  if (failed) error = "cannot read " + path + failure_text(result);
   return !failed;
 }
 
-// Saves the library's world to the file, in its kind.
-bool save_file(const std::string& path, FileKind kind) {
+// Saves the library's world to the file, in its kind. False, with the
+// reason in `error`, when it was not written.
+bool save_file(const std::string& path, FileKind kind, std::string& error) {
   Place place = place_of(path);
   std::error_code ec;
   fs::path previous = fs::current_path();
   fs::current_path(place.directory, ec);
-  if (ec) return false;
-  bool failed = false;
-  if (kind == FileKind::kWorld) {
-    failed = showed_error_box([&] { save_world(place.name, place.extension); });
-  } else {
-    pack_board();
-    ByteFile file;
-    io_result = 0;
-    file_create(file, place.name + place.extension, ReplaceMode::kSafely);
-    if (write_board_entry(file, world_header.current_board)) {
-      file_close(file);
-    } else {
-      file_discard(file);
-    }
-    failed = take_io_result() != 0;
-    unpack_board(world_header.current_board);
+  if (ec) {
+    error = "cannot write " + path + ": " + ec.message();
+    return false;
   }
+  FileResult result = kind == FileKind::kWorld ? save_world(place.name, place.extension)
+                                               : write_board_file(place.name + place.extension);
   fs::current_path(previous);
-  return !failed;
+  if (!result) error = "cannot write " + path + failure_text(result);
+  return static_cast<bool>(result);
 }
 
 // ---- commands -------------------------------------------------------------------------
@@ -206,7 +191,7 @@ int command_copy(const std::string& in, const std::string& out) {
   if (file_kind_of(out) != kind) return fail("copy: " + out + " must have the extension of " + in);
   std::string error;
   if (!load_file(in, kind, error)) return fail(error);
-  if (!save_file(out, kind)) return fail("cannot write " + out);
+  if (!save_file(out, kind, error)) return fail(error);
   return 0;
 }
 

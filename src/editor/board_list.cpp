@@ -8,14 +8,12 @@
 #include "editor/editor_state.h"
 #include "panels/file_lists.h"
 #include "panels/text_panel.h"
-#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "view/board_view.h"
 #include "view/error_box.h"
 #include "view/sidebar.h"
 #include "world/board_store.h"
-#include "world/byte_order.h"
 #include "world/records.h"
 #include "world/world.h"
 #include "world/world_files.h"
@@ -96,54 +94,15 @@ void report_refused_board(const char* reason) {
   error_beep();
 }
 
-// Reads the whole board file into the io buffer. False when it could not be
-// read whole, which has then been reported; nothing of the world is touched
-// either way, so a bad file can never cost the author the open board.
-bool read_board_file(const std::string& file_name, uint16_t& size) {
-  ByteFile file;
-  file_open_read(file, file_name);
-  if (report_io_error()) return false;
-  uint8_t size_bytes[2];
-  bool have_size = file_read_block(file, size_bytes, 2);
-  size = have_size ? get_u16(size_bytes) : 0;
-  bool fits = size <= kMaxPackedBoardSize;
-  if (have_size && fits) {
-    ensure_io_buffer(size);
-    file_read_block(file, io_buffer.data.get(), size);
-  }
-  file_close(file);
-  if (report_io_error()) return false;
-  if (!fits) {
-    report_refused_board("Board too large!");
-    return false;
-  }
-  return true;
-}
-
-// Puts the size bytes in the io buffer in place of the current board and
-// opens them. The old block goes only once the new one exists.
-bool replace_current_board(uint16_t size) {
-  MemBlock fresh;
-  if (!block_alloc(fresh, size)) {
-    report_refused_board("Out of memory!");
-    return false;
-  }
-  block_store(fresh, io_buffer.data.get(), size);
-  int16_t n = world_header.current_board;
-  block_free(board_store.blocks[n], board_store.sizes[n]);
-  block_copy_handle(fresh, board_store.blocks[n]);
-  board_store.sizes[n] = size;
-  unpack_board(n);
-  return true;
-}
-
 void import_board() {
   std::string name = choose_file("MYR Boards", kBoardExtension, boards_list_position);
   if (name.empty()) return;
   transfer_file_name.assign(name);
-  uint16_t size = 0;
-  if (!read_board_file(transfer_file_name.str() + kBoardExtension, size)) return;
-  if (!replace_current_board(size)) return;
+  FileResult result = load_board_file(transfer_file_name.str() + kBoardExtension);
+  report_file_error(result.code);
+  if (result.outcome == FileOutcome::kTooLarge) report_refused_board("Board too large!");
+  if (result.outcome == FileOutcome::kOutOfMemory) report_refused_board("Out of memory!");
+  if (!result) return;
   // Its exits named boards of the world it came from.
   for (int direction = 0; direction < 4; ++direction) board.settings.exit(direction) = 0;
   mark_world_changed();
@@ -155,16 +114,7 @@ void export_board() {
   prompt_string("Export board", kBoardExtension, name, FIELD_NAME);
   if (input.key == KEY_ESCAPE || name.empty()) return;
   transfer_file_name.assign(name);
-  // Written beside an existing file of that name, which a failed write keeps.
-  ByteFile file;
-  file_create(file, transfer_file_name.str() + kBoardExtension, ReplaceMode::kSafely);
-  if (report_io_error()) return;
-  int16_t n = world_header.current_board;
-  pack_board();
-  write_board_entry(file, n);
-  unpack_board(n);
-  file_close(file);
-  report_io_error();
+  report_file_error(write_board_file(transfer_file_name.str() + kBoardExtension).code);
 }
 
 }  // namespace

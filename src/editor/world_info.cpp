@@ -11,10 +11,10 @@
 #include "elements/catalog.h"
 #include "panels/text_panel.h"
 #include "platform/video.h"
+#include "view/load_progress.h"
 #include "view/sidebar.h"
 #include "world/board_store.h"
 #include "world/records.h"
-#include "world/world_files.h"
 
 // ---- board deletion ------------------------------------------------------------------
 

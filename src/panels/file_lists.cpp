@@ -5,8 +5,10 @@
 #include "panels/text_panel.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/video.h"
 #include "view/board_view.h"
 #include "view/error_box.h"
+#include "view/load_progress.h"
 #include "view/sidebar.h"
 #include "world/board_store.h"
 #include "world/consistency.h"
@@ -67,13 +69,38 @@ std::string choose_file(std::string_view title, std::string_view extension, int&
   return chosen;
 }
 
+FileResult load_world_on_screen(std::string_view name, std::string_view extension) {
+  sidebar_clear_row(4);
+  sidebar_clear_row(5);
+  screen_write(62, 5, 0x1F, "Loading.....");
+  int progress = 0;
+  FileResult result = load_world(name, extension, [&progress] { show_load_progress(progress); });
+  report_file_error(result.code);
+  if (result.outcome == FileOutcome::kNewerFormat) {
+    screen_write(62, 5, 0x1E, "You need a newer");
+    screen_write(63, 6, 0x1E, "version of MYR!");
+  } else if (result.outcome == FileOutcome::kTooManyBoards) {
+    screen_write(62, 5, 0x1E, "Too many boards!");
+  }
+  if (result) sidebar_clear_row(5);
+  return result;
+}
+
+FileResult save_world_on_screen(std::string_view name, std::string_view extension) {
+  screen_write(63, 5, 0x1F, "Saving...");
+  FileResult result = save_world(name, extension);
+  report_file_error(result.code);
+  sidebar_clear_row(5);
+  return result;
+}
+
 bool prompt_save_world(std::string_view title, TextField<50>& file_name) {
   std::string name = file_name.str();
   prompt_string(title, kWorldExtension, name, FIELD_NAME);
   if (input.key == KEY_ESCAPE || name.empty()) return false;
   file_name.assign(name);
   world_header.world_name.assign(name);
-  return save_world(name, kWorldExtension);
+  return static_cast<bool>(save_world_on_screen(name, kWorldExtension));
 }
 
 bool prompt_load_world() {
@@ -84,7 +111,7 @@ bool prompt_load_world() {
   std::string name = choose_file("MYR Worlds", kWorldExtension, worlds_list_position);
   io_buffer_obtain(buffer_size);
   if (name.empty()) return false;
-  bool loaded = load_world(name, kWorldExtension);
+  bool loaded = static_cast<bool>(load_world_on_screen(name, kWorldExtension));
   // A damaged file opens mended; the author is told so before going on.
   if (loaded && first_mended_board() >= 0) show_sidebar_notice("Damaged boards", "were mended");
   if (!loaded) {

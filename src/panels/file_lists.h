@@ -1,10 +1,12 @@
 #pragma once
 // Choosing an existing file from a list of the current directory, the
-// existence test, and the world editor's save and load prompts.
+// existence test, loading and saving on screen, and the world editor's save
+// and load prompts.
 #include <string>
 #include <string_view>
 
 #include "world/text_field.h"
+#include "world/world_files.h"
 
 // True when the named file can be opened for reading (closed again at once).
 bool file_exists(std::string_view name);
@@ -14,6 +16,14 @@ bool file_exists(std::string_view name);
 // or empty for "Exit" or Esc (panel_cancelled tells Esc apart). The
 // remembered line changes only when a file is chosen.
 std::string choose_file(std::string_view title, std::string_view extension, int& remembered_position);
+
+// Loads the world in name + extension the way the author sees it:
+// "Loading....." with its progress on the sidebar, then the error box or the
+// reason the file was refused. What load_world returned.
+FileResult load_world_on_screen(std::string_view name, std::string_view extension);
+// Saves the world to name + extension with "Saving..." on the sidebar and
+// the error box when it failed. What save_world returned.
+FileResult save_world_on_screen(std::string_view name, std::string_view extension);
 
 // Asks for the name to save the world under (starting from file_name) and
 // saves it as name + ".MYR". A name entered becomes the file name and the

@@ -33,10 +33,9 @@ void error_beep() {
   delay_ms(2000);
 }
 
-// Reads the last result once; on a failure shows the error window until the
-// user leaves it.
-bool report_io_error() {
-  uint16_t code = take_io_result();
+bool report_io_error() { return report_file_error(take_io_result()); }
+
+bool report_file_error(uint16_t code) {
   if (code == 0) return false;
   TextPanel panel;
   panel_reset(panel);

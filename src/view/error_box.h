@@ -2,6 +2,7 @@
 // The error jingle with its pause, and the window that reports a failed
 // file operation.
 
+#include <cstdint>
 #include <string_view>
 
 // Sounds the error jingle and holds the program for two seconds.
@@ -12,3 +13,6 @@ void show_sidebar_notice(std::string_view first, std::string_view second);
 // True when the last file operation failed; the error window has then been
 // shown and closed. Reads (and so resets) io_result.
 bool report_io_error();
+// Shows the error window for the failed file operation numbered `code` until
+// the user leaves it; nothing for 0. True when it was shown.
+bool report_file_error(uint16_t code);

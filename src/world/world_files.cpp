@@ -1,4 +1,4 @@
-// Sections: first block; board entries; load progress; load; save.
+// Sections: first block; board entries; load; save; board files.
 #include "world/world_files.h"
 
 #include <algorithm>
@@ -6,9 +6,6 @@
 #include <string>
 
 #include "platform/run_time_stop.h"
-#include "platform/video.h"
-#include "view/error_box.h"
-#include "view/sidebar.h"
 #include "world/board_store.h"
 #include "world/byte_order.h"
 #include "world/records.h"
@@ -107,112 +104,160 @@ bool write_board_entry(ByteFile& file, int16_t n) {
   return file_write(file, io_buffer.data.get(), size);
 }
 
-// ---- load progress ---------------------------------------------------------------
-
-void show_load_progress(int& progress) {
-  const LoadProgressFrame& frame = kLoadProgress[progress & (kLoadProgressFrames - 1)];
-  screen_write(69, 5, frame.colour, frame.text);
-  progress = (progress + 1) % kLoadProgressFrames;
-}
-
 // ---- load ------------------------------------------------------------------------
 
 namespace {
 
-// Reads and checks the first block; false when the load must stop there.
-bool read_world_head(ByteFile& file) {
+// The failure of the last file operation, taken from io_result; kDone when
+// there was none.
+FileResult taken_result() {
+  uint16_t code = take_io_result();
+  return {.outcome = code == 0 ? FileOutcome::kDone : FileOutcome::kFailed, .code = code};
+}
+
+// Reads and checks the first block; anything but kDone stops the load there.
+FileResult read_world_head(ByteFile& file) {
   ensure_io_buffer(kWorldFirstBlockSize);
   file_read_block(file, io_buffer.data.get(), kWorldFirstBlockSize);
-  if (report_io_error()) return false;
+  if (FileResult failed = taken_result(); !failed) return failed;
   FirstBlockInfo info = read_first_block(io_buffer.data.get());
-  if (info.form == FirstBlock::kNewerFormat) {
-    screen_write(62, 5, 0x1E, "You need a newer");
-    screen_write(63, 6, 0x1E, "version of MYR!");
-    return false;
-  }
+  if (info.form == FirstBlock::kNewerFormat) return {.outcome = FileOutcome::kNewerFormat};
   if (info.form == FirstBlock::kTooManyBoards) {
-    screen_write(62, 5, 0x1E, "Too many boards!");
     board_store.last_board = 0;
-    return false;
+    return {.outcome = FileOutcome::kTooManyBoards};
   }
   board_store.last_board = info.last_board;
   world_header.decode(io_buffer.data.get() + info.header_offset);
-  return true;
+  return {};
 }
 
-void read_board_list(ByteFile& file) {
-  int progress = 0;
+void read_board_list(ByteFile& file, const std::function<void()>& each_board) {
   for (int16_t i = 0; i <= board_store.last_board; ++i) {
-    show_load_progress(progress);
+    if (each_board) each_board();
     read_board_entry(file, i, i == board_store.last_board);
   }
-  // The end of the file is no failure here, but a disk that failed to read
-  // is: the author hears of it, and no later file operation is held up.
-  report_io_error();
 }
 
 }  // namespace
 
-bool load_world(std::string_view name, std::string_view extension) {
-  sidebar_clear_row(4);
-  sidebar_clear_row(5);
-  screen_write(62, 5, 0x1F, "Loading.....");
+FileResult load_world(std::string_view name, std::string_view extension, const std::function<void()>& each_board) {
   ByteFile file;
   file_open_read(file, std::string(name) + std::string(extension));
-  if (report_io_error()) return false;
+  if (FileResult failed = taken_result(); !failed) return failed;
   unload_world();
-  if (!read_world_head(file)) {
+  if (FileResult head = read_world_head(file); !head) {
     file_close(file);
-    return false;
+    return head;
   }
-  read_board_list(file);
+  read_board_list(file, each_board);
+  file_close(file);
+  // The end of the file is no failure here, but a disk that failed to read
+  // is: the world keeps what was read, the caller tells the author, and no
+  // later file operation is held up.
+  FileResult result{.code = take_io_result()};
   // A header naming a board the world lacks opens the title board.
   int16_t& current = world_header.current_board;
   if (current < 0 || current > board_store.last_board) current = 0;
   unpack_board(current);
   world_file_name.assign(name);
-  sidebar_clear_row(5);
-  file_close(file);
-  return true;
+  return result;
 }
 
 // ---- save ------------------------------------------------------------------------
 
 namespace {
 
-// Writes the first block and every board; false at the first failed write,
-// which has then been reported.
-bool write_world(ByteFile& file) {
+// Writes the first block and every board; stops at the first failed write,
+// whose failure it returns.
+FileResult write_world(ByteFile& file) {
   ensure_io_buffer(kWorldFirstBlockSize);
   write_first_block(io_buffer.data.get());
   file_write(file, io_buffer.data.get(), kWorldFirstBlockSize);
-  if (report_io_error()) return false;
+  if (FileResult failed = taken_result(); !failed) return failed;
   for (int16_t i = 0; i <= board_store.last_board; ++i) {
     write_board_entry(file, i);
-    if (report_io_error()) return false;
+    if (FileResult failed = taken_result(); !failed) return failed;
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
-bool save_world(std::string_view name, std::string_view extension) {
+FileResult save_world(std::string_view name, std::string_view extension) {
   pack_board();
-  screen_write(63, 5, 0x1F, "Saving...");
   ByteFile file;
-  bool saved = false;
   file_create(file, std::string(name) + std::string(extension), ReplaceMode::kSafely);
-  if (!report_io_error()) {
-    if (write_world(file)) {
+  FileResult result = taken_result();
+  if (result) {
+    result = write_world(file);
+    if (result) {
       // Closing flushes the new file and puts it in the old one's place;
       // a failure there is a failed save like any other.
       file_close(file);
-      saved = !report_io_error();
+      result = taken_result();
     } else {
       file_discard(file);
     }
   }
   unpack_board(world_header.current_board);
-  sidebar_clear_row(5);
-  return saved;
+  return result;
+}
+
+// ---- board files -----------------------------------------------------------------
+
+namespace {
+
+// Reads the whole board file into the io buffer, its board's size in `size`.
+FileResult read_board_file(std::string_view file_name, uint16_t& size) {
+  ByteFile file;
+  file_open_read(file, file_name);
+  if (FileResult failed = taken_result(); !failed) return failed;
+  uint8_t size_bytes[2];
+  bool have_size = file_read_block(file, size_bytes, 2);
+  size = have_size ? get_u16(size_bytes) : 0;
+  bool fits = size <= kMaxPackedBoardSize;
+  if (have_size && fits) {
+    ensure_io_buffer(size);
+    file_read_block(file, io_buffer.data.get(), size);
+  }
+  file_close(file);
+  if (FileResult failed = taken_result(); !failed) return failed;
+  if (!fits) return {.outcome = FileOutcome::kTooLarge};
+  return {};
+}
+
+// Puts the size bytes in the io buffer in place of the current board and
+// opens them. The old block goes only once the new one exists.
+FileResult replace_current_board(uint16_t size) {
+  MemBlock fresh;
+  if (!block_alloc(fresh, size)) return {.outcome = FileOutcome::kOutOfMemory};
+  block_store(fresh, io_buffer.data.get(), size);
+  int16_t n = world_header.current_board;
+  block_free(board_store.blocks[n], board_store.sizes[n]);
+  block_copy_handle(fresh, board_store.blocks[n]);
+  board_store.sizes[n] = size;
+  unpack_board(n);
+  return {};
+}
+
+}  // namespace
+
+FileResult load_board_file(std::string_view file_name) {
+  uint16_t size = 0;
+  FileResult result = read_board_file(file_name, size);
+  return result ? replace_current_board(size) : result;
+}
+
+FileResult write_board_file(std::string_view file_name) {
+  ByteFile file;
+  file_create(file, file_name, ReplaceMode::kSafely);
+  if (FileResult failed = taken_result(); !failed) return failed;
+  int16_t n = world_header.current_board;
+  pack_board();
+  // A failed write is left unread until the close, which then keeps the
+  // old file.
+  write_board_entry(file, n);
+  unpack_board(n);
+  file_close(file);
+  return taken_result();
 }

@@ -2,6 +2,7 @@
 // World files (".MYR": a 512-byte first block, then every board as a size
 // and its packed bytes) and board transfer files (".BRD": one such entry).
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/files.h"
@@ -16,36 +17,44 @@ constexpr int16_t kWorldFormatMarker = -1;
 constexpr int kHeaderOffsetWithMarker = 4;
 constexpr int kHeaderOffsetWithoutMarker = 2;
 
-// One frame of the load progress, drawn at (69, 5) over "Loading.....".
-struct LoadProgressFrame {
-  const char* text;
-  uint8_t colour;
+// What a load, a save or a board file transfer came to. Storage draws
+// nothing and asks nothing: the caller tells the author.
+enum class FileOutcome : uint8_t {
+  kDone,           // read or written whole (a load may still carry a failed read in `code`)
+  kFailed,         // a file operation failed, `code` says which; nothing more was done
+  kNewerFormat,    // a world of a newer format: nothing of it was read
+  kTooManyBoards,  // a world stating a last board outside 0..255: nothing of it was read
+  kTooLarge,       // a board file holding more than a board may: nothing of it was kept
+  kOutOfMemory,    // no room for the board of a board file: nothing of it was kept
 };
-constexpr int kLoadProgressFrames = 8;
-constexpr LoadProgressFrame kLoadProgress[kLoadProgressFrames] = {
-    {.text = "....|", .colour = 0x14},   // 0
-    {.text = "...*/", .colour = 0x1C},   // 1
-    {.text = "..*.-", .colour = 0x15},   // 2
-    {.text = ".*..\\", .colour = 0x1D},  // 3
-    {.text = "*...|", .colour = 0x16},   // 4
-    {.text = "..../", .colour = 0x1E},   // 5
-    {.text = "....-", .colour = 0x17},   // 6
-    {.text = "....\\", .colour = 0x1F},  // 7
+
+struct FileResult {
+  FileOutcome outcome = FileOutcome::kDone;
+  uint16_t code = 0;  // the failed file operation's number (as io_result has it), 0 when none failed
+  explicit operator bool() const { return outcome == FileOutcome::kDone; }
 };
-static_assert(sizeof(kLoadProgress) / sizeof(kLoadProgress[0]) == kLoadProgressFrames);
 
-// Draws frame `progress` and advances it, modulo 8.
-void show_load_progress(int& progress);
-
-// Reads the world in the file name + extension. False: see the sidebar or
-// the error box; when the file could be opened the old world is gone and
-// the caller must create one.
-bool load_world(std::string_view name, std::string_view extension);
+// Reads the world in the file name + extension; `each_board` is called
+// before each board is read (the caller's progress). Anything but kDone: when
+// the file could be opened the old world is gone and the caller must create
+// one. kDone with a `code`: the disk failed while the boards were read and
+// the world holds what could be read. io_result is left at 0.
+FileResult load_world(std::string_view name, std::string_view extension,
+                      const std::function<void()>& each_board = {});
 // Writes the world to name + extension. The file is written beside the old
 // one and replaces it only when every write succeeded, so a failed save
-// keeps the previous world file. Failures are shown in the error box.
-// True only when the world was written.
-bool save_world(std::string_view name, std::string_view extension);
+// keeps the previous world file. kDone only when the world was written;
+// io_result is left at 0.
+FileResult save_world(std::string_view name, std::string_view extension);
+
+// Reads a board transfer file whole and puts its board in place of the open
+// one, which it opens. The file is read whole before anything of the world
+// is touched, so on anything but kDone the open board is as it was: a bad
+// file can never cost the author the open board. io_result is left at 0.
+FileResult load_board_file(std::string_view file_name);
+// Writes the open board to a board transfer file, beside an existing file of
+// that name, which a failed write keeps. io_result is left at 0.
+FileResult write_board_file(std::string_view file_name);
 
 // What reading one board entry found. A board cut short, or one whose size
 // is above what a board may hold, keeps the bytes that were there.

@@ -85,8 +85,6 @@ const std::vector<std::string> kStillOpen = {
     "panels/debug_command.cpp includes editor/editor_state.h",
     "view/error_box.cpp includes panels/text_panel.h",
     "world/actors.cpp includes view/board_view.h",
-    "world/world_files.cpp includes view/error_box.h",
-    "world/world_files.cpp includes view/sidebar.h",
 };
 
 TEST(IncludeDirection, SourceTreeIncludesOnlyDownward) {

@@ -136,4 +136,47 @@ TEST_F(MyrtoolTest, InfoOfAFileTheEditorRefusesFailsInOneLine) {
   EXPECT_EQ(line_count(out.output), 1) << out.output;
 }
 
+TEST_F(MyrtoolTest, ExitStatusSaysWhetherTheFileCouldBeUsed) {
+  std::vector<uint8_t> newer = whole, many = whole;
+  newer[0] = 0xFE;
+  many[2] = 0x2C;  // last board 300
+  many[3] = 0x01;
+  std::vector<uint8_t> cut(whole.begin(), whole.end() - 10);
+  std::vector<uint8_t> short_head(whole.begin(), whole.begin() + 100);
+  std::vector<uint8_t> entry(whole.begin() + 512 + 2 + board_store.sizes[0], whole.end());
+  std::vector<uint8_t> cut_entry(entry.begin(), entry.end() - 10);
+  std::vector<uint8_t> large_entry = {0xFF, 0xFF, 1, 2, 3};
+  struct Case {
+    const char* arguments;
+    const char* file;
+    const std::vector<uint8_t>* bytes;
+    int status;  // 0 done, 1 the file could not be used, 2 usage
+  } cases[] = {
+      {"info MISSING.MYR", nullptr, nullptr, 1},
+      {"copy MISSING.BRD OUT.BRD", nullptr, nullptr, 1},
+      {"info NEWER.MYR", "NEWER.MYR", &newer, 1},
+      {"info MANY.MYR", "MANY.MYR", &many, 1},
+      {"info SHORT.MYR", "SHORT.MYR", &short_head, 1},
+      // A world whose last board is cut short opens with what is there, as
+      // in the editor; the check still says what is wrong.
+      {"info CUT.MYR", "CUT.MYR", &cut, 0},
+      {"check CUT.MYR", "CUT.MYR", &cut, 1},
+      // A board file is taken whole or not at all, as the editor's import does.
+      {"info CUT.BRD", "CUT.BRD", &cut_entry, 1},
+      {"copy LARGE.BRD OUT.BRD", "LARGE.BRD", &large_entry, 1},
+      {"copy HARBOR.MYR nowhere/OUT.MYR", nullptr, nullptr, 1},
+      {"copy HARBOR.MYR", nullptr, nullptr, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    if (c.bytes) write_bytes(c.file, *c.bytes);
+    Outcome out = run_tool(c.arguments);
+    EXPECT_EQ(out.status, c.status) << out.output;
+    if (c.status == 1) {
+      EXPECT_EQ(line_count(out.output), 1) << out.output;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists("OUT.BRD"));
+}
+
 }  // namespace

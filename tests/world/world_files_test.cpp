@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "panels/file_lists.h"
 #include "platform/video.h"
 #include "support/harness.h"
 #include "support/temp_directory.h"
@@ -189,7 +190,7 @@ TEST_F(WorldFilesTest, NewerFormatIsRefusedAfterTheOldWorldIsGone) {
   std::vector<uint8_t> file = world_bytes({board_bytes("Title screen", false)}, 0);
   file[0] = 0xFE;  // int16 -2
   write_bytes("NEWER.MYR", file);
-  EXPECT_FALSE(load_world("NEWER", ".MYR"));
+  EXPECT_FALSE(load_world_on_screen("NEWER", ".MYR"));
   EXPECT_EQ(screen_text(62, 5, 16), "You need a newer");
   EXPECT_EQ(screen_attr(62, 5), 0x1E);
   EXPECT_EQ(screen_text(63, 6, 15), "version of MYR!");
@@ -207,7 +208,7 @@ TEST_F(WorldFilesTest, BoardCountOutsideTheRangeIsRefused) {
     file[3] = static_cast<uint8_t>((second >> 8) & 0xFF);
     write_bytes("MANY.MYR", file);
     board_store.last_board = 5;
-    EXPECT_FALSE(load_world("MANY", ".MYR"));
+    EXPECT_FALSE(load_world_on_screen("MANY", ".MYR"));
     EXPECT_EQ(screen_text(62, 5, 16), "Too many boards!");
     EXPECT_EQ(screen_attr(62, 5), 0x1E);
     EXPECT_EQ(board_store.last_board, 0);
@@ -217,14 +218,14 @@ TEST_F(WorldFilesTest, BoardCountOutsideTheRangeIsRefused) {
 
 TEST_F(WorldFilesTest, MissingFileLeavesTheWorldAsItWas) {
   board.name.assign("Kept");
-  with_error_box([] { EXPECT_FALSE(load_world("NOWHERE", ".MYR")); });
+  with_error_box([] { EXPECT_FALSE(load_world_on_screen("NOWHERE", ".MYR")); });
   EXPECT_EQ(board.name.str(), "Kept");
   EXPECT_EQ(take_io_result(), 0) << "the failure went to the error box";
 }
 
 TEST_F(WorldFilesTest, FileShorterThanTheFirstBlockIsAFailedRead) {
   write_bytes("TINY.MYR", {0xFF, 0xFF, 0x00, 0x00});
-  with_error_box([] { EXPECT_FALSE(load_world("TINY", ".MYR")); });
+  with_error_box([] { EXPECT_FALSE(load_world_on_screen("TINY", ".MYR")); });
   EXPECT_EQ(take_io_result(), 0) << "the failure went to the error box";
   EXPECT_EQ(board_store.blocks[0].kind, 0);
 }
@@ -246,7 +247,7 @@ TEST_F(WorldFilesTest, TwoHundredFiftySixBoardsCycleTheProgressFrames32Times) {
     writes.emplace_back(x, y, colour, std::string(text));
     write_colour_waiting(x, y, colour, text);
   };
-  ASSERT_TRUE(load_world("BIG", ".MYR"));
+  ASSERT_TRUE(load_world_on_screen("BIG", ".MYR"));
   EXPECT_EQ(board_store.last_board, 255);
   EXPECT_EQ(board.name.str(), "Board 255");
   ASSERT_GE(writes.size(), 3u);
@@ -380,7 +381,7 @@ TEST_F(WorldFilesTest, FailedSaveKeepsThePreviousFileAtEveryWrite) {
   for (int before = 0; before < 5; ++before) {
     SCOPED_TRACE(before);
     files_fail_next_writes(1, before);
-    with_error_box([] { save_world("KEEP", ".MYR"); });
+    with_error_box([] { save_world_on_screen("KEEP", ".MYR"); });
     EXPECT_EQ(take_io_result(), 0) << "the failure went to the error box";
     EXPECT_EQ(read_bytes("KEEP.MYR"), previous);
     EXPECT_EQ(directory_names(), std::vector<std::string>{"KEEP.MYR"});
@@ -395,7 +396,7 @@ TEST_F(WorldFilesTest, FailedSaveKeepsThePreviousFileAtEveryWrite) {
 
 TEST_F(WorldFilesTest, FailedSaveUnderANewNameLeavesNoFile) {
   files_fail_next_writes(1, 1);
-  with_error_box([] { save_world("FRESH", ".MYR"); });
+  with_error_box([] { save_world_on_screen("FRESH", ".MYR"); });
   EXPECT_TRUE(directory_names().empty());
 }
 
@@ -405,7 +406,7 @@ TEST_F(WorldFilesTest, ReadOnlyDirectoryKeepsThePreviousFile) {
   std::vector<uint8_t> previous = read_bytes("KEEP.MYR");
   std::filesystem::permissions(".", std::filesystem::perms(0555));
   board.name.assign("Changed");
-  with_error_box([] { save_world("KEEP", ".MYR"); });
+  with_error_box([] { save_world_on_screen("KEEP", ".MYR"); });
   std::filesystem::permissions(".", std::filesystem::perms::owner_all);
   EXPECT_EQ(read_bytes("KEEP.MYR"), previous);
   EXPECT_EQ(board.name.str(), "Changed");
