@@ -19,10 +19,13 @@
 #include "panels/panel_files.h"
 #include "panels/text_editor.h"
 #include "panels/text_panel.h"
+#include "platform/files.h"
 #include "view/board_view.h"
+#include "view/error_box.h"
 #include "view/sidebar.h"
 #include "world/actors.h"
 #include "world/board_store.h"
+#include "world/world_files.h"
 
 namespace {
 
@@ -76,9 +79,16 @@ void load_world_command(KeyCode) {
   }
 }
 
+// A save that worked says so, naming the file as it is on disk, until the
+// next key puts the legend back.
 void save_world_command(KeyCode) {
-  if (prompt_save_world("Save world:", world_file_name)) editor.world_changed = false;
+  bool saved = prompt_save_world("Save world:", world_file_name);
+  if (saved) editor.world_changed = false;
   redraw_sidebar_legend();
+  if (saved) {
+    show_sidebar_message("Saved", resolve_file_name(world_file_name.str() + kWorldExtension));
+    editor.message_shown = true;
+  }
 }
 
 void clear_open_board(KeyCode) {

@@ -125,6 +125,10 @@ void plot_or_erase() {
 void editor_turn() {
   if (editor.entry_mode == EntryMode::kDraw) stamp_pattern(editor.cursor_col, editor.cursor_row);
   input_update();
+  if (editor.message_shown && input.key != 0) {
+    editor.message_shown = false;
+    redraw_sidebar_legend();
+  }
   show_cursor();
   if (editor.entry_mode == EntryMode::kText) handle_text_key();
   plot_or_erase();

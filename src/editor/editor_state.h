@@ -41,6 +41,7 @@ struct EditorState {
   int16_t cursor_phase = 0;        // blink phase 0..2; 0 shows the square
   uint16_t blink_timer = 0;        // last blink step, for timer_elapsed
   uint8_t last_custom_char = 0;    // last character chosen with F10
+  bool message_shown = false;      // a message covers sidebar rows 3-5 until the next key
   std::array<CopySlot, kSlotCount> slots{};
   AreaClipboard clipboard;
 };

@@ -48,9 +48,13 @@ bool report_file_error(uint16_t code) {
   return true;
 }
 
-void show_sidebar_notice(std::string_view first, std::string_view second) {
+void show_sidebar_message(std::string_view first, std::string_view second) {
   for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
   screen_write(63, 4, 0x1E, first);
   screen_write(63, 5, 0x1E, second);
+}
+
+void show_sidebar_notice(std::string_view first, std::string_view second) {
+  show_sidebar_message(first, second);
   error_beep();
 }

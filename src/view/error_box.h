@@ -7,8 +7,10 @@
 
 // Sounds the error jingle and holds the program for two seconds.
 void error_beep();
-// Blanks sidebar rows 3-5, shows a two-line notice on rows 4 and 5 in
-// yellow on blue, and sounds error_beep so it can be read.
+// Blanks sidebar rows 3-5 and shows a two-line message on rows 4 and 5 in
+// yellow on blue.
+void show_sidebar_message(std::string_view first, std::string_view second);
+// The message, then error_beep so it can be read.
 void show_sidebar_notice(std::string_view first, std::string_view second);
 // True when the last file operation failed; the error window has then been
 // shown and closed. Reads (and so resets) io_result.

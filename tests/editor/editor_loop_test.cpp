@@ -3,6 +3,8 @@
 #include <string>
 
 #include "editor_fixture.h"
+#include "support/temp_directory.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "world/board_store.h"
@@ -147,6 +149,48 @@ TEST(EditorLoop, DarkAndNoDarkKeepTheBoardTitleOnTheTopRow) {
   }
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
   EXPECT_EQ(board.settings.is_dark, 0);
+}
+
+TEST(EditorLoop, ASuccessfulSaveSaysSoUntilTheNextKey) {
+  struct SaveCase {
+    const char* what;
+    const char* on_disk_before;  // a file already there, or nullptr
+    bool write_fails;
+    const char* shown;           // the file named on row 5, or nullptr for no message
+  };
+  const SaveCase cases[] = {
+      {"new file", nullptr, false, "FOREST.MYR"},
+      {"over the same name in another case", "forest.myr", false, "forest.myr"},
+      {"failed write", nullptr, true, nullptr},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDirectory directory;
+    if (c.on_disk_before != nullptr) write_bytes(c.on_disk_before, {1, 2, 3});
+    files_fail_next_writes(c.write_fails ? 1 : 0);
+    ScreenTest test;
+    title_first_board(test.script);
+    test.script.key('S').type("FOREST").key(KEY_ENTER);
+    if (c.write_fails) test.script.key(KEY_ENTER);  // leaves the error box
+    test.script.then([&c] {
+      if (c.shown != nullptr) {
+        EXPECT_EQ(screen_text(60, 4, 20), "\xB3  Saved            ") << screen_dump();
+        EXPECT_EQ(screen_text(63, 5, 10), c.shown);
+        EXPECT_EQ(screen_attr(63, 4), 0x1E);
+        EXPECT_EQ(screen_text(60, 3, 20), "\xB3                   ");
+      } else {
+        EXPECT_EQ(screen_text(61, 4, 3), " L ") << screen_dump();
+      }
+    });
+    // Any key brings the legend back, and still does its own work.
+    test.script.key(KEY_RIGHT).then([] {
+      EXPECT_EQ(screen_text(61, 4, 3), " L ") << screen_dump();
+      EXPECT_EQ(screen_text(61, 5, 3), " S ");
+      EXPECT_EQ(editor.cursor_col, kPlayerCol + 1);
+    });
+    ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+    files_fail_next_writes(0);
+  }
 }
 
 TEST(EditorLoop, TextElementFollowsTheLowBitsOfThePaintColour) {
