@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "view/sidebar.h"
 #include "world/records.h"
+#include "world/world.h"
 
 // ---- number prompt ---------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include "view/sidebar.h"
 #include "world/actors.h"
 #include "world/board_store.h"
+#include "world/world.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "view/sidebar.h"
 #include "world/actors.h"
 #include "world/board_store.h"
+#include "world/world.h"
 #include "world/world_files.h"
 
 namespace {
@@ -66,7 +67,7 @@ void load_world_command(KeyCode) {
   offer_save();
   if (input.key != KEY_ESCAPE && prompt_load_world()) {
     check_world_lock(true);
-    editor.world_changed = false;
+    world_changed = false;
     if (!editing_catalog) use_editing_catalog();
     refresh_editor_screen();
   } else if (!editing_catalog) {
@@ -83,7 +84,7 @@ void load_world_command(KeyCode) {
 // next key puts the legend back.
 void save_world_command(KeyCode) {
   bool saved = prompt_save_world("Save world:", world_file_name);
-  if (saved) editor.world_changed = false;
+  if (saved) world_changed = false;
   redraw_sidebar_legend();
   if (saved) {
     show_sidebar_message("Saved", resolve_file_name(world_file_name.str() + kWorldExtension));
@@ -108,7 +109,7 @@ void make_new_world(KeyCode) {
     if (input.key != KEY_ESCAPE) {
       start_blank_world();
       refresh_editor_screen();
-      editor.world_changed = false;
+      world_changed = false;
     }
   }
   redraw_sidebar_legend();

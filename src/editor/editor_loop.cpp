@@ -163,9 +163,9 @@ void start_blank_world() {
 
 void offer_save() {
   input.key = 0;
-  if (editor.world_changed && prompt_yes_no("Save first? ") && input.key != KEY_ESCAPE) {
+  if (world_changed && prompt_yes_no("Save first? ") && input.key != KEY_ESCAPE) {
     if (prompt_save_world("Save world", world_file_name)) {
-      editor.world_changed = false;
+      world_changed = false;
     } else {
       // Going on would lose the changes the author just asked to keep.
       input.key = KEY_ESCAPE;

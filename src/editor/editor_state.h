@@ -36,7 +36,6 @@ struct EditorState {
   int16_t pattern_index = 1;                   // 1..6 built in, 7..16 slots
   EntryMode entry_mode = EntryMode::kNone;
   bool override_colours = false;   // menus place paint_colour over fixed colours
-  bool world_changed = false;      // changes not yet saved
   bool leave_requested = false;    // a quit key was pressed this turn
   int16_t cursor_phase = 0;        // blink phase 0..2; 0 shows the square
   uint16_t blink_timer = 0;        // last blink step, for timer_elapsed
@@ -46,11 +45,6 @@ struct EditorState {
   AreaClipboard clipboard;
 };
 extern EditorState editor;
-
-// Records that the world in memory now differs from what was last saved, so
-// that quitting, loading or starting a new world offers to save first. Every
-// operation that changes the world calls this.
-void mark_world_changed();
 
 // The copy slot a pattern selects, 1..10, or 0 for a built-in pattern.
 inline int slot_of_pattern(int pattern) {

@@ -17,6 +17,7 @@
 #include "view/sidebar.h"
 #include "world/board_store.h"
 #include "world/actors.h"
+#include "world/world.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "view/sidebar.h"
 #include "world/board_store.h"
 #include "world/records.h"
+#include "world/world.h"
 
 // ---- board deletion ------------------------------------------------------------------
 

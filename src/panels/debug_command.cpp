@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "editor/editor_state.h"
 #include "panels/panel_files.h"
 #include "platform/input.h"
 #include "platform/sound.h"

@@ -89,7 +89,7 @@ int run_program(int argc, char** argv) {
     prepare_editor();
     // Ended from outside or by a run-time stop, unsaved work goes to a
     // rescue file rather than being lost.
-    install_rescue_hooks([] { return editor.world_changed; });
+    install_rescue_hooks([] { return world_changed; });
     run_world_editor();
     io_buffer_release();
   }

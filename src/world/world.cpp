@@ -7,6 +7,9 @@ std::array<RememberedParams, kElementCount> remembered_params;
 int worlds_list_position = 1;
 int boards_list_position = 1;
 int text_files_list_position = 1;
+bool world_changed = false;
+
+void mark_world_changed() { world_changed = true; }
 
 void reset_remembered_params() {
   remembered_params.fill(RememberedParams{});

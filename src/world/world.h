@@ -1,6 +1,6 @@
 #pragma once
-// Blank worlds, unloading, the world's ten named flags, and the editor's
-// remembered actor parameters.
+// Blank worlds, unloading, whether the open world has unsaved changes, the
+// world's ten named flags, and the editor's remembered actor parameters.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -22,6 +22,14 @@ extern std::array<RememberedParams, kElementCount> remembered_params;
 extern int worlds_list_position;
 extern int boards_list_position;
 extern int text_files_list_position;
+
+// True while the open world holds changes not yet saved, so that quitting,
+// loading or starting a new world offers to save first, and an ending from
+// outside rescues it. Whoever saves or replaces the world clears it.
+extern bool world_changed;
+// Records that the open world now differs from what was last saved. Every
+// operation that changes the world calls this.
+void mark_world_changed();
 
 void new_world();
 void unload_world();

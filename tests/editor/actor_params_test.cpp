@@ -57,7 +57,7 @@ TEST(ActorParameters, HeadingIsTheMenuHeadingTheElementIsListedUnder) {
     }
     EXPECT_EQ(screen_text(64, 7, static_cast<int>(std::string(c.name).size())), c.name);
     EXPECT_EQ(screen_attr(64, 7), 0x1F) << c.name;
-    EXPECT_TRUE(editor.world_changed) << "opening the screen counts as a change";
+    EXPECT_TRUE(world_changed) << "opening the screen counts as a change";
   }
 }
 

@@ -10,6 +10,7 @@
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
 #include "platform/input.h"
+#include "world/world.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(BoardInfo, FreshBoardShowsItsElevenLines) {
   });
   unit.test.script.key(KEY_ESCAPE);
   EXPECT_EQ(run_board_info(unit.test), RunEnd::kReturned);
-  EXPECT_FALSE(editor.world_changed) << "leaving with Escape changes nothing";
+  EXPECT_FALSE(world_changed) << "leaving with Escape changes nothing";
 }
 
 TEST(BoardInfo, NumberLinesStoreLowBitsAndShowWhatWasStored) {
@@ -108,7 +109,7 @@ TEST(BoardInfo, NumberLinesStoreLowBitsAndShowWhatWasStored) {
     EXPECT_EQ(run_board_info(unit.test), RunEnd::kReturned) << c.what << "\n" << screen_dump();
     EXPECT_EQ(board.settings.max_shots, c.max_shots) << c.what;
     EXPECT_EQ(board.settings.time_limit, c.time_limit) << c.what;
-    EXPECT_TRUE(editor.world_changed) << c.what;
+    EXPECT_TRUE(world_changed) << c.what;
   }
 }
 
@@ -128,7 +129,7 @@ TEST(BoardInfo, TogglesAndTheEmptyLine) {
     EXPECT_EQ(run_board_info(unit.test), RunEnd::kReturned) << c.line;
     EXPECT_EQ(board.settings.is_dark, c.is_dark) << c.line;
     EXPECT_EQ(board.settings.reenter_when_zapped, c.reenter) << c.line;
-    EXPECT_TRUE(editor.world_changed) << c.line << ": Enter on any line but Exit";
+    EXPECT_TRUE(world_changed) << c.line << ": Enter on any line but Exit";
     if (c.line == 10) {
       EXPECT_EQ(open_board_packed(), before) << "the empty line changes nothing else";
     }

@@ -74,7 +74,7 @@ TEST(SwitchBoards, OneBoardWorldListsTheTitleBoardAndOffersANewOne) {
   EXPECT_EQ(world_header.current_board, 1);
   EXPECT_EQ(board.name.str(), "Cave");
   EXPECT_EQ(board_label(0, false), "Title screen") << "the title board was stored";
-  EXPECT_TRUE(editor.world_changed) << "a new board must be saved";
+  EXPECT_TRUE(world_changed) << "a new board must be saved";
 }
 
 TEST(SwitchBoards, ChoosingABoardOpensItAndEscapeKeepsTheCurrentOne) {
@@ -97,7 +97,7 @@ TEST(SwitchBoards, ChoosingABoardOpensItAndEscapeKeepsTheCurrentOne) {
     EXPECT_EQ(run_command(unit.test, 'B'), RunEnd::kReturned) << c.what;
     EXPECT_EQ(world_header.current_board, c.expected_board) << c.what;
     EXPECT_EQ(board_store.last_board, 2) << c.what;
-    EXPECT_FALSE(editor.world_changed) << c.what;
+    EXPECT_FALSE(world_changed) << c.what;
   }
 }
 
@@ -197,7 +197,7 @@ TEST_F(BoardTransferTest, ExportedBoardImportsIntoAnotherWorldWithItsExitsCleare
   EXPECT_EQ(file[0] | (file[1] << 8), static_cast<int>(original.size()));
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + 2, file.end()), original);
   EXPECT_EQ(passage_destination(20, 8), 1) << "the exported board stays open and whole";
-  EXPECT_FALSE(editor.world_changed) << "an export changes nothing";
+  EXPECT_FALSE(world_changed) << "an export changes nothing";
 
   new_world();
   editor = EditorState{};
@@ -207,7 +207,7 @@ TEST_F(BoardTransferTest, ExportedBoardImportsIntoAnotherWorldWithItsExitsCleare
   EXPECT_EQ(board_store.last_board, 2);
   EXPECT_EQ(board.name.str(), "Treasure room");
   for (int direction = 0; direction < 4; ++direction) EXPECT_EQ(board.settings.exit(direction), 0) << direction;
-  EXPECT_TRUE(editor.world_changed) << "the imported board must be saved";
+  EXPECT_TRUE(world_changed) << "the imported board must be saved";
   EXPECT_EQ(board_label(1, false), "B1") << "other boards untouched";
   // Everything else is the board as exported.
   board.settings.exit_north = 1;
@@ -245,7 +245,7 @@ TEST_F(BoardTransferTest, DamagedBoardFileLeavesTheBoardAndTheWorldAsTheyWere) {
     EXPECT_EQ(stored_board(0), title_board) << c.what;
     EXPECT_EQ(board_store.last_board, 1) << c.what;
     EXPECT_EQ(world_header.current_board, 1) << c.what;
-    EXPECT_FALSE(editor.world_changed) << c.what;
+    EXPECT_FALSE(world_changed) << c.what;
     EXPECT_EQ(io_result, 0) << c.what << ": the failure was reported and read";
   }
 }

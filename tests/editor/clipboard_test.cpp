@@ -14,6 +14,7 @@
 #include "view/board_view.h"
 #include "world/actors.h"
 #include "world/board_store.h"
+#include "world/world.h"
 #include "world/world_files.h"
 
 namespace {
@@ -122,7 +123,7 @@ TEST(AreaSelect, EnterWithoutMovingTakesTheCursorSquare) {
   EXPECT_EQ(cell_at(31, 12), (Cell{kWater, 0x9F})) << "a copy leaves the board alone";
   EXPECT_EQ(editor.cursor_col, 31);
   EXPECT_EQ(editor.cursor_row, 12);
-  EXPECT_FALSE(editor.world_changed) << "copying changes nothing";
+  EXPECT_FALSE(world_changed) << "copying changes nothing";
   EXPECT_TRUE(only_inverted(before, 0, 0, -1, -1)) << "the highlight is gone";
 }
 
@@ -191,7 +192,7 @@ TEST(AreaSelect, EscapeLeavesBoardAndClipboardAsTheyWere) {
   EXPECT_EQ(all_cells(), cells);
   EXPECT_EQ(editor.clipboard.width, 1);
   EXPECT_EQ(editor.clipboard.squares, std::vector<Cell>{(Cell{kWater, 0x9F})});
-  EXPECT_FALSE(editor.world_changed);
+  EXPECT_FALSE(world_changed);
   EXPECT_FALSE(editor.leave_requested) << "the Escape belonged to the selection";
   EXPECT_TRUE(only_inverted(before, 0, 0, -1, -1)) << screen_dump();
 }
@@ -225,7 +226,7 @@ TEST(AreaCut, PlotsThePatternOverAllButThePlayer) {
     EXPECT_EQ(board.actor_count, 0) << "the object went with the cut";
     EXPECT_EQ(board.actors[0].x, kPlayerCol);
     EXPECT_EQ(board.actors[0].y, kPlayerRow);
-    EXPECT_TRUE(editor.world_changed);
+    EXPECT_TRUE(world_changed);
     ASSERT_EQ(editor.clipboard.copy_count, 1);
     EXPECT_EQ(program_of(editor.clipboard.actor_copies[0]), "@Keep\r") << "the clipboard outlives the cut actor";
     EXPECT_EQ(editor.clipboard.squares[4], (Cell{kEmpty, 15})) << "the player's square";
@@ -268,7 +269,7 @@ TEST(AreaPaste, AnObjectPastedTwiceGetsTwoIndependentPrograms) {
     ASSERT_EQ(board.actor_count, 3);
     original = program_of(board.actors[1]);
     EXPECT_EQ(original.substr(0, 6), "@Guard");
-    EXPECT_TRUE(editor.world_changed) << "a paste changes the world";
+    EXPECT_TRUE(world_changed) << "a paste changes the world";
   });
   // Back on the first copy, Enter opens its parameters: the character, then
   // the program, where the author types in front of the first line.
@@ -369,7 +370,7 @@ TEST(AreaPaste, EscapeInThePreviewPastesNothing) {
   test.script.key(kPaste).then([&] { EXPECT_TRUE(only_inverted(before, 20, 20, 22, 21)); }).key(KEY_ESCAPE);
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
   EXPECT_EQ(all_cells(), cells);
-  EXPECT_FALSE(editor.world_changed);
+  EXPECT_FALSE(world_changed);
   EXPECT_TRUE(only_inverted(before, 0, 0, -1, -1));
 }
 
@@ -385,7 +386,7 @@ TEST(AreaPaste, AnEmptyClipboardPastesNothing) {
   test.script.key(kPaste).then([&] { EXPECT_TRUE(only_inverted(before, 0, 0, -1, -1)); }).key(KEY_ENTER);
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
   EXPECT_EQ(all_cells(), cells);
-  EXPECT_FALSE(editor.world_changed);
+  EXPECT_FALSE(world_changed);
 }
 
 TEST(AreaPaste, AtTheActorLimitPastedActorsAreDroppedAndTheirSquaresEmptied) {
@@ -439,7 +440,7 @@ TEST(AreaPaste, APasteThatWouldMakeTheBoardTooLargeToStoreIsTakenBack) {
   clipboard_paste(21, 5);
   ASSERT_EQ(board.actor_count, 3) << "two copies still fit";
   place_object(22, 5, "@Old\r");
-  editor.world_changed = false;
+  world_changed = false;
   std::vector<Cell> cells = all_cells();
 
   clipboard_paste(22, 5);
@@ -449,7 +450,7 @@ TEST(AreaPaste, APasteThatWouldMakeTheBoardTooLargeToStoreIsTakenBack) {
   int16_t old = actor_on(22, 5);
   ASSERT_GT(old, 0) << "the actor the paste removed is back";
   EXPECT_EQ(program_of(board.actors[old]), "@Old\r");
-  EXPECT_FALSE(editor.world_changed);
+  EXPECT_FALSE(world_changed);
   EXPECT_EQ(screen_text(63, 4, 16), "Board too large!");
   EXPECT_EQ(screen_text(63, 5, 14), "Nothing pasted");
 }

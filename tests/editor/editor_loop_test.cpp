@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/video.h"
 #include "world/board_store.h"
+#include "world/world.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(EditorLoop, BlankWorldAsksForATitleAndOpensBoardOne) {
   EXPECT_EQ(board_store.last_board, 1);
   EXPECT_EQ(board.name.str(), "Cellar");
   EXPECT_EQ(screen_text(26, 0, 8), " Cellar ");
-  EXPECT_FALSE(editor.world_changed) << "an untouched blank world needs no saving";
+  EXPECT_FALSE(world_changed) << "an untouched blank world needs no saving";
 }
 
 TEST(EditorLoop, DigitTwoMovesDownAndSelectsSlotTwo) {
@@ -288,7 +289,7 @@ TEST(EditorLoop, PageKeysStopAtTheFirstAndLastBoard) {
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
   EXPECT_EQ(world_header.current_board, 1);
   EXPECT_EQ(board.name.str(), "Test");
-  EXPECT_FALSE(editor.world_changed) << "looking at boards changes nothing";
+  EXPECT_FALSE(world_changed) << "looking at boards changes nothing";
 }
 
 TEST(EditorLoop, ClearBoardEmptiesItAndMustBeSaved) {
@@ -321,7 +322,7 @@ TEST(EditorLoop, NewWorldKeepsTheEditingCatalog) {
   EXPECT_TRUE(editing_catalog);
   EXPECT_EQ(board_store.last_board, 0);
   EXPECT_EQ(board.name.str(), "Title screen");
-  EXPECT_FALSE(editor.world_changed);
+  EXPECT_FALSE(world_changed);
 }
 
 TEST(EditorLoop, EnterCapturesTheSquareIntoTheSelectedSlot) {
@@ -354,7 +355,7 @@ TEST(EditorLoop, FillCoversAnEnclosedAreaOnly) {
   }
   EXPECT_EQ(cell_at(40, 7), (Cell{kNormal, 0x0E}));
   EXPECT_EQ(cell_at(45, 7).element, kEmpty);
-  EXPECT_TRUE(editor.world_changed);
+  EXPECT_TRUE(world_changed);
 }
 
 TEST(EditorLoop, IdleCursorBlinksAndInputRestoresTheSquare) {

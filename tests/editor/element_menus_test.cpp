@@ -147,7 +147,7 @@ TEST(ElementMenu, PlainElementsTakeTheirPlacementColourAndAnyCase) {
     ASSERT_EQ(unit.test.run([&] { element_menu(c.category); }), RunEnd::kReturned);
     EXPECT_EQ(cell_at(10, 10), c.expected) << c.key;
     EXPECT_EQ(board.actor_count, 0);
-    EXPECT_TRUE(editor.world_changed);
+    EXPECT_TRUE(world_changed);
     EXPECT_EQ(screen_text(64, 4, 5), " Load") << "the legend is back";
   }
 }
@@ -159,7 +159,7 @@ TEST(ElementMenu, KeyOutsideTheMenuPlacesNothing) {
   unit.test.script.key('Q');
   ASSERT_EQ(unit.test.run([] { element_menu(1); }), RunEnd::kReturned);
   EXPECT_EQ(cell_at(10, 10), (Cell{kSolid, 0x0E}));
-  EXPECT_FALSE(editor.world_changed);
+  EXPECT_FALSE(world_changed);
   EXPECT_EQ(screen_text(64, 4, 5), " Load") << "the legend is back";
 }
 
@@ -184,7 +184,7 @@ TEST(ElementMenu, PlayerChosenOnItsOwnSquareChangesNothing) {
   ASSERT_EQ(unit.test.run([] { element_menu(1); }), RunEnd::kReturned);
   EXPECT_EQ(board.actors[0].x, kPlayerCol);
   EXPECT_EQ(cell_at(kPlayerCol, kPlayerRow).element, kPlayer);
-  EXPECT_FALSE(editor.world_changed);
+  EXPECT_FALSE(world_changed);
 }
 
 // The advanced menu's lines, checked against what F5 must show.
@@ -344,7 +344,7 @@ TEST(PlacingInTheEditor, ObjectAsksForItsCharacterThenOpensItsProgram) {
   const std::string program(object.program->begin(), object.program->end());
   EXPECT_EQ(program, "@Guard\r#end\r");
   EXPECT_EQ(object.program_length, static_cast<int16_t>(program.size()));
-  EXPECT_TRUE(editor.world_changed);
+  EXPECT_TRUE(world_changed);
   EXPECT_EQ(screen_text(64, 4, 5), " Load") << "back on the legend";
 }
 

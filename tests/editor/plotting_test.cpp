@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "world/actors.h"
 #include "world/board_store.h"
+#include "world/world.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(Plotting, BuiltInPatternsPaintInThePaintColour) {
     editor.paint_colour = 0x2A;
     stamp_pattern(10, 10);
     EXPECT_EQ(cell_at(10, 10), (Cell{elements[pattern - 1], 0x2A})) << "pattern " << pattern;
-    EXPECT_TRUE(editor.world_changed);
+    EXPECT_TRUE(world_changed);
   }
 }
 
@@ -68,7 +69,7 @@ TEST(Plotting, ThePlayersSquareIsNeverOverwritten) {
   put_cursor(30, 12);
   type_text_char('x');
   EXPECT_EQ(cell_at(30, 12).element, kPlayer);
-  EXPECT_FALSE(editor.world_changed) << "nothing changed";
+  EXPECT_FALSE(world_changed) << "nothing changed";
 }
 
 TEST(Plotting, TypingAtTheLastColumnKeepsTheCursorThere) {

@@ -13,6 +13,7 @@
 #include "editor/editor_state.h"
 #include "panels/text_panel.h"
 #include "platform/input.h"
+#include "world/world.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST(WorldInfo, DeletingAPassageTargetWarnsAndEndsTheDialog) {
   EXPECT_EQ(board_store.last_board, 2);
   EXPECT_EQ(world_header.current_board, 2);
   EXPECT_EQ(board.name.str(), "B3");
-  EXPECT_TRUE(editor.world_changed);
+  EXPECT_TRUE(world_changed);
   EXPECT_EQ(screen_text(61, 5, 8), " S  Save") << "legend back over the spinner";
 }
 
@@ -202,7 +203,7 @@ TEST(WorldInfo, HealthStoresTheEnteredValueIn16Bits) {
     unit.test.script.key(KEY_ESCAPE);
     EXPECT_EQ(run_world_info(unit.test), RunEnd::kReturned) << c.typed;
     EXPECT_EQ(world_header.health, c.expected) << c.typed;
-    EXPECT_EQ(editor.world_changed, c.changed) << c.typed;
+    EXPECT_EQ(world_changed, c.changed) << c.typed;
   }
 }
 
@@ -211,7 +212,7 @@ TEST(WorldInfo, LeavingWithoutChoosingChangesNothing) {
   make_numbered_world(1, 1);
   unit.test.script.key(KEY_DOWN).key(KEY_DOWN).key(KEY_DOWN).key(KEY_ENTER);
   EXPECT_EQ(run_world_info(unit.test), RunEnd::kReturned);
-  EXPECT_FALSE(editor.world_changed) << "Enter on Exit";
+  EXPECT_FALSE(world_changed) << "Enter on Exit";
 }
 
 }  // namespace

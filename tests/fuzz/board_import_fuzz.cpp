@@ -37,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   headless.push_key(KEY_LEFT);
   headless.push_key(KEY_ENTER);
   headless.push_key(KEY_ENTER);
-  editor.world_changed = false;
+  world_changed = false;
   fuzz::run_with_escapes([] { import_export_board(); });
   // A file holding a whole entry of a size a board may have is taken (what
   // follows the entry is not read); any other is refused.
   size_t stated = size >= 2 ? static_cast<size_t>(data[0] | data[1] << 8) : 0;
   bool whole_entry = size >= 2 && stated + 2 <= size && stated <= 65500;
-  fuzz::require(editor.world_changed == whole_entry, "a whole board file was refused, or a broken one taken");
+  fuzz::require(world_changed == whole_entry, "a whole board file was refused, or a broken one taken");
   const char* problem = world_consistency_problem();
   fuzz::require(problem == nullptr, problem ? problem : "");
   fuzz::require(stored_board_zero() == before, "the import changed another board");

@@ -187,9 +187,9 @@ TEST_F(DebugCommandTest, WorldChangesLeaveTheWorldToBeSaved) {
   const Case cases[] = {{"HEALTH", true}, {"+FLAG", true}, {"KEYS", true}, {"SPEED 2", false},
                         {"DEBUG", false}, {"", false}, {"NONSENSE", false}};
   for (const Case& c : cases) {
-    editor.world_changed = false;
+    world_changed = false;
     run_command(c.command);
-    EXPECT_EQ(editor.world_changed, c.changes_world) << c.command;
+    EXPECT_EQ(world_changed, c.changes_world) << c.command;
   }
 }
 

@@ -244,7 +244,7 @@ TEST_F(FileListsTest, FailedSaveWithSKeepsTheChangeAndQuitStillAsks) {
       .key(KEY_ENTER)
       .then([] { EXPECT_NE(screen_dump().find("DOS Error"), std::string::npos) << screen_dump(); })
       .key(KEY_ENTER)  // closes the error box
-      .then([] { EXPECT_TRUE(editor.world_changed) << "nothing was saved"; })
+      .then([] { EXPECT_TRUE(world_changed) << "nothing was saved"; })
       .key('q')
       .then([] { EXPECT_TRUE(asks_save_first()) << screen_dump(); })
       .key('n');
@@ -263,7 +263,7 @@ TEST_F(FileListsTest, YesToSaveFirstWithAFailingSaveKeepsTheEditorRunning) {
       .key(KEY_ENTER);  // closes the error box
   // The quit is cancelled: the editor goes on waiting for keys.
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded) << screen_dump();
-  EXPECT_TRUE(editor.world_changed);
+  EXPECT_TRUE(world_changed);
   EXPECT_FALSE(editor.leave_requested);
 }
 
@@ -276,7 +276,7 @@ TEST_F(FileListsTest, LoadKeyOpensTheChosenWorld) {
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
   EXPECT_EQ(board.name.str(), "Harbor title");
   EXPECT_EQ(world_file_name.str(), "HARBOR");
-  EXPECT_FALSE(editor.world_changed);
+  EXPECT_FALSE(world_changed);
 }
 
 }  // namespace

@@ -149,11 +149,11 @@ TEST_F(RescueTest, ABoardAlreadyClosedIntoTheStoreKeepsItsPrograms) {
 }
 
 TEST_F(RescueTest, TerminationHooksRescueOnlyAChangedWorld) {
-  install_rescue_hooks([] { return editor.world_changed; });
+  install_rescue_hooks([] { return world_changed; });
   run_termination_hooks(SIGTERM);
   EXPECT_TRUE(directory_names().empty()) << "nothing unsaved, nothing written";
   clear_termination_hooks();
-  install_rescue_hooks([] { return editor.world_changed; });
+  install_rescue_hooks([] { return world_changed; });
   mark_world_changed();
   run_termination_hooks(SIGHUP);
   EXPECT_EQ(directory_names(), std::vector<std::string>{"RESCUE1.MYR"});
@@ -170,7 +170,7 @@ class RescueDeathTest : public RescueTest {
 };
 
 TEST_F(RescueDeathTest, TheStopForABoardTooLargeSavesEverythingElseFirst) {
-  install_rescue_hooks([] { return editor.world_changed; });
+  install_rescue_hooks([] { return world_changed; });
   mark_world_changed();
   change_board(0);
   board.name.assign("Title edited");
@@ -189,7 +189,7 @@ TEST_F(RescueDeathTest, TheStopForABoardTooLargeSavesEverythingElseFirst) {
 }
 
 TEST_F(RescueDeathTest, AStopWithNothingUnsavedWritesNoRescue) {
-  install_rescue_hooks([] { return editor.world_changed; });
+  install_rescue_hooks([] { return world_changed; });
   make_open_board_too_large();
   EXPECT_EXIT(pack_board(), ::testing::ExitedWithCode(kRunTimeOutOfMemory), "^Runtime error 203 at ");
   EXPECT_TRUE(directory_names().empty());
