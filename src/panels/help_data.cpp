@@ -159,6 +159,8 @@ void panel_load(TextPanel& panel, std::string_view name, bool report_missing) {
   int entry = disk_only ? -1 : find_data_entry(panel.file_name);
   if (entry >= 0) {
     load_data_entry(panel, entry);
+  } else if (refuse_name_outside_folder(wanted)) {
+    return;
   } else if (report_missing && !file_exists(wanted)) {
     report_file_not_found();
   } else {

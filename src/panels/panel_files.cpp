@@ -89,6 +89,16 @@ void show_file(std::string_view name, std::string_view title) {
   panel_clear(panel);
 }
 
+bool refuse_name_outside_folder(std::string_view name) {
+  if (!resolve_file_name(name).empty()) return false;
+  // The file services refuse the name and set the code the box shows.
+  TextFile text;
+  text_open_read(text, name);
+  text_close(text);
+  report_io_error();
+  return true;
+}
+
 void prompt_file_name(std::string_view prompt, std::string& result) {
   clear_file_name_rows();
   screen_write(kFileNameColumn, 3, 0x1F, prompt);

@@ -26,5 +26,10 @@ void panel_print(const TextPanel& panel);
 // titled `title`. A text that yields no lines is not shown.
 void show_file(std::string_view name, std::string_view title);
 
+// True when the name would reach outside the current folder ("/", ".."):
+// the error box has then said so, as it does for any file that cannot be
+// opened. Every place a typed name is opened asks this first.
+bool refuse_name_outside_folder(std::string_view name);
+
 // Asks for a file name in the sidebar; empty when nothing was typed.
 void prompt_file_name(std::string_view prompt, std::string& result);

@@ -235,6 +235,8 @@ void open_text_file() {
   // Esc at the name cancels; Enter on an empty name starts a new, untitled
   // text that Ctrl-S can save.
   if (input.key == KEY_ESCAPE) return;
+  // A refused name opens nothing: there is no file it could be saved as.
+  if (!name.empty() && refuse_name_outside_folder(name)) return;
   if (!name.empty()) panel_load(panel, "*" + name, true);
   panel.title = name.substr(0, kPanelLineLength);
   panel_open_window(panel);

@@ -133,6 +133,17 @@ TEST_F(DebugCommandTest, SwitchesForDarknessBlinkAndDebugMode) {
   EXPECT_FALSE(video.blink_enabled);
 }
 
+TEST_F(DebugCommandTest, ViewingANameOutsideTheFolderShowsTheErrorBox) {
+  for (const char* command : {"?../CHEAT", "?SUB/NOTES.TXT"}) {
+    SCOPED_TRACE(command);
+    test.script.type(command).key(KEY_ENTER).then([] {
+      EXPECT_EQ(screen_text(25, 4, 9), "Error # 3") << screen_dump();
+    });
+    test.script.key(KEY_ENTER);
+    EXPECT_EQ(test.run(debug_command), RunEnd::kReturned) << screen_dump();
+  }
+}
+
 TEST_F(DebugCommandTest, EqualsRulesNeedTheWholeWord) {
   run_command("DARKNESS");
   EXPECT_EQ(board.settings.is_dark, 0);

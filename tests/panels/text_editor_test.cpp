@@ -388,6 +388,21 @@ TEST_F(TextEditorTest, OpenTextFileOfMissingFileReportsIt) {
   ASSERT_EQ(test.run([] { open_text_file(); }), RunEnd::kReturned);
 }
 
+TEST_F(TextEditorTest, ANameOutsideTheFolderShowsTheErrorBoxAndOpensNothing) {
+  std::filesystem::create_directory("sub");
+  std::ofstream("sub/notes.txt", std::ios::binary) << "hidden\r\n";
+  for (const char* name : {"sub/notes.txt", "../notes.txt", "..", "/etc/hostname"}) {
+    SCOPED_TRACE(name);
+    test.script.type(name).key(KEY_ENTER).then([] {
+      EXPECT_EQ(screen_text(25, 4, 9), "Error # 3") << screen_dump();
+      EXPECT_NE(screen_text(63, 4, 15), "File not found!");
+    });
+    test.script.key(KEY_ENTER);  // leaves the box; no editor follows
+    ASSERT_EQ(test.run([] { open_text_file(); }), RunEnd::kReturned) << screen_dump();
+    EXPECT_EQ(screen_text(61, 7, 8), std::string(8, ' ')) << "the text editor's legend never showed";
+  }
+}
+
 TEST_F(TextEditorTest, EscAtTheOpenNameOpensNothing) {
   test.script.type("x").key(KEY_ESCAPE);
   ASSERT_EQ(test.run([] { open_text_file(); }), RunEnd::kReturned);
