@@ -16,6 +16,8 @@
 #include "world/world.h"
 #include "world/world_files.h"
 #include "dat_command.h"
+#include "myrtool.h"
+#include "render_command.h"
 #include "world_check.h"
 #include "world/consistency.h"
 
@@ -35,11 +37,6 @@ void start_library() {
   input_init();
   io_buffer_obtain(kIoBufferStartSize);
   new_world();
-}
-
-int fail(const std::string& message) {
-  std::fprintf(stderr, "myrtool: %s\n", message.c_str());
-  return 1;
 }
 
 // File names are taken in the current directory: work in the file's own.
@@ -104,8 +101,13 @@ std::string failure_text(const FileResult& result) {
   return "";
 }
 
-// Loads the file into the library's world: a world file whole, a board
-// file as board 0 of a blank world.
+}  // namespace
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "myrtool: %s\n", message.c_str());
+  return 1;
+}
+
 bool load_file(const std::string& path, FileKind kind, std::string& error) {
   CheckResult check = check_file(path, kind, error);
   if (!error.empty()) return false;
@@ -130,6 +132,8 @@ bool load_file(const std::string& path, FileKind kind, std::string& error) {
   if (failed) error = "cannot read " + path + failure_text(result);
   return !failed;
 }
+
+namespace {
 
 // Saves the library's world to the file, in its kind. False, with the
 // reason in `error`, when it was not written.
@@ -220,7 +224,10 @@ int usage() {
                "usage: myrtool info FILE      name, boards, sizes, actors and flags\n"
                "       myrtool copy IN OUT    load and save again (.MYR to .MYR, .BRD to .BRD)\n"
                "       myrtool check FILE     say what is wrong, with the byte offset\n"
-               "       myrtool dat OUT FILE...  pack help texts into a help data file\n");
+               "       myrtool dat OUT FILE...  pack help texts into a help data file\n"
+               "       myrtool render FILE -o OUT.png|OUT.html [-b N] [--sidebar] [--dark] [--scale K]\n"
+               "       myrtool render FILE --map -o OUT.png|OUT.html [--dark] [--scale K]\n"
+               "       myrtool render FILE --all -o DIR  every board, and the map in DIR/index.html\n");
   return 2;
 }
 
@@ -236,5 +243,6 @@ int main(int argc, char** argv) {
   if (args[0] == "copy" && args.size() == 3) return command_copy(args[1], args[2]);
   if (args[0] == "check" && args.size() == 2) return command_check(args[1]);
   if (args[0] == "dat") return run_dat_command(argc - 2, argv + 2);
+  if (args[0] == "render") return run_render_command({args.begin() + 1, args.end()});
   return usage();
 }

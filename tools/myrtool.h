@@ -1,0 +1,13 @@
+#pragma once
+// What myrtool's commands share: reading a file into the library's world
+// and saying what went wrong.
+#include <string>
+
+#include "world_check.h"
+
+// Writes "myrtool: " and the message as one line to standard error; 1.
+int fail(const std::string& message);
+
+// Loads the file into the library's world: a world file whole, a board
+// file as board 0 of a blank world. False with `error` set when it cannot.
+bool load_file(const std::string& path, FileKind kind, std::string& error);

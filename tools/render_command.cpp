@@ -1,0 +1,213 @@
+// myrtool render WORLD [-b N] [--sidebar] [--dark] [--map] [--all] [--scale K] -o OUT
+// Sections: arguments; drawing; writing; entry.
+#include "render_command.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "editor/copy_slots.h"
+#include "editor/editor_sidebar.h"
+#include "editor/editor_state.h"
+#include "export/cell_picture.h"
+#include "export/html_page.h"
+#include "export/png_file.h"
+#include "export/raster.h"
+#include "export/world_map.h"
+#include "myrtool.h"
+#include "world/board_store.h"
+#include "world/consistency.h"
+#include "world/records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- arguments ---------------------------------------------------------------------
+
+enum class OutputKind : uint8_t { kPng, kHtml, kDirectory };
+
+struct RenderRequest {
+  std::string input;
+  std::string output;
+  OutputKind kind = OutputKind::kPng;
+  int board = -1;  // -1: the world's current board
+  bool sidebar = false;
+  BoardLook look = BoardLook::kEditing;
+  bool map = false;
+  bool all = false;
+  int scale = 1;
+};
+
+constexpr int kUsageStatus = 2;
+
+int usage_error(const std::string& message) {
+  fail("render: " + message);
+  return kUsageStatus;
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+bool parse_number(const std::string& text, int& value) {
+  if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), ::isdigit)) return false;
+  value = std::stoi(text);
+  return true;
+}
+
+// Reads the arguments; an empty result means they were good.
+std::string parse(const std::vector<std::string>& args, RenderRequest& request) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    bool has_value = i + 1 < args.size();
+    if (arg == "-o" || arg == "-b" || arg == "--scale") {
+      if (!has_value) return arg + " needs a value";
+      const std::string& value = args[++i];
+      if (arg == "-o") {
+        request.output = value;
+      } else if (arg == "-b") {
+        if (!parse_number(value, request.board)) return "-b takes a board number, not " + value;
+      } else if (!parse_number(value, request.scale) ||
+                 (request.scale != 1 && request.scale != 2 && request.scale != 4 && request.scale != 8)) {
+        return "--scale takes 1, 2, 4 or 8, not " + value;
+      }
+    } else if (arg == "--sidebar") {
+      request.sidebar = true;
+    } else if (arg == "--dark") {
+      request.look = BoardLook::kPlaying;
+    } else if (arg == "--map") {
+      request.map = true;
+    } else if (arg == "--all") {
+      request.all = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return "unknown option " + arg;
+    } else if (request.input.empty()) {
+      request.input = arg;
+    } else {
+      return "one world or board file only: " + arg;
+    }
+  }
+  if (request.input.empty()) return "which file? (myrtool render FILE -o OUT)";
+  if (request.output.empty()) return "-o OUT names the picture to write";
+  std::string extension = lower(fs::path(request.output).extension().string());
+  if (request.all) {
+    request.kind = OutputKind::kDirectory;
+    if (request.map || request.board >= 0) return "--all draws every board and the map; drop --map and -b";
+  } else if (extension == ".png") {
+    request.kind = OutputKind::kPng;
+  } else if (extension == ".html" || extension == ".htm") {
+    request.kind = OutputKind::kHtml;
+  } else {
+    return request.output + ": the picture must end in .png or .html";
+  }
+  if (request.map && (request.board >= 0 || request.sidebar)) return "--map draws every board; drop -b and --sidebar";
+  return {};
+}
+
+// ---- drawing -----------------------------------------------------------------------
+
+// Board n as the editor's screen shows it, with or without the legend.
+CellPicture draw_board(int n, const RenderRequest& request) {
+  change_board(static_cast<int16_t>(n));
+  if (!request.sidebar) return board_picture(request.look);
+  // The legend of an editor just opened on this board: no slots filled,
+  // the first pattern, the starting colour.
+  editor = EditorState{};
+  for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, true);
+  use_board_look(request.look);
+  refresh_editor_screen();
+  return screen_picture(kScreenWidth);
+}
+
+std::string board_page(int n, const RenderRequest& request) {
+  CellPicture picture = draw_board(n, request);
+  std::string title = cp437_to_utf8(world_header.world_name.str()) + " - board " + std::to_string(n) + ": " +
+                      cp437_to_utf8(board.name.str());
+  return html_page(title, cells_html(picture, actor_tooltips(picture.columns)));
+}
+
+// ---- writing -----------------------------------------------------------------------
+
+bool write_text(const std::string& path, const std::string& text, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out << text;
+  out.flush();
+  if (out) return true;
+  error = std::strerror(errno);
+  std::error_code ignored;
+  fs::remove(path, ignored);
+  return false;
+}
+
+bool write_picture(const PixelImage& image, const std::string& path, int scale, std::string& error) {
+  return write_png(scale > 1 ? shrink(image, scale) : image, path, error);
+}
+
+bool write_all(const RenderRequest& request, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(request.output, ec);
+  if (ec) {
+    error = ec.message();
+    return false;
+  }
+  fs::path directory(request.output);
+  for (int n = 0; n <= board_store.last_board; ++n) {
+    if (!write_picture(rasterise(draw_board(n, request)), directory / board_file_name(n, ".png"), request.scale,
+                       error) ||
+        !write_text(directory / board_file_name(n, ".html"), board_page(n, request), error)) {
+      return false;
+    }
+  }
+  WorldMap map = lay_out_world_map(world_exits());
+  std::string title = cp437_to_utf8(world_header.world_name.str()) + " - world map";
+  return write_text(directory / "index.html", html_page(title, world_map_html(map, request.look), kWorldMapStyle),
+                    error);
+}
+
+bool write_output(const RenderRequest& request, std::string& error) {
+  if (request.kind == OutputKind::kDirectory) return write_all(request, error);
+  if (request.map) {
+    WorldMap map = lay_out_world_map(world_exits());
+    if (request.kind == OutputKind::kPng) {
+      return write_picture(draw_world_map(map, request.look), request.output, request.scale, error);
+    }
+    std::string title = cp437_to_utf8(world_header.world_name.str()) + " - world map";
+    return write_text(request.output, html_page(title, world_map_html(map, request.look), kWorldMapStyle), error);
+  }
+  int n = request.board >= 0 ? request.board : world_header.current_board;
+  if (request.kind == OutputKind::kPng) {
+    return write_picture(rasterise(draw_board(n, request)), request.output, request.scale, error);
+  }
+  return write_text(request.output, board_page(n, request), error);
+}
+
+}  // namespace
+
+// ---- entry -------------------------------------------------------------------------
+
+int run_render_command(const std::vector<std::string>& args) {
+  RenderRequest request;
+  std::string problem = parse(args, request);
+  if (!problem.empty()) return usage_error(problem);
+  FileKind kind = file_kind_of(request.input);
+  if (kind == FileKind::kUnknown) return fail(request.input + ": not a .MYR or .BRD file");
+  std::string error;
+  if (!load_file(request.input, kind, error)) return fail(error);
+  if (request.board > board_store.last_board) {
+    return fail(request.input + ": no board " + std::to_string(request.board) + " (the last is " +
+                std::to_string(board_store.last_board) + ")");
+  }
+  int mended = first_mended_board();
+  if (mended >= 0) {
+    std::fprintf(stderr, "myrtool: note: %s: damaged boards (the first is board %d) are drawn mended\n",
+                 request.input.c_str(), mended);
+  }
+  if (!write_output(request, error)) return fail("cannot write " + request.output + ": " + error);
+  return 0;
+}
