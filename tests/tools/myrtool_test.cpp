@@ -1,14 +1,12 @@
 // Runs the built myrtool on files made here and reads what it says.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/harness.h"
+#include "support/run_tool.h"
 #include "support/temp_directory.h"
 #include "world/board_store.h"
 #include "world/records.h"
@@ -17,30 +15,12 @@
 
 namespace {
 
-const std::string kTool = std::string(MYR_BUILD_DATA_DIR) + "/myrtool";
-
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-Outcome run_tool(const std::string& arguments) {
-  Outcome outcome;
-  FILE* pipe = popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  char chunk[256];
-  while (size_t got = fread(chunk, 1, sizeof chunk, pipe)) outcome.output.append(chunk, got);
-  int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
-int line_count(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+using Outcome = ToolOutcome;
 
 class MyrtoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "myrtool is not built";
+    if (!std::filesystem::exists(kToolPath)) GTEST_SKIP() << "myrtool is not built";
     // Two boards: the title screen and a dock with two objects.
     world_header.world_name.assign("HARBOR");
     set_flag("DOOR");

@@ -1,0 +1,318 @@
+// Runs myrtool render on worlds made here and reads back the pictures: the
+// PNG decoded with libpng and compared pixel by pixel with the font's own
+// bitmaps in the PC palette, the HTML searched for its colours and tooltips.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "elements/catalog.h"
+#include "support/harness.h"
+#include "support/run_tool.h"
+#include "support/temp_directory.h"
+#include "world/board_store.h"
+#include "world/records.h"
+#include "world/world.h"
+#include "world/world_files.h"
+
+namespace {
+
+struct Rgb {
+  uint8_t red, green, blue;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The PC text palette as the VGA shows it.
+constexpr std::array<Rgb, 16> kPalette = {{{0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00},
+                                           {0x00, 0xAA, 0xAA}, {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA},
+                                           {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA}, {0x55, 0x55, 0x55},
+                                           {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+                                           {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55},
+                                           {0xFF, 0xFF, 0xFF}}};
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  Rgb at(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+Picture decode_png(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return Picture{};
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  return picture;
+}
+
+// The 16 rows of a character in GNU Unifont's own file, found by its code
+// point: what every glyph of the pictures must match.
+std::array<uint8_t, 16> unifont_rows(unsigned code_point) {
+  char prefix[8];
+  std::snprintf(prefix, sizeof prefix, "%04X:", code_point);
+  std::ifstream in("/usr/share/unifont/unifont.hex");
+  std::array<uint8_t, 16> rows{};
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    for (int row = 0; row < 16; ++row) rows[row] = static_cast<uint8_t>(std::stoi(line.substr(5 + row * 2, 2), nullptr, 16));
+    break;
+  }
+  return rows;
+}
+
+// Checks the 8 x 16 pixels of a cell whose top left pixel is (left, top):
+// ink where the glyph has a bit, paper elsewhere.
+void expect_cell(const Picture& picture, int left, int top, unsigned code_point, int ink, int paper) {
+  std::array<uint8_t, 16> rows = unifont_rows(code_point);
+  int wrong = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      bool set = (rows[y] & (0x80 >> x)) != 0;
+      if (!(picture.at(left + x, top + y) == kPalette[set ? ink : paper])) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "cell at pixel (" << left << ", " << top << "), U+" << std::hex << code_point;
+}
+
+// Board cell (x, y), 1-based, of a picture of one board.
+void expect_board_cell(const Picture& picture, int x, int y, unsigned code_point, int ink, int paper) {
+  expect_cell(picture, (x - 1) * 8, (y - 1) * 16, code_point, ink, paper);
+}
+
+std::string read_text(const std::string& path) {
+  std::vector<uint8_t> bytes = read_bytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+constexpr unsigned kDarkShade = 0x2593;   // glyph 178, the normal wall
+constexpr unsigned kLightShade = 0x2591;  // glyph 176, darkness
+constexpr unsigned kBlackFace = 0x263B;   // glyph 2, the player
+constexpr unsigned kFullBlock = 0x2588;   // glyph 219, the solid wall
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kToolPath)) GTEST_SKIP() << "myrtool is not built";
+    world_header.world_name.assign("RENDER");
+    board_store.last_board = 2;
+    change_board(1);
+    board.name.assign("Hall");
+    // Solid walls in each of the 16 colours along row 3, from column 2.
+    for (int c = 0; c < 16; ++c) board.cells[2 + c][3] = Cell{kSolid, static_cast<uint8_t>(c)};
+    board.cells[20][20] = Cell{kTextWhite, 'A'};
+    board.cells[21][20] = Cell{kSolid, 0x9E};  // blinking yellow on blue
+    board.cells[10][5] = Cell{kObject, 0x0C};
+    board.actors[1] = kDefaultActor;
+    board.actors[1].x = 10;
+    board.actors[1].y = 5;
+    board.actors[1].param1 = 'O';
+    std::string program = "@guard\r<script>alert(1)</script> & more\r";
+    board.actors[1].program = make_program(std::vector<uint8_t>(program.begin(), program.end()));
+    board.actors[1].program_length = static_cast<int16_t>(program.size());
+    board.actor_count = 1;
+    change_board(2);
+    board.name.assign("Cave");
+    board.settings.is_dark = 1;
+    board.cells[5][5] = Cell{kTorch, 0x06};
+    change_board(1);
+    save_world("RENDER", ".MYR");
+    whole = read_bytes("RENDER.MYR");
+  }
+  TempDirectory directory;
+  ScreenTest test;
+  std::vector<uint8_t> whole;
+};
+
+TEST_F(RenderTest, BoardPictureShowsGlyphsOfTheFontInThePcPalette) {
+  ToolOutcome out = run_tool("render RENDER.MYR -o HALL.png");
+  ASSERT_EQ(out.status, 0) << out.output;
+  EXPECT_EQ(out.output, "");
+  Picture picture = decode_png("HALL.png");
+  ASSERT_EQ(picture.width, 480);
+  ASSERT_EQ(picture.height, 400);
+  expect_board_cell(picture, 1, 1, kDarkShade, 14, 0);    // the frame: normal walls, yellow on black
+  expect_board_cell(picture, 60, 25, kDarkShade, 14, 0);
+  expect_board_cell(picture, 30, 12, kBlackFace, 15, 1);  // the player, white on blue
+  expect_board_cell(picture, 20, 20, 'A', 15, 0);         // white text
+  expect_board_cell(picture, 21, 20, kFullBlock, 14, 1);  // blinking: shown, on the low background
+  expect_board_cell(picture, 10, 5, 'O', 12, 0);          // the object's character
+  for (int c = 0; c < 16; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(picture.at((1 + c) * 8 + 3, 2 * 16 + 8), kPalette[c]);
+  }
+}
+
+TEST_F(RenderTest, ChosenBoardEditingAndDarkLooks) {
+  ASSERT_EQ(run_tool("render RENDER.MYR -b 2 -o EDIT.png").status, 0);
+  Picture editing = decode_png("EDIT.png");
+  ASSERT_EQ(editing.width, 480);
+  expect_board_cell(editing, 1, 1, kDarkShade, 14, 0);  // the editor shows a dark board whole
+  expect_board_cell(editing, 30, 12, kBlackFace, 15, 1);
+
+  ASSERT_EQ(run_tool("render RENDER.MYR -b 2 --dark -o DARK.png").status, 0);
+  Picture dark = decode_png("DARK.png");
+  ASSERT_EQ(dark.width, 480);
+  expect_board_cell(dark, 1, 1, kLightShade, 7, 0);       // hidden
+  expect_board_cell(dark, 29, 12, kLightShade, 7, 0);     // empty, hidden too
+  expect_board_cell(dark, 30, 12, kBlackFace, 15, 1);     // the player glows
+  expect_board_cell(dark, 5, 5, 0x00A5, 6, 0);            // the torch (glyph 157, the yen sign)
+}
+
+TEST_F(RenderTest, SidebarShowsTheEditorsScreen) {
+  ASSERT_EQ(run_tool("render RENDER.MYR --sidebar -o SCREEN.png").status, 0);
+  Picture screen = decode_png("SCREEN.png");
+  ASSERT_EQ(screen.width, 640);
+  ASSERT_EQ(screen.height, 400);
+  // The title " Hall " on the top row, black on grey, from column (59 - 4) / 2.
+  expect_cell(screen, 28 * 8, 0, 'H', 0, 7);
+  expect_cell(screen, 27 * 8, 0, ' ', 0, 7);
+  expect_board_cell(screen, 30, 12, kBlackFace, 15, 1);
+}
+
+TEST_F(RenderTest, BoardFileIsDrawnToo) {
+  std::vector<uint8_t> entry(whole.begin() + 512 + 2 + board_store.sizes[0], whole.begin() + 512 + 2 +
+                                                                                 board_store.sizes[0] + 2 +
+                                                                                 board_store.sizes[1]);
+  write_bytes("HALL.BRD", entry);
+  ToolOutcome out = run_tool("render HALL.BRD -o BRD.png");
+  ASSERT_EQ(out.status, 0) << out.output;
+  Picture picture = decode_png("BRD.png");
+  ASSERT_EQ(picture.width, 480);
+  expect_board_cell(picture, 10, 5, 'O', 12, 0);
+  expect_board_cell(picture, 30, 12, kBlackFace, 15, 1);
+}
+
+TEST_F(RenderTest, HtmlCarriesColoursTooltipsAndEscapedPrograms) {
+  ToolOutcome out = run_tool("render RENDER.MYR -o HALL.html");
+  ASSERT_EQ(out.status, 0) << out.output;
+  std::string html = read_text("HALL.html");
+  EXPECT_NE(html.find(".f14{color:#ffff55}"), std::string::npos);
+  EXPECT_NE(html.find(".b1{background:#0000aa}"), std::string::npos);
+  EXPECT_NE(html.find("<span class=\"f14 b0\">\xE2\x96\x93"), std::string::npos);  // walls, U+2593
+  EXPECT_NE(html.find("<span class=\"f14 b1 k\">\xE2\x96\x88"), std::string::npos);  // the blinking wall
+  size_t tip = html.find("title=\"Object at (10, 5)");
+  ASSERT_NE(tip, std::string::npos);
+  std::string tooltip = html.substr(tip, html.find('"', tip + 7) - tip);
+  EXPECT_NE(tooltip.find("param 1: 79"), std::string::npos) << tooltip;
+  EXPECT_NE(tooltip.find("@guard\n&lt;script&gt;alert(1)&lt;/script&gt; &amp; more"), std::string::npos) << tooltip;
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_NE(html.find("title=\"Player at (30, 12)"), std::string::npos);
+}
+
+TEST_F(RenderTest, BadInputFailsInOneLine) {
+  write_bytes("JUNK.MYR", std::vector<uint8_t>(2000, 0x5A));
+  write_bytes("SHORT.MYR", std::vector<uint8_t>(whole.begin(), whole.begin() + 300));
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"render NOWHERE.MYR -o X.png", 1, "NOWHERE.MYR"},
+      {"render JUNK.MYR -o X.png", 1, "JUNK.MYR"},
+      {"render SHORT.MYR -o X.png", 1, "SHORT.MYR"},
+      {"render NOTES.TXT -o X.png", 1, "not a .MYR or .BRD file"},
+      {"render RENDER.MYR -b 3 -o X.png", 1, "no board 3"},
+      {"render RENDER.MYR -o X.gif", 2, ".png or .html"},
+      {"render RENDER.MYR", 2, "-o"},
+      {"render RENDER.MYR --map --scale 3 -o X.png", 2, "--scale"},
+      {"render RENDER.MYR -o missing/X.png", 1, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ToolOutcome out = run_tool(c.arguments);
+    EXPECT_EQ(out.status, c.status);
+    EXPECT_EQ(line_count(out.output), 1) << out.output;
+    EXPECT_NE(out.output.find(c.says), std::string::npos) << out.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists("X.png"));
+}
+
+TEST_F(RenderTest, TruncatedWorldIsDrawnMendedWithANote) {
+  write_bytes("CUT.MYR", std::vector<uint8_t>(whole.begin(), whole.end() - 40));
+  ToolOutcome out = run_tool("render CUT.MYR -b 1 -o CUT.png");
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(line_count(out.output), 1) << out.output;
+  EXPECT_NE(out.output.find("mended"), std::string::npos) << out.output;
+  Picture picture = decode_png("CUT.png");
+  ASSERT_EQ(picture.width, 480);
+  expect_board_cell(picture, 1, 1, kDarkShade, 14, 0);
+}
+
+// The map of a world whose boards each show their number in white text at
+// (3, 3): 1 west of 0, 2 south of 0, 3 west of 2 and south of 1 (a loop),
+// 4 reached by nothing, 5 sent onto 2's spot by 3's east exit.
+TEST(RenderMapTest, BoardsSitWhereTheExitsSayAndTheRestBelowWithCaptions) {
+  if (!std::filesystem::exists(kToolPath)) GTEST_SKIP() << "myrtool is not built";
+  TempDirectory directory;
+  ScreenTest test;
+  board_store.last_board = 5;
+  struct Exits {
+    uint8_t north, south, west, east;
+  };
+  const Exits exits[6] = {{0, 2, 1, 0}, {0, 3, 0, 0}, {0, 0, 3, 0}, {1, 0, 0, 5}, {2, 0, 0, 0}, {0, 0, 3, 0}};
+  for (int n = 0; n <= 5; ++n) {
+    change_board(static_cast<int16_t>(n));
+    board.name.assign("Room " + std::to_string(n));
+    board.settings.exit_north = exits[n].north;
+    board.settings.exit_south = exits[n].south;
+    board.settings.exit_west = exits[n].west;
+    board.settings.exit_east = exits[n].east;
+    board.cells[3][3] = Cell{kTextWhite, static_cast<uint8_t>('0' + n)};
+  }
+  change_board(0);
+  save_world("MAZE", ".MYR");
+  ToolOutcome out = run_tool("render MAZE.MYR --map -o MAP.png");
+  ASSERT_EQ(out.status, 0) << out.output;
+  Picture map = decode_png("MAP.png");
+  // Two boards across, two down, then one row of two captioned boards.
+  ASSERT_EQ(map.width, 2 * 480);
+  ASSERT_EQ(map.height, 2 * 400 + 16 + 400);
+  struct Place {
+    int board, left, top;
+  };
+  const Place places[] = {{0, 480, 0}, {1, 0, 0}, {2, 480, 400}, {3, 0, 400}, {4, 0, 816}, {5, 480, 816}};
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.board);
+    expect_cell(map, place.left + 2 * 8, place.top + 2 * 16, '0' + place.board, 15, 0);
+  }
+  // Captions "Board 4: Room 4" and "Board 5: Room 5" above the boards below.
+  expect_cell(map, 0, 800, 'B', 15, 0);
+  expect_cell(map, 6 * 8, 800, '4', 15, 0);
+  expect_cell(map, 480 + 6 * 8, 800, '5', 15, 0);
+
+  ASSERT_EQ(run_tool("render MAZE.MYR --map --scale 4 -o SMALL.png").status, 0);
+  Picture small = decode_png("SMALL.png");
+  EXPECT_EQ(small.width, 240);
+  EXPECT_EQ(small.height, 304);
+
+  ASSERT_EQ(run_tool("render MAZE.MYR --map -o MAP.html").status, 0);
+  std::string html = read_text("MAP.html");
+  EXPECT_NE(html.find("<div style=\"grid-column:2;grid-row:1\"><a href=\"BOARD000.html\""), std::string::npos);
+  EXPECT_NE(html.find("<div style=\"grid-column:1;grid-row:2\"><a href=\"BOARD003.html\""), std::string::npos);
+  EXPECT_NE(html.find("<figcaption>Board 4: Room 4</figcaption><a href=\"BOARD004.html\""), std::string::npos);
+}
+
+TEST_F(RenderTest, AllWritesEveryBoardAndTheMapIndex) {
+  ToolOutcome out = run_tool("render RENDER.MYR --all -o site");
+  ASSERT_EQ(out.status, 0) << out.output;
+  for (const char* name : {"BOARD000.png", "BOARD001.png", "BOARD002.png", "BOARD000.html", "BOARD002.html"}) {
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path("site") / name)) << name;
+  }
+  EXPECT_EQ(decode_png("site/BOARD001.png").width, 480);
+  std::string index = read_text("site/index.html");
+  EXPECT_NE(index.find("href=\"BOARD001.html\""), std::string::npos);
+}
+
+}  // namespace
