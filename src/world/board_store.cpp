@@ -98,23 +98,35 @@ void block_copy_handle(const MemBlock& source, MemBlock& destination) { destinat
 
 namespace {
 
+// The longest run of like cells one triple holds. Boards pack with runs of
+// up to 255 cells, byte for byte as always. A run of 256 is stored as count
+// 0, which every reader takes as 256 cells; a stored board may use such runs,
+// and then packs larger with the ordinary limit (one more triple for each),
+// so only a board that would otherwise not fit in 65500 bytes packs with
+// them. Since no board needs fewer triples than runs of up to 256 give, a
+// board read from the store always fits again.
+enum class RunLimit : int { kOrdinary = 255, kLong = 256 };
+
+constexpr uint32_t kMaxBoardHeadSize = kPackedNameSize + kPackedRunSize * kBoardWidth * kBoardHeight +
+                                       BoardSettings::kStoredSize + 2;
+
 // Writes the title, the cell runs, the settings and the actor count; returns
 // the bytes written. Fits any buffer of the start size: at most 4639 bytes.
-uint32_t write_board_head(uint8_t* out) {
+uint32_t write_board_head(uint8_t* out, RunLimit limit) {
   uint32_t pos = 0;
   board.name.encode(out);
   pos += kPackedNameSize;
   Cell run = board.cells[1][1];
   int count = 0;
   auto flush = [&] {
-    out[pos++] = static_cast<uint8_t>(count);
+    out[pos++] = static_cast<uint8_t>(count);  // 256 is stored as 0
     out[pos++] = run.element;
     out[pos++] = run.colour;
   };
   for (int y = 1; y <= kBoardHeight; ++y) {
     for (int x = 1; x <= kBoardWidth; ++x) {
       const Cell& cell = board.cells[x][y];
-      if (cell == run && count < 255) {
+      if (cell == run && count < static_cast<int>(limit)) {
         ++count;
       } else {
         flush();
@@ -128,6 +140,14 @@ uint32_t write_board_head(uint8_t* out) {
   pos += BoardSettings::kStoredSize;
   put_i16(out + pos, board.actor_count);
   return pos + 2;
+}
+
+// The run limit the open board packs with when `rest` bytes of actors and
+// programs follow its head.
+RunLimit run_limit_for(uint32_t rest) {
+  uint8_t scratch[kMaxBoardHeadSize];
+  bool fits = write_board_head(scratch, RunLimit::kOrdinary) + rest <= kMaxPackedBoardSize;
+  return fits ? RunLimit::kOrdinary : RunLimit::kLong;
 }
 
 // For each actor 1..count, the highest earlier actor (1..i-1) holding the
@@ -152,16 +172,15 @@ int actor_count_in_table() { return std::clamp<int>(board.actor_count, 0, kMaxAc
 }  // namespace
 
 uint32_t packed_board_size() {
-  uint8_t scratch[kPackedNameSize + 3 * kBoardWidth * kBoardHeight + BoardSettings::kStoredSize + 2];
-  uint32_t total = write_board_head(scratch);
   int count = actor_count_in_table();
-  total += Actor::kStoredSize * (count + 1);
+  uint32_t rest = Actor::kStoredSize * (count + 1);
   auto sharer = find_sharers(count);
   for (int i = 0; i <= count; ++i) {
     const Actor& actor = board.actors[i];
-    if (actor.program_length > 0 && sharer[i] == 0) total += actor.program_length;
+    if (actor.program_length > 0 && sharer[i] == 0) rest += actor.program_length;
   }
-  return total;
+  uint8_t scratch[kMaxBoardHeadSize];
+  return write_board_head(scratch, run_limit_for(rest)) + rest;
 }
 
 void pack_board() {
@@ -171,14 +190,16 @@ void pack_board() {
     Actor& actor = board.actors[i];
     if (actor.program_length > 0 && sharer[i] > 0) actor.program_length = static_cast<int16_t>(-sharer[i]);
   }
+  uint32_t rest = Actor::kStoredSize * (count + 1);
+  for (int i = 0; i <= count; ++i) {
+    if (board.actors[i].program_length > 0) rest += board.actors[i].program_length;
+  }
+  RunLimit limit = run_limit_for(rest);
   uint32_t head = 0;
   uint32_t total = 0;
   do {
-    head = write_board_head(io_buffer.data.get());
-    total = head + Actor::kStoredSize * (count + 1);
-    for (int i = 0; i <= count; ++i) {
-      if (board.actors[i].program_length > 0) total += board.actors[i].program_length;
-    }
+    head = write_board_head(io_buffer.data.get(), limit);
+    total = head + rest;
     EnsureResult ensured = ensure_io_buffer(total);
     if (ensured == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
     if (ensured == EnsureResult::kLargeEnough) break;

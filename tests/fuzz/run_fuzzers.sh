@@ -4,6 +4,8 @@
 # New inputs go to a scratch directory, never into the committed seeds.
 # The random seed is fixed, so a run explores the same inputs first on every
 # machine and a finding can be reproduced; longer runs by hand go further.
+# Inputs may grow past 65500 bytes, so a board at the size limit of a stored
+# board (and a world holding one) is within reach.
 # Any finding (a crash, a sanitizer report, a failed check) fails the run;
 # its input is left in build-fuzz/findings/ to be kept as a regression test.
 set -euo pipefail
@@ -27,7 +29,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$seeds"
   log="$build/$name.log"
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-     "$build/$target" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+     "$build/$target" -seed=1 -max_len=70000 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$findings/$name-" "$scratch" "$seeds" > "$log" 2>&1; then
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
     inputs="$(find "$scratch" -type f | wc -l)"

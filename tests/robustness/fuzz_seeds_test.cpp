@@ -87,6 +87,21 @@ TEST_F(FuzzSeedsTest, WorldAndBoardFiles) {
   EXPECT_EQ(board_store.last_board, 2);
 }
 
+// A title board of 65500 bytes in runs of 256 cells, as a world and as a
+// board file: the largest board a file may hold, stored in a form the
+// program writes only at that size.
+TEST_F(FuzzSeedsTest, BoardAtTheSizeLimit) {
+  std::vector<uint8_t> world = fixtures::long_run_world_bytes();
+  std::vector<uint8_t> entry(world.begin() + kWorldFirstBlockSize,
+                             world.begin() + kWorldFirstBlockSize + 2 + kMaxPackedBoardSize);
+  seed("world_load", "long_runs.myr", world);
+  seed("board_import", "long_runs.brd", entry);
+  write_bytes("SEED.MYR", world);
+  ASSERT_TRUE(load_world("SEED", ".MYR"));
+  EXPECT_EQ(board_store.sizes[0], kMaxPackedBoardSize);
+  EXPECT_EQ(world_consistency_problem(), nullptr);
+}
+
 TEST_F(FuzzSeedsTest, HelpDataAndTextFiles) {
   std::vector<uint8_t> data = encode_data_file({
       {"ABOUT.HLP", {"$About", "", "!-next;Next page", ":next;Here"}},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "robustness/world_fixtures.h"
 #include "support/harness.h"
 #include "support/run_tool.h"
 #include "support/temp_directory.h"
@@ -62,6 +63,22 @@ TEST_F(MyrtoolTest, CopyReproducesWorldAndBoardFiles) {
   out = run_tool("copy DOCK.BRD out/dock2.brd");
   EXPECT_EQ(out.status, 0) << out.output;
   EXPECT_EQ(read_bytes("out/dock2.brd"), entry);
+}
+
+// A world whose title board fills 65500 bytes in runs of 256 cells is
+// copied byte for byte, as a world and as a board file.
+TEST_F(MyrtoolTest, CopyKeepsABoardOfRunsOf256AtTheSizeLimit) {
+  std::vector<uint8_t> world = fixtures::long_run_world_bytes();
+  write_bytes("LONG.MYR", world);
+  std::vector<uint8_t> entry(world.begin() + 512, world.begin() + 512 + 2 + kMaxPackedBoardSize);
+  write_bytes("LONG.BRD", entry);
+  for (const char* name : {"LONG.MYR", "LONG.BRD"}) {
+    SCOPED_TRACE(name);
+    std::string copy = std::string("COPY") + (name + 4);
+    Outcome out = run_tool(std::string("copy ") + name + " " + copy);
+    EXPECT_EQ(out.status, 0) << out.output;
+    EXPECT_EQ(read_bytes(copy), read_bytes(name));
+  }
 }
 
 TEST_F(MyrtoolTest, CopyRefusesMixedKindsAndMissingFiles) {

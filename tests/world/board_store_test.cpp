@@ -5,6 +5,7 @@
 
 #include "elements/catalog.h"
 #include "platform/run_time_stop.h"
+#include "robustness/world_fixtures.h"
 #include "world/board_store.h"
 #include "world/byte_order.h"
 #include "world/world.h"
@@ -92,6 +93,42 @@ TEST_F(BoardStoreTest, CountZeroUnpacksAs256Cells) {
   EXPECT_TRUE(unpack_board_bytes(forged.data(), static_cast<uint32_t>(forged.size())).ok());
   EXPECT_EQ(board.cells[16][5], (Cell{kSolid, 0x0F})) << "cell 256 is (16, 5)";
   EXPECT_EQ(board.cells[17][5], (Cell{kEmpty, 0}));
+}
+
+// A stored board of runs of 256 (count 0) that fills its 65500 bytes packs
+// back to the same bytes; the same cells with room to spare pack as they
+// always have, in runs of at most 255.
+TEST_F(BoardStoreTest, RunsOf256ArePackedOnlyWhereTheBoardWouldNotFitOtherwise) {
+  struct Case {
+    const char* what;
+    int program_cut;    // bytes taken off the player's program
+    size_t long_runs;   // runs stored with count 0 after packing
+  };
+  for (Case c : {Case{"at the limit", 0, 5}, Case{"with room for shorter runs", 15, 0}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = fixtures::long_run_board_bytes();
+    const int object = 33 + fixtures::kLongRunObjectProgram;  // the object's record and text end the board
+    size_t player = bytes.size() - object - 33 - fixtures::kLongRunPlayerProgram;
+    put_i16(bytes.data() + player + 23, static_cast<int16_t>(fixtures::kLongRunPlayerProgram - c.program_cut));
+    bytes.erase(bytes.end() - object - c.program_cut, bytes.end() - object);
+    UnpackReport report = unpack_board_bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(report.ok()) << report.problem << " at " << report.offset << " of " << bytes.size();
+    // Each run of 256 packed in runs of at most 255 takes two triples.
+    size_t expected = c.long_runs > 0 ? bytes.size() : bytes.size() + 5 * 3;
+    EXPECT_EQ(packed_board_size(), expected);
+    pack_board();
+    EXPECT_EQ(board_store.sizes[0], expected);
+    auto list = runs(stored(0));
+    size_t long_runs = std::count_if(list.begin(), list.end(), [](const auto& run) { return run[0] == 0; });
+    EXPECT_EQ(long_runs, c.long_runs);
+    if (c.long_runs > 0) {
+      EXPECT_EQ(stored(0), bytes);
+    }
+    unpack_board(0);
+    EXPECT_EQ(board.cells[22][22], (Cell{kNormal, 0x0E})) << "cell 1282 ends the last run of walls";
+    EXPECT_EQ(board.cells[23][22], (Cell{kEmpty, 0}));
+    EXPECT_EQ(board.actors[0].program_length, fixtures::kLongRunPlayerProgram - c.program_cut);
+  }
 }
 
 TEST_F(BoardStoreTest, SharedProgramIsStoredOnceAndRestoredByIdentity) {
