@@ -8,11 +8,11 @@
 #include "editor/editor_state.h"
 #include "elements/catalog.h"
 #include "panels/text_editor.h"
-#include "panels/text_panel.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "view/board_view.h"
 #include "view/sidebar.h"
+#include "view/text_panel.h"
 #include "world/records.h"
 #include "world/world.h"
 

@@ -4,9 +4,9 @@
 #include "editor/board_list.h"
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
-#include "panels/text_panel.h"
 #include "platform/input.h"
 #include "view/sidebar.h"
+#include "view/text_panel.h"
 #include "world/records.h"
 #include "world/world.h"
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "panels/text_panel.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -10,6 +9,7 @@
 #include "view/error_box.h"
 #include "view/load_progress.h"
 #include "view/sidebar.h"
+#include "view/text_panel.h"
 #include "world/board_store.h"
 #include "world/consistency.h"
 #include "world/records.h"

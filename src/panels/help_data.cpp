@@ -4,11 +4,11 @@
 
 #include "panels/file_lists.h"
 #include "panels/panel_files.h"
-#include "panels/text_panel.h"
 #include "platform/files.h"
 #include "platform/program_data.h"
 #include "platform/video.h"
 #include "view/error_box.h"
+#include "view/text_panel.h"
 #include "world/byte_order.h"
 
 DataFileIndex data_index;

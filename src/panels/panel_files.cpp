@@ -1,11 +1,11 @@
 #include "panels/panel_files.h"
 
 #include "panels/help_data.h"
-#include "panels/text_panel.h"
 #include "platform/files.h"
 #include "platform/video.h"
 #include "view/error_box.h"
 #include "view/sidebar.h"
+#include "view/text_panel.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "panels/text_panel.h"
 #include "platform/video.h"
+#include "view/text_panel.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "panels/text_panel.h"
 #include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "view/sidebar.h"
+#include "view/text_panel.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "board_world_fixture.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
-#include "panels/text_panel.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "support/temp_directory.h"
 #include "view/board_view.h"
+#include "view/text_panel.h"
 #include "world/world.h"
 
 namespace {

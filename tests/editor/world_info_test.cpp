@@ -11,8 +11,8 @@
 #include "editor/board_list.h"
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
-#include "panels/text_panel.h"
 #include "platform/input.h"
+#include "view/text_panel.h"
 #include "world/world.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <functional>
 #include <string>
 
-#include "panels/text_panel.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/video.h"
+#include "view/text_panel.h"
 #include "world/board_store.h"
 #include "world/world.h"
 

@@ -9,7 +9,7 @@
 
 #include "fuzz_support.h"
 #include "panels/help_data.h"
-#include "panels/text_panel.h"
+#include "view/text_panel.h"
 
 namespace {
 

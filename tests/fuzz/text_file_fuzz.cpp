@@ -7,8 +7,8 @@
 
 #include "fuzz_support.h"
 #include "panels/help_data.h"
-#include "panels/text_panel.h"
 #include "platform/files.h"
+#include "view/text_panel.h"
 
 namespace {
 

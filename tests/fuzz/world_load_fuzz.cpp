@@ -11,11 +11,10 @@
 #include "world/world_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::headless();
+  fuzz::headless().clear_script();
   fuzz::write_file("FUZZ.MYR", data, size);
-  bool loaded = false;
-  fuzz::run_with_escapes([&] { loaded = load_world("FUZZ", ".MYR"); });
-  if (!loaded) {
+  // The load draws nothing and asks nothing: no key is scripted.
+  if (!load_world("FUZZ", ".MYR")) {
     new_world();  // what the load prompt does after a failed load
     return 0;
   }

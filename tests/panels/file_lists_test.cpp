@@ -11,12 +11,12 @@
 
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
-#include "panels/text_panel.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "support/harness.h"
 #include "support/temp_directory.h"
+#include "view/text_panel.h"
 #include "world/board_store.h"
 #include "world/records.h"
 #include "world/world.h"

@@ -7,9 +7,9 @@
 
 #include "panels/help_test_support.h"
 #include "panels/panel_files.h"
-#include "panels/text_panel.h"
 #include "platform/input.h"
 #include "support/harness.h"
+#include "view/text_panel.h"
 
 namespace {
 

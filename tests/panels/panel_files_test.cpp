@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "panels/help_test_support.h"
-#include "panels/text_panel.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "support/harness.h"
+#include "view/text_panel.h"
 
 namespace {
 

@@ -82,7 +82,6 @@ void write_file(const fs::path& path, const std::string& text) {
 
 // FIXME: the upward doors that are still open; each one closes with its move.
 const std::vector<std::string> kStillOpen = {
-    "view/error_box.cpp includes panels/text_panel.h",
     "world/actors.cpp includes view/board_view.h",
 };
 

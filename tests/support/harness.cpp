@@ -1,8 +1,8 @@
 #include "support/harness.h"
 
-#include "panels/text_panel.h"
 #include "platform/input.h"
 #include "platform/video.h"
+#include "view/text_panel.h"
 #include "world/board_store.h"
 #include "world/world.h"
 

@@ -1,10 +1,10 @@
 // The popup text entry: a framed one-line field over the lower board.
 #include <algorithm>
 
-#include "panels/text_panel.h"
 #include "platform/video.h"
 #include "view/board_view.h"
 #include "view/sidebar.h"
+#include "view/text_panel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "panels/text_panel.h"
+#include "view/text_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The panel viewer: scrolling, following links, choosing and printing.
 #include <cctype>
 
-#include "panels/text_panel.h"
 #include "platform/input.h"
 #include "platform/timer.h"
+#include "view/text_panel.h"
 
 namespace {
 
