@@ -166,7 +166,11 @@ void toggle_text_mode(KeyCode) {
 
 void open_advanced_menu(KeyCode) { advanced_menu(); }
 
-void show_help(KeyCode) { show_file("editor.hlp", "World editor help"); }
+// Printing from the help may have left a notice in the sidebar.
+void show_help(KeyCode) {
+  show_file("editor.hlp", "World editor help");
+  redraw_sidebar_legend();
+}
 
 void fill(KeyCode) {
   const Cell& start = board.cells[editor.cursor_col][editor.cursor_row];

@@ -64,16 +64,37 @@ std::string printed_form(std::string_view line) {
   return std::string(kPrintIndent, ' ') + std::string(line);
 }
 
-void panel_print(const TextPanel& panel) {
-  if (!printer_open()) return;
-  for (int i = 1; i <= panel.line_count; ++i) {
-    if (!printer_write_line(printed_form(panel_line(panel, i)))) {
-      printer_close();
-      return;
-    }
+namespace {
+
+// Says in the sidebar why nothing (or not all) reached the printer. The
+// notice stays while the viewer is open; the editor puts its legend back
+// when the viewer closes.
+void report_not_printed(bool opened) {
+  if (printer.kind == PrinterKind::kPipe) {
+    show_sidebar_notice("Printer command", "failed!");
+  } else {
+    show_sidebar_notice("Printer file", opened ? "cannot be written" : "cannot be opened!");
   }
-  printer_write_char(kFormFeed);
-  printer_close();
+}
+
+bool print_lines(const TextPanel& panel) {
+  for (int i = 1; i <= panel.line_count; ++i) {
+    if (!printer_write_line(printed_form(panel_line(panel, i)))) return false;
+  }
+  return printer_write_char(kFormFeed);
+}
+
+}  // namespace
+
+void panel_print(const TextPanel& panel) {
+  if (!printer_open()) {
+    report_not_printed(false);
+    return;
+  }
+  bool written = print_lines(panel);
+  // A command's failure shows only in how it ended.
+  bool closed = printer_close();
+  if (!written || !closed) report_not_printed(true);
 }
 
 void show_file(std::string_view name, std::string_view title) {

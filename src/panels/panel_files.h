@@ -19,7 +19,9 @@ void panel_save(const TextPanel& panel, std::string_view name);
 // links and labels by their text alone, plain lines indented by ten.
 std::string printed_form(std::string_view line);
 // Prints every line on the printer channel, then a form feed. A failed write
-// closes the channel and stops at once, without the form feed.
+// closes the channel and stops at once, without the form feed. A printer
+// that cannot be opened or written, or a command that fails, is reported in
+// the sidebar's rows 4 and 5 with the error beep.
 void panel_print(const TextPanel& panel);
 
 // Shows the named help or text file in a viewer window with the help header,

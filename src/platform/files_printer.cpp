@@ -1,4 +1,5 @@
 // The printer channel: a byte stream to a file or into a command.
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,18 @@ bool on_path(const std::string& command) {
 
 FILE* stream() { return static_cast<FILE*>(printer.stream); }
 
+// A leading "~/" names the home folder, as it would typed at a shell.
+std::string expand_home(const std::string& path) {
+  if (path.rfind("~/", 0) != 0) return path;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') {
+    const passwd* entry = getpwuid(getuid());
+    home = entry != nullptr ? entry->pw_dir : nullptr;
+  }
+  if (home == nullptr) return path;
+  return std::string(home) + path.substr(1);
+}
+
 }  // namespace
 
 void printer_init() {
@@ -43,7 +56,7 @@ void printer_init() {
     printer.kind = PrinterKind::kPipe;
     printer.destination = chosen.substr(1);
   } else if (!chosen.empty()) {
-    printer.destination = chosen;
+    printer.destination = expand_home(chosen);
   } else if (on_path("lpr")) {
     printer.kind = PrinterKind::kPipe;
     printer.destination = "lpr";

@@ -103,13 +103,31 @@ TEST_F(PanelPrintTest, AltPInTheViewerPrints) {
   EXPECT_EQ(read_bytes("printed.txt"), "          one line\r\n\f");
 }
 
-TEST_F(PanelFilesTest, APrinterThatCannotBeWrittenStopsQuietly) {
-  setenv("MYR_PRINTER", "/dev/full", 1);
-  printer_init();
-  fill(panel, {"one", "two"});
-  panel_print(panel);  // must return quietly
+TEST_F(PanelFilesTest, APrinterThatFailsIsReportedInTheSidebar) {
+  struct Case {
+    const char* setting;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"/dev/full", "Printer file", "cannot be written"},
+      {"no-such-folder/printed.txt", "Printer file", "cannot be opened!"},
+      {"|exit 3", "Printer command", "failed!"},
+      {"|no-such-command-here", "Printer command", "failed!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    setenv("MYR_PRINTER", c.setting, 1);
+    printer_init();
+    fill(panel, {"one", std::string(5000, 'x')});
+    test.headless.clear_tones();
+    EXPECT_EQ(test.run([&] { panel_print(panel); }), RunEnd::kReturned);
+    EXPECT_EQ(screen_text(63, 4, 17), std::string(c.first) + std::string(17 - std::string(c.first).size(), ' '));
+    EXPECT_EQ(screen_text(63, 5, 17), std::string(c.second) + std::string(17 - std::string(c.second).size(), ' '));
+    EXPECT_FALSE(test.headless.tones().empty()) << "the error beep";
+    EXPECT_EQ(io_result, 0) << "no file failure left to hold up later files";
+  }
   unsetenv("MYR_PRINTER");
-  EXPECT_EQ(io_result, 0);
 }
 
 TEST_F(PanelFilesTest, ShowFileOpensATitledViewerWithTheHelpHeader) {

@@ -296,6 +296,20 @@ TEST_F(PrinterTest, FileDestinationIsAppendedTo) {
   EXPECT_EQ(read_bytes(path), bytes_of("line one\r\n\fline one\r\n\f"));
 }
 
+TEST_F(PrinterTest, ALeadingTildeIsTheHomeFolder) {
+  std::string saved_home = get("HOME");
+  std::filesystem::create_directory("home");
+  std::string home = (directory.path() / "home").string();
+  setenv("HOME", home.c_str(), 1);
+  setenv("MYR_PRINTER", "~/printout.txt", 1);
+  printer_init();
+  restore("HOME", saved_home);
+  EXPECT_EQ(printer.destination, home + "/printout.txt");
+  EXPECT_TRUE(print_sample());
+  EXPECT_EQ(read_bytes("home/printout.txt"), bytes_of("line one\r\n\f"));
+  EXPECT_FALSE(std::filesystem::exists("~")) << "no folder named ~ in the current one";
+}
+
 TEST_F(PrinterTest, CommandDestinationReceivesTheBytes) {
   setenv("MYR_PRINTER", "|cat > piped.txt", 1);
   printer_init();

@@ -506,6 +506,9 @@ TEST(ColourModeChoice, FollowsTheEnvironment) {
       {"16", "truecolor", "xterm-256color", ColourMode::kAnsi16},
       {"256", nullptr, "xterm", ColourMode::kIndexed256},
       {"truecolor", nullptr, "linux", ColourMode::kTrueColour},
+      {"Mono", "truecolor", "xterm-256color", ColourMode::kMonochrome},  // any letter case
+      {"MONO", nullptr, "xterm", ColourMode::kMonochrome},
+      {"TrueColor", nullptr, "linux", ColourMode::kTrueColour},
       {"purple", nullptr, "xterm-256color", ColourMode::kIndexed256},  // unknown value: ignored
   };
   for (const Case& c : cases) {

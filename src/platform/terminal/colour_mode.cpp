@@ -1,5 +1,7 @@
 #include "platform/terminal/colour_mode.h"
 
+#include <strings.h>
+
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -86,12 +88,12 @@ uint8_t nearest_indexed_colour(int colour) {
 int ansi_colour(int colour) { return kAnsiOfPc[colour & 0x07]; }
 
 ColourMode choose_colour_mode(const char* myr_color, const char* colorterm, const char* term) {
+  // Written by hand, the setting is taken in any letter case ("Mono", "TRUECOLOR").
   if (myr_color != nullptr) {
-    std::string_view chosen(myr_color);
-    if (chosen == "truecolor") return ColourMode::kTrueColour;
-    if (chosen == "256") return ColourMode::kIndexed256;
-    if (chosen == "16") return ColourMode::kAnsi16;
-    if (chosen == "mono") return ColourMode::kMonochrome;
+    if (strcasecmp(myr_color, "truecolor") == 0) return ColourMode::kTrueColour;
+    if (strcmp(myr_color, "256") == 0) return ColourMode::kIndexed256;
+    if (strcmp(myr_color, "16") == 0) return ColourMode::kAnsi16;
+    if (strcasecmp(myr_color, "mono") == 0) return ColourMode::kMonochrome;
   }
   if (contains(colorterm, "truecolor") || contains(colorterm, "24bit")) return ColourMode::kTrueColour;
   if (contains(term, "256color")) return ColourMode::kIndexed256;
