@@ -40,6 +40,10 @@ std::vector<std::string> split_lines(const std::string& bytes) {
 // False, with a message, when it cannot be packed as it stands: a help text
 // must not lose characters on the way into the data file.
 bool read_entry(const std::filesystem::path& path, DataEntry& entry) {
+  if (!is_regular_or_missing(path)) {
+    std::fprintf(stderr, "myrtool dat: %s: not a regular file\n", path.c_str());
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "myrtool dat: cannot read %s\n", path.c_str());
@@ -70,6 +74,10 @@ int run_dat_command(int argc, char** argv) {
   std::vector<DataEntry> entries(static_cast<size_t>(argc - 1));
   for (int i = 1; i < argc; ++i) {
     if (!read_entry(argv[i], entries[static_cast<size_t>(i - 1)])) return 1;
+  }
+  if (!is_regular_or_missing(argv[0])) {
+    std::fprintf(stderr, "myrtool dat: %s: not a regular file\n", argv[0]);
+    return 1;
   }
   std::vector<uint8_t> bytes = encode_data_file(entries);
   std::ofstream out(argv[0], std::ios::binary | std::ios::trunc);

@@ -55,6 +55,10 @@ Place place_of(const std::string& path) {
 // ---- reading files ------------------------------------------------------------------
 
 bool read_whole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  if (!is_regular_or_missing(path)) {
+    error = path + ": not a regular file";
+    return false;
+  }
   Place place = place_of(path);
   std::error_code ec;
   fs::path previous = fs::current_path();
@@ -195,6 +199,7 @@ int command_copy(const std::string& in, const std::string& out) {
   if (file_kind_of(out) != kind) return fail("copy: " + out + " must have the extension of " + in);
   std::string error;
   if (!load_file(in, kind, error)) return fail(error);
+  if (!is_regular_or_missing(out)) return fail(out + ": not a regular file");
   if (!save_file(out, kind, error)) return fail(error);
   return 0;
 }

@@ -50,7 +50,13 @@ void read_data_index() {
     data_index.entry_count = -1;
   }
   file_close(file);
-  take_io_result();
+  // No data file is no failure (the texts then come from plain files); one
+  // that is there but refused, such as a pipe, is shown.
+  if (io_result == kIoAccessDenied) {
+    report_io_error();
+  } else {
+    take_io_result();
+  }
 }
 
 // The entry of that upper-case name whose text can be read, or -1.
@@ -95,6 +101,23 @@ void load_disk_file(TextPanel& panel, std::string_view name) {
 void report_file_not_found() {
   screen_write(63, 4, 0x1E, "File not found!");
   error_beep();
+}
+
+// True when the file opens; otherwise the author is told why not: a missing
+// file in the sidebar, any other failure (a pipe, a folder) in the error box.
+bool disk_file_opens(std::string_view name) {
+  ByteFile file;
+  if (file_open_read(file, name)) {
+    file_close(file);
+    return true;
+  }
+  if (io_result == kIoFileNotFound) {
+    take_io_result();
+    report_file_not_found();
+  } else {
+    report_io_error();
+  }
+  return false;
 }
 
 }  // namespace
@@ -161,9 +184,7 @@ void panel_load(TextPanel& panel, std::string_view name, bool report_missing) {
     load_data_entry(panel, entry);
   } else if (refuse_name_outside_folder(wanted)) {
     return;
-  } else if (report_missing && !file_exists(wanted)) {
-    report_file_not_found();
-  } else {
+  } else if (!report_missing || disk_file_opens(wanted)) {
     load_disk_file(panel, wanted);
   }
 }

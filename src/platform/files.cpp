@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,77 +132,218 @@ bool resolve_or_fail(std::string_view name, std::string& resolved) {
   return !resolved.empty();
 }
 
-bool is_directory(int descriptor) {
-  struct stat info;
-  return fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
+// Every open is non-blocking, so a pipe or a device never holds the program:
+// such a file is refused once open, as only regular files hold a world or a text.
+int open_without_waiting(const std::string& path, int flags) {
+  return open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
 }
 
-// The mode a new file gets: the replaced file's, or what the umask allows.
-mode_t mode_for(const std::string& target) {
+// Keeps the descriptor when it is a regular file; otherwise closes it and
+// fails (a folder or a pipe cannot be a world, a board or a text).
+bool keep_if_regular(int descriptor) {
   struct stat info;
-  if (stat(target.c_str(), &info) == 0) return info.st_mode & 07777;
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+  if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return true;
+  }
+  close(descriptor);
+  fail(kIoAccessDenied);
+  return false;
+}
+
+bool open_regular_for_reading(ByteFile& file, const std::string& path) {
+  int descriptor = open_without_waiting(path, O_RDONLY);
+  if (descriptor < 0) {
+    fail_errno(errno, kIoFileNotFound);
+    return false;
+  }
+  if (!keep_if_regular(descriptor)) return false;
+  file.descriptor = descriptor;
+  return true;
+}
+
+// What is there under a name: nothing, a regular file, or something else.
+enum class Existing : uint8_t { kNothing, kRegular, kOther };
+Existing existing_kind(const std::string& path, struct stat& info) {
+  if (stat(path.c_str(), &info) != 0) return Existing::kNothing;
+  return S_ISREG(info.st_mode) ? Existing::kRegular : Existing::kOther;
+}
+
+std::string folder_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a name leads to: symbolic links are followed to the name they
+// finally give, which need not exist yet. A loop of links is left as it is,
+// for the open to refuse.
+std::string followed_links(const std::string& name) {
+  constexpr int kMostLinks = 40;
+  std::string path = name;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+    ssize_t length = readlink(path.c_str(), link.data(), link.size());
+    if (length <= 0 || static_cast<size_t>(length) >= link.size()) return path;
+    link.resize(static_cast<size_t>(length));
+    path = link.front() == '/' ? link : folder_of(path) + link;
+  }
+  return name;
 }
 
 bool create_in_place(ByteFile& file, const std::string& target, bool exclusive = false) {
-  int flags = exclusive ? O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-  int descriptor = open(target.c_str(), flags, 0666);
+  struct stat info;
+  if (!exclusive && existing_kind(target, info) == Existing::kOther) {
+    fail(kIoAccessDenied);
+    return false;
+  }
+  int flags = exclusive ? O_WRONLY | O_CREAT | O_EXCL : O_WRONLY | O_CREAT | O_TRUNC;
+  int descriptor = open_without_waiting(target, flags);
   if (descriptor < 0) {
     if (errno == EEXIST) fail(kIoFileExists);
     fail_errno(errno, kIoWriteFailed);
     return false;
   }
+  if (!keep_if_regular(descriptor)) return false;
   file.descriptor = descriptor;
   return true;
 }
 
-// Opens a hidden temporary file beside the target. A read-only target or a
-// directory of that name is refused as creating over it would be.
-bool create_safely(ByteFile& file, const std::string& target) {
-  struct stat info;
-  if (stat(target.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode) || access(target.c_str(), W_OK) != 0) {
-      fail(kIoAccessDenied);
-      return false;
-    }
-  }
-  std::string temporary = "." + target + ".XXXXXX";
-  int descriptor = mkstemp(temporary.data());
+// The new file takes the old one's owner and group, then its mode, which a
+// change of owner may have cut. False when the owner or group could not be
+// given (only root may give a file away).
+bool take_ownership_and_mode(int descriptor, const struct stat& old) {
+  bool owned = fchown(descriptor, old.st_uid, old.st_gid) == 0;
+  fchmod(descriptor, old.st_mode & 07777);
+  return owned;
+}
+
+void give_new_mode(int descriptor) {
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(descriptor, 0666 & ~mask);
+}
+
+// A folder that takes no new file, around a file the author may write: the
+// new contents are held in memory and copied into the file at close.
+bool create_in_memory(ByteFile& file) {
+  int descriptor = memfd_create("myr-save", MFD_CLOEXEC);
   if (descriptor < 0) {
     fail_errno(errno, kIoWriteFailed);
     return false;
   }
-  fchmod(descriptor, mode_for(target));
+  file.descriptor = descriptor;
+  file.write_back = true;
+  return true;
+}
+
+// Opens a hidden temporary file beside the target (the file a link names).
+// A read-only target, or one that is no regular file, is refused as creating
+// over it would be.
+bool create_safely(ByteFile& file, const std::string& name) {
+  file.target = followed_links(name);
+  struct stat info;
+  Existing existing = existing_kind(file.target, info);
+  if (existing == Existing::kOther || (existing == Existing::kRegular && access(file.target.c_str(), W_OK) != 0)) {
+    fail(kIoAccessDenied);
+    return false;
+  }
+  std::string folder = folder_of(file.target);
+  std::string temporary = folder + "." + file.target.substr(folder.size()) + ".XXXXXX";
+  int descriptor = mkstemp(temporary.data());
+  if (descriptor < 0) {
+    bool folder_refuses = errno == EACCES || errno == EPERM;
+    if (folder_refuses && existing == Existing::kRegular) return create_in_memory(file);
+    fail_errno(errno, kIoWriteFailed);
+    return false;
+  }
+  if (existing == Existing::kRegular) {
+    // Renaming over a file with other names would part it from them, and
+    // over one whose owner or group the new file cannot take would give
+    // the file away: both are written back into the file itself.
+    bool owned = take_ownership_and_mode(descriptor, info);
+    file.write_back = info.st_nlink > 1 || !owned;
+  } else {
+    give_new_mode(descriptor);
+  }
   fcntl(descriptor, F_SETFD, FD_CLOEXEC);
   file.descriptor = descriptor;
   file.temporary = temporary;
   return true;
 }
 
-// Makes a rename in the current directory last through a power cut.
-void sync_directory() {
-  int descriptor = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Makes a rename in the folder last through a power cut.
+void sync_folder(const std::string& folder) {
+  int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
   fsync(descriptor);
   close(descriptor);
 }
 
-// Flushes, closes and renames a safely created file over its target.
-bool commit(ByteFile& file) {
+// Copies all of `from` into `to`; false on the first failure.
+bool copy_contents(int from, int to) {
+  if (lseek(from, 0, SEEK_SET) != 0) return false;
+  uint8_t chunk[65536];
+  for (;;) {
+    ssize_t got = read(from, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = write(to, chunk + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        errno = put < 0 ? errno : ENOSPC;
+        return false;
+      }
+      done += put;
+    }
+  }
+}
+
+// Writes the finished contents into the target itself and flushes it. Only
+// once the target has been truncated can a failure cost it: then the
+// temporary, which holds the whole new contents, is kept.
+bool write_back_into_target(ByteFile& file, bool& keep_temporary) {
+  int target = open_without_waiting(file.target, O_WRONLY | O_TRUNC);
+  if (target < 0) {
+    fail_errno(errno, kIoWriteFailed);
+    return false;
+  }
+  keep_temporary = true;
+  bool ok = copy_contents(file.descriptor, target) && fsync(target) == 0;
+  if (!ok) fail_errno(errno, kIoWriteFailed);
+  if (close(target) != 0 && ok) {
+    fail_errno(errno, kIoWriteFailed);
+    ok = false;
+  }
+  keep_temporary = !ok;
+  return ok;
+}
+
+// Flushes a safely created file and puts it in the target's place: renamed
+// over it, or written into it. Always closes the file; removes the
+// temporary unless it holds the only whole copy of the new contents.
+void commit(ByteFile& file) {
   bool ok = fsync(file.descriptor) == 0;
   if (!ok) fail_errno(errno, kIoWriteFailed);
+  bool keep_temporary = false;
+  if (ok && file.write_back) ok = write_back_into_target(file, keep_temporary);
   if (close(file.descriptor) != 0 && ok) {
     fail_errno(errno, kIoWriteFailed);
     ok = false;
   }
-  if (ok && rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+  if (file.temporary.empty()) return;
+  if (ok && !file.write_back && rename(file.temporary.c_str(), file.target.c_str()) != 0) {
     fail_errno(errno, kIoWriteFailed);
     ok = false;
   }
-  if (ok) sync_directory();
-  return ok;
+  if (ok && !file.write_back) {
+    sync_folder(folder_of(file.target));
+  } else if (!keep_temporary) {
+    unlink(file.temporary.c_str());
+  }
 }
 
 }  // namespace
@@ -210,18 +352,13 @@ bool file_open_read(ByteFile& file, std::string_view name) {
   file = ByteFile{};
   std::string resolved;
   if (blocked() || !resolve_or_fail(name, resolved)) return false;
-  int descriptor = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    fail_errno(errno, kIoFileNotFound);
-    return false;
-  }
-  if (is_directory(descriptor)) {
-    close(descriptor);
-    fail(kIoAccessDenied);
-    return false;
-  }
-  file.descriptor = descriptor;
-  return true;
+  return open_regular_for_reading(file, resolved);
+}
+
+bool file_open_read_path(ByteFile& file, const std::string& path) {
+  file = ByteFile{};
+  if (blocked()) return false;
+  return open_regular_for_reading(file, path);
 }
 
 bool file_create(ByteFile& file, std::string_view name, ReplaceMode mode) {
@@ -326,9 +463,12 @@ void file_close(ByteFile& file) {
   if (file.mode == ReplaceMode::kSafely) {
     // An unread failure or a failed write means the new content is not
     // whole: the old file must stay.
-    bool whole = !file.write_failed && !blocked();
-    if (!whole) close(file.descriptor);
-    if (!whole || !commit(file)) unlink(file.temporary.c_str());
+    if (!file.write_failed && !blocked()) {
+      commit(file);
+    } else {
+      close(file.descriptor);
+      if (!file.temporary.empty()) unlink(file.temporary.c_str());
+    }
   } else if (close(file.descriptor) != 0) {
     fail_errno(errno, kIoWriteFailed);
   }
@@ -338,7 +478,8 @@ void file_close(ByteFile& file) {
 void file_discard(ByteFile& file) {
   if (file.descriptor < 0) return;
   close(file.descriptor);
-  unlink(file.mode == ReplaceMode::kSafely ? file.temporary.c_str() : file.target.c_str());
+  const std::string& written = file.mode == ReplaceMode::kSafely ? file.temporary : file.target;
+  if (!written.empty()) unlink(written.c_str());
   file = ByteFile{};
 }
 

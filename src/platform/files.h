@@ -50,14 +50,26 @@ enum class ReplaceMode : uint8_t {
 struct ByteFile {
   int descriptor = -1;
   ReplaceMode mode = ReplaceMode::kInPlace;
-  std::string target;      // kSafely: the name the file becomes on close
-  std::string temporary;   // kSafely: the name it is written under meanwhile
+  std::string target;      // kSafely: the file it becomes on close (a link followed)
+  std::string temporary;   // kSafely: the name it is written under meanwhile; empty
+                           // when held in memory
+  bool write_back = false;    // kSafely: copied into the target at close, not renamed
   bool write_failed = false;  // a write failed since it was created
 };
 
 // Opens an existing file for reading. False (and io_result set) on failure.
+// Only a regular file opens: a pipe, a device or a folder is refused with
+// kIoAccessDenied, and no open ever waits.
 bool file_open_read(ByteFile& file, std::string_view name);
-// Creates the file, replacing one of the same name in any letter case.
+// The same for a path outside the current directory (the program's own data).
+bool file_open_read_path(ByteFile& file, const std::string& path);
+// Creates the file, replacing one of the same name in any letter case. A
+// kSafely file replaces what a symbolic link names, not the link, and keeps
+// the old file's mode, owner and group. Where renaming would cost the file
+// something (it has other hard links) or is impossible (its folder takes no
+// new file, but the file may be written), the new contents are written in
+// full elsewhere first (beside it, or in memory) and copied into the file
+// itself at close, then flushed.
 bool file_create(ByteFile& file, std::string_view name, ReplaceMode mode = ReplaceMode::kInPlace);
 // Reads up to n bytes; returns how many were read. Reaching the end is not
 // a failure: the caller sees the shorter count.

@@ -1,8 +1,5 @@
 #include "platform/program_data.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -35,14 +32,10 @@ bool open_program_data(ByteFile& file, std::string_view name) {
   if (io_result != 0) return false;  // an unread failure holds every file operation
   if (file_open_read(file, name)) return true;
   if (name.empty() || name.find('/') != std::string_view::npos) return false;
+  // A file of that name that cannot be read (a pipe, say) is the author's,
+  // and is reported rather than passed over for the installed one.
+  if (io_result != kIoFileNotFound) return false;
   take_io_result();
   std::string path = (std::filesystem::path(program_data_directory(name)) / name).string();
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    io_result = kIoFileNotFound;
-    return false;
-  }
-  file = ByteFile{};
-  file.descriptor = descriptor;
-  return true;
+  return file_open_read_path(file, path);
 }

@@ -12,5 +12,6 @@
 std::string program_data_directory(std::string_view name);
 
 // Opens the named data file for reading from the current directory or else
-// from the data directory. False, with io_result set, when neither has it.
+// from the data directory. False, with io_result set, when neither has it,
+// or when the current directory's file is there but cannot be opened.
 bool open_program_data(ByteFile& file, std::string_view name);

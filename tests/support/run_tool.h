@@ -16,7 +16,8 @@ struct ToolOutcome {
 
 inline ToolOutcome run_tool(const std::string& arguments) {
   ToolOutcome outcome;
-  FILE* pipe = popen((kToolPath + " " + arguments + " 2>&1").c_str(), "r");
+  // A tool that waits for ever fails its test instead of holding it up.
+  FILE* pipe = popen(("timeout 20 " + kToolPath + " " + arguments + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return outcome;
   char chunk[256];
   while (size_t got = fread(chunk, 1, sizeof chunk, pipe)) outcome.output.append(chunk, got);

@@ -1,5 +1,6 @@
 // Runs the built myrtool on files made here and reads what it says.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -174,6 +175,20 @@ TEST_F(MyrtoolTest, ExitStatusSaysWhetherTheFileCouldBeUsed) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists("OUT.BRD"));
+}
+
+TEST_F(MyrtoolTest, APipeIsRefusedWithAMessageInsteadOfWaiting) {
+  ASSERT_EQ(mkfifo("PIPE.MYR", 0644), 0);
+  ASSERT_EQ(mkfifo("PIPE.HLP", 0644), 0);
+  for (const char* arguments : {"info PIPE.MYR", "check PIPE.MYR", "copy PIPE.MYR OUT.MYR", "copy HARBOR.MYR PIPE.MYR",
+                                "dat OUT.DAT PIPE.HLP"}) {
+    SCOPED_TRACE(arguments);
+    Outcome out = run_tool(arguments);
+    EXPECT_EQ(out.status, 1) << out.output;
+    EXPECT_NE(out.output.find("PIPE."), std::string::npos) << out.output;
+    EXPECT_NE(out.output.find("not a regular file"), std::string::npos) << out.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists("OUT.MYR"));
 }
 
 }  // namespace

@@ -400,10 +400,12 @@ TEST_F(WorldFilesTest, FailedSaveUnderANewNameLeavesNoFile) {
   EXPECT_TRUE(directory_names().empty());
 }
 
-TEST_F(WorldFilesTest, ReadOnlyDirectoryKeepsThePreviousFile) {
+TEST_F(WorldFilesTest, ReadOnlyFileInAReadOnlyDirectoryKeepsThePreviousFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory; the injected failure covers it";
   save_world("KEEP", ".MYR");
   std::vector<uint8_t> previous = read_bytes("KEEP.MYR");
+  // A writable file would be written in place; this one may not be written at all.
+  std::filesystem::permissions("KEEP.MYR", std::filesystem::perms(0444));
   std::filesystem::permissions(".", std::filesystem::perms(0555));
   board.name.assign("Changed");
   with_error_box([] { save_world_on_screen("KEEP", ".MYR"); });
