@@ -95,10 +95,10 @@ void report_refused_board(const char* reason) {
 }
 
 void import_board() {
-  std::string name = choose_file("MYR Boards", kBoardExtension, boards_list_position);
-  if (name.empty()) return;
-  transfer_file_name.assign(name);
-  FileResult result = load_board_file(transfer_file_name.str() + kBoardExtension);
+  ChosenFile chosen = choose_file("MYR Boards", kBoardExtension, boards_list_position);
+  if (chosen.name.empty()) return;
+  transfer_file_name.assign(chosen.name);
+  FileResult result = load_board_file(chosen.name + chosen.extension);
   report_file_error(result.code);
   if (result.outcome == FileOutcome::kTooLarge) report_refused_board("Board too large!");
   if (result.outcome == FileOutcome::kOutOfMemory) report_refused_board("Out of memory!");

@@ -1,6 +1,7 @@
 #include "panels/file_lists.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/input.h"
@@ -22,18 +23,24 @@ constexpr const char* kExitLine = "Exit";
 constexpr uint8_t kDissolveCharacter = 219;
 constexpr uint8_t kDissolveColour = 0x44;
 
-// Fills the panel with the names of the matching files, extension removed.
-// The search gives them in name order without regard to case, so a list
-// looks the same every time whatever order the directory keeps.
-void add_matching_files(TextPanel& panel, std::string_view extension) {
+// Fills the panel with the names of the matching files, extension removed,
+// and gives their stored names in the same order. The search gives them in
+// name order without regard to case, so a list looks the same every time
+// whatever order the directory keeps. A name cut to fit a list item would
+// name no file, so such names are not listed.
+std::vector<std::string> add_matching_files(TextPanel& panel, std::string_view extension) {
+  std::vector<std::string> stored;
   DirectorySearch search;
   FoundFile found;
   std::string pattern = "*" + std::string(extension);
   for (bool more = find_first(search, pattern, found); more; more = find_next(search, found)) {
     if (found.attributes & kAttributeDirectory) continue;
     size_t keep = found.name.size() > extension.size() ? found.name.size() - extension.size() : 0;
+    if (keep > static_cast<size_t>(kPanelItemLength)) continue;
     panel_add_item(panel, std::string_view(found.name).substr(0, keep));
+    stored.push_back(found.name);
   }
+  return stored;
 }
 
 }  // namespace
@@ -48,20 +55,22 @@ bool file_exists(std::string_view name) {
   return true;
 }
 
-std::string choose_file(std::string_view title, std::string_view extension, int& remembered_position) {
+ChosenFile choose_file(std::string_view title, std::string_view extension, int& remembered_position) {
   TextPanel panel;
   panel_reset(panel);
   panel.title = std::string(title);
   panel.link_label.clear();
-  add_matching_files(panel, extension);
+  std::vector<std::string> stored = add_matching_files(panel, extension);
   panel_add_item(panel, kExitLine);
   panel.position = static_cast<int16_t>(std::clamp<int>(remembered_position, 1, panel.line_count));
   panel_open_window(panel);
   panel_run(panel, PANEL_CHOICE);
   panel_close_window(panel);
-  std::string chosen;
-  if (!panel_cancelled && panel.position != panel.line_count) {
-    chosen = std::string(panel_line(panel, panel.position));
+  ChosenFile chosen;
+  size_t index = static_cast<size_t>(panel.position - 1);
+  if (!panel_cancelled && panel.position != panel.line_count && index < stored.size()) {
+    chosen.name = std::string(panel_line(panel, panel.position));
+    chosen.extension = stored[index].substr(chosen.name.size());
     remembered_position = panel.position;
   }
   panel_clear(panel);
@@ -98,9 +107,12 @@ bool prompt_save_world(std::string_view title, TextField<50>& file_name) {
   std::string name = file_name.str();
   prompt_string(title, kWorldExtension, name, FIELD_NAME);
   if (input.key == KEY_ESCAPE || name.empty()) return false;
+  // The world goes back to the very file it came from; a new name is a file
+  // of the usual extension.
+  if (name != file_name.str()) world_file_extension = kWorldExtension;
   file_name.assign(name);
   world_header.world_name.assign(name);
-  return static_cast<bool>(save_world_on_screen(name, kWorldExtension));
+  return static_cast<bool>(save_world_on_screen(name, world_file_extension));
 }
 
 bool prompt_load_world() {
@@ -108,10 +120,10 @@ bool prompt_load_world() {
   // room for it and is obtained again at the same size afterwards.
   uint16_t buffer_size = io_buffer.size;
   io_buffer_release();
-  std::string name = choose_file("MYR Worlds", kWorldExtension, worlds_list_position);
+  ChosenFile chosen = choose_file("MYR Worlds", kWorldExtension, worlds_list_position);
   io_buffer_obtain(buffer_size);
-  if (name.empty()) return false;
-  bool loaded = static_cast<bool>(load_world_on_screen(name, kWorldExtension));
+  if (chosen.name.empty()) return false;
+  bool loaded = static_cast<bool>(load_world_on_screen(chosen.name, chosen.extension));
   // A damaged file opens mended; the author is told so before going on.
   if (loaded && first_mended_board() >= 0) show_sidebar_notice("Damaged boards", "were mended");
   if (!loaded) {

@@ -11,11 +11,21 @@
 // True when the named file can be opened for reading (closed again at once).
 bool file_exists(std::string_view name);
 
+// A file chosen from a list: its name without the extension, and the
+// extension in the letter case it is stored in, so that the very file
+// chosen is the one opened even beside one whose name differs only in case.
+struct ChosenFile {
+  std::string name;       // empty for "Exit" or Esc
+  std::string extension;
+};
+
 // Lists the current directory's files with the extension (without it) and a
-// last line "Exit", starting on the remembered line. Returns the chosen name,
-// or empty for "Exit" or Esc (panel_cancelled tells Esc apart). The
-// remembered line changes only when a file is chosen.
-std::string choose_file(std::string_view title, std::string_view extension, int& remembered_position);
+// last line "Exit", starting on the remembered line. Only names that can be
+// opened as listed are shown (a name longer than a list item is left out).
+// Returns the chosen file, or an empty name for "Exit" or Esc
+// (panel_cancelled tells Esc apart). The remembered line changes only when a
+// file is chosen.
+ChosenFile choose_file(std::string_view title, std::string_view extension, int& remembered_position);
 
 // Loads the world in name + extension the way the author sees it:
 // "Loading....." with its progress on the sidebar, then the error box or the

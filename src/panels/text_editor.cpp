@@ -56,10 +56,10 @@ void pick_custom_character(TextEditState& edit) {
 
 // Ctrl-O: replaces the text by a file from the list of the run's extension.
 void open_into_editor(TextEditState& edit, TextPanel& panel) {
-  std::string name = choose_file("Text Files", edit.extension, text_files_list_position);
-  if (!panel_cancelled && !name.empty()) {
+  ChosenFile chosen = choose_file("Text Files", edit.extension, text_files_list_position);
+  if (!panel_cancelled && !chosen.name.empty()) {
     panel_clear(panel);
-    panel_load(panel, "*" + name + edit.extension, true);
+    panel_load(panel, "*" + chosen.name + chosen.extension, true);
     take_panel_lines(edit, panel);
     if (edit.lines.empty()) edit.lines.emplace_back();
     clear_selection(edit);

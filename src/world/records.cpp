@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "world/byte_order.h"
+#include "world/world_files.h"
 
 BoardState board;
 WorldHeader world_header;
 BoardStore board_store;
 TextField<50> world_file_name;
+std::string world_file_extension = kWorldExtension;
 TextField<50> transfer_file_name;
 bool editing_catalog = false;
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "world/text_field.h"
@@ -133,6 +134,7 @@ extern BoardState board;              // the open board
 extern WorldHeader world_header;
 extern BoardStore board_store;
 extern TextField<50> world_file_name;     // last loaded world, no extension
+extern std::string world_file_extension;  // its extension in the letter case stored
 extern TextField<50> transfer_file_name;  // default board transfer name
 extern bool editing_catalog;              // the editing catalog is installed
 

@@ -2,6 +2,7 @@
 
 #include "world/board_store.h"
 #include "world/records.h"
+#include "world/world_files.h"
 
 std::array<RememberedParams, kElementCount> remembered_params;
 int worlds_list_position = 1;
@@ -58,6 +59,7 @@ void new_world() {
   change_board(0);
   board.name.assign("Title screen");
   world_file_name.length = 0;
+  world_file_extension = kWorldExtension;
   world_header.world_name.length = 0;
 }
 

@@ -160,6 +160,7 @@ FileResult load_world(std::string_view name, std::string_view extension, const s
   if (current < 0 || current > board_store.last_board) current = 0;
   unpack_board(current);
   world_file_name.assign(name);
+  world_file_extension = std::string(extension);
   return result;
 }
 

@@ -40,10 +40,10 @@ class FileListsTest : public testing::Test {
   TempDirectory directory;
 
   std::string choose(int& remembered) {
-    std::string chosen = "unset";
+    ChosenFile chosen{"unset", ""};
     EXPECT_EQ(test.run([&] { chosen = choose_file("MYR Worlds", ".MYR", remembered); }), RunEnd::kReturned)
         << screen_dump();
-    return chosen;
+    return chosen.name;
   }
 };
 
