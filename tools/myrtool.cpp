@@ -220,6 +220,7 @@ int command_check(const std::string& path) {
   if (!load_file(path, kind, error)) return fail(error);
   if (const char* problem = world_consistency_problem()) return fail(path + ": once loaded, " + problem);
   for (const std::string& note : result.notes) std::printf("%s: note: %s\n", path.c_str(), note.c_str());
+  for (const std::string& warning : result.warnings) std::printf("%s: warning: %s\n", path.c_str(), warning.c_str());
   std::printf("%s: ok\n", path.c_str());
   return 0;
 }

@@ -19,6 +19,19 @@ void problem(CheckResult& result, uint32_t offset, std::string what, bool fatal 
   result.problems.push_back({offset, std::move(what), fatal});
 }
 
+// Links naming no actor load and save as stored, and nothing follows them;
+// they are worth a word all the same, as a program that did follow them
+// would find nothing there.
+void warn_of_dangling_links(CheckResult& result, const std::string& name) {
+  for (int i = 0; i <= board.actor_count; ++i) {
+    for (int16_t link : {board.actors[i].link_a, board.actors[i].link_b}) {
+      if (link >= -1 && link <= board.actor_count) continue;
+      result.warnings.push_back(name + ": actor " + std::to_string(i) + " has a link to " + std::to_string(link) +
+                                ", which names no actor (kept as stored)");
+    }
+  }
+}
+
 // Checks one entry at `pos` (size, then the board) and returns the offset
 // after it. `last` applies the loader's last-board repair.
 uint32_t check_entry(CheckResult& result, const std::vector<uint8_t>& bytes, uint32_t pos, int number,
@@ -41,6 +54,7 @@ uint32_t check_entry(CheckResult& result, const std::vector<uint8_t>& bytes, uin
   if (left < size) problem(result, pos + 2 + left, name + ": the file ends inside the board");
   UnpackReport report = unpack_board_bytes(bytes.data() + pos + 2, have);
   if (!report.ok()) problem(result, pos + 2 + report.offset, name + ": " + report.problem);
+  warn_of_dangling_links(result, name);
   return pos + 2 + std::min(size, left);
 }
 

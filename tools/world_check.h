@@ -19,6 +19,7 @@ struct CheckProblem {
 struct CheckResult {
   std::vector<CheckProblem> problems;
   std::vector<std::string> notes;  // repairs the loader makes, not faults
+  std::vector<std::string> warnings;  // odd but harmless: kept as stored
   bool loadable() const;
 };
 

@@ -358,21 +358,6 @@ void read_actors(BoundedReader& reader) {
   }
 }
 
-// A link naming no actor of the board is no link: nothing may follow it
-// out of the table.
-void mend_links(BoundedReader& reader) {
-  auto mend = [&](int16_t& link) {
-    if (link < -1 || link > board.actor_count) {
-      reader.fault("a link names no actor");
-      link = -1;
-    }
-  };
-  for (int i = 0; i <= board.actor_count; ++i) {
-    mend(board.actors[i].link_a);
-    mend(board.actors[i].link_b);
-  }
-}
-
 }  // namespace
 
 UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length) {
@@ -387,8 +372,9 @@ UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length) {
   board.settings.encode(settings);
   reader.take(settings, BoardSettings::kStoredSize, "the settings are cut short");
   board.settings.decode(settings);
+  // Links are kept as stored, whatever they name: they are data carried in
+  // the actor records, and nothing here follows them.
   read_actors(reader);
-  mend_links(reader);
   return reader.report;
 }
 

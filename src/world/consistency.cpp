@@ -9,11 +9,6 @@
 
 namespace {
 
-bool links_in_range(const Actor& actor, int count) {
-  auto valid = [count](int16_t link) { return link >= -1 && link <= count; };
-  return valid(actor.link_a) && valid(actor.link_b);
-}
-
 // Shared texts are shared by identity; every holder must read the same length.
 bool sharers_agree(int i) {
   const Actor& actor = board.actors[i];
@@ -24,10 +19,9 @@ bool sharers_agree(int i) {
   return true;
 }
 
-const char* actor_problem(int i, int count) {
+const char* actor_problem(int i) {
   const Actor& actor = board.actors[i];
   if (!on_board_grid(actor.x, actor.y)) return "an actor stands outside the board";
-  if (!links_in_range(actor, count)) return "a link names no actor";
   if (actor.program_length < 0) return "a program is still shared by number";
   if (actor.program_length > 0 &&
       (!actor.program || actor.program->size() < static_cast<size_t>(actor.program_length))) {
@@ -85,7 +79,7 @@ const char* board_consistency_problem() {
   int count = board.actor_count;
   if (count < 0 || count > kMaxActorIndex) return "the actor count is outside 0..151";
   for (int i = 0; i <= count; ++i) {
-    if (const char* problem = actor_problem(i, count)) return problem;
+    if (const char* problem = actor_problem(i)) return problem;
   }
   if (!border_ring_intact()) return "the border ring is broken";
   if (packed_board_size() > static_cast<uint32_t>(kMaxPackedBoardSize)) return "the board is too large to store";

@@ -4,9 +4,9 @@
 // Used by the tests and by `myrtool check`.
 
 // The first fault of the open board, or null: the actor count in 0..151,
-// every actor on the board grid, links naming an actor or -1, program texts
-// as long as their lengths and shared texts agreeing on theirs, the border
-// ring intact, and the board small enough to store.
+// every actor on the board grid, program texts as long as their lengths and
+// shared texts agreeing on theirs, the border ring intact, and the board
+// small enough to store. Links may hold any value: nothing follows them.
 const char* board_consistency_problem();
 
 // The first fault of the whole world, or null: the board count and the

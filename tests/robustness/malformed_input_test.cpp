@@ -82,8 +82,6 @@ TEST_F(MalformedInputTest, EachFaultIsNamedAndTheBoardThatOpensHoldsTogether) {
       {"text longer than the board", [&](auto& b, auto& t) { put(b, t.actor(1) + kProgramLength, 32767); },
        "a program text runs past the end"},
       {"actor off the grid", [&](auto& b, auto& t) { b[t.actor(3)] = 200; }, "an actor stands outside the board"},
-      {"link past the table", [&](auto& b, auto& t) { put(b, t.actor(3) + kLinkA, 4); }, "a link names no actor"},
-      {"link below -1", [&](auto& b, auto& t) { put(b, t.actor(1) + kLinkA, -2); }, "a link names no actor"},
   };
   for (const Damage& damage : cases) {
     SCOPED_TRACE(damage.name);
@@ -100,6 +98,32 @@ TEST_F(MalformedInputTest, EachFaultIsNamedAndTheBoardThatOpensHoldsTogether) {
   }
 }
 
+TEST_F(MalformedInputTest, LinksNamingNoActorAreKeptAsStored) {
+  const int16_t values[] = {4, 151, 32767, -2, -32768};
+  for (int16_t value : values) {
+    SCOPED_TRACE(value);
+    std::vector<uint8_t> bytes = stored;
+    put_i16(bytes.data() + actor(3) + kLinkA, value);
+    put_i16(bytes.data() + actor(1) + kLinkA + 2, value);
+    UnpackReport report = unpack_board_bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_TRUE(report.ok()) << "nothing is mended: " << report.problem;
+    EXPECT_EQ(board.actors[3].link_a, value);
+    EXPECT_EQ(board.actors[1].link_b, value);
+    EXPECT_EQ(board_consistency_problem(), nullptr) << "a link may hold any value";
+    // Stored again, the board is the bytes it came from.
+    pack_board();
+    EXPECT_EQ(std::vector<uint8_t>(board_store.blocks[0].data.get(),
+                                   board_store.blocks[0].data.get() + board_store.sizes[0]),
+              bytes);
+    unpack_board(0);
+    // Removing actors with such links about stays safe and leaves the table whole.
+    remove_actor(2);
+    remove_actor(1);
+    EXPECT_EQ(board.actor_count, 1);
+    EXPECT_EQ(board_consistency_problem(), nullptr);
+  }
+}
+
 TEST_F(MalformedInputTest, TheCheckerCatchesEachKindOfFault) {
   struct Fault {
     const char* name;
@@ -109,7 +133,6 @@ TEST_F(MalformedInputTest, TheCheckerCatchesEachKindOfFault) {
   const std::vector<Fault> faults = {
       {"actor count", [] { board.actor_count = 152; }, "the actor count is outside 0..151"},
       {"actor off the grid", [] { board.actors[2].x = 62; }, "an actor stands outside the board"},
-      {"link", [] { board.actors[1].link_b = 4; }, "a link names no actor"},
       {"share by number", [] { board.actors[2].program_length = -1; }, "a program is still shared by number"},
       {"text lost", [] { board.actors[1].program.reset(); }, "a program text is shorter than its length"},
       {"sharers disagree", [] { board.actors[2].program_length = 39; },

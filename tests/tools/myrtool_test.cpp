@@ -82,6 +82,23 @@ TEST_F(MyrtoolTest, CopyKeepsABoardOfRunsOf256AtTheSizeLimit) {
   }
 }
 
+TEST_F(MyrtoolTest, LinksNamingNoActorAreCopiedAsStoredAndCheckWarnsOfThem) {
+  board.actors[1].link_a = 9;
+  board.actors[2].link_b = -7;
+  save_world("LINKS", ".MYR");
+  std::vector<uint8_t> stored = read_bytes("LINKS.MYR");
+  Outcome out = run_tool("copy LINKS.MYR COPY.MYR");
+  EXPECT_EQ(out.status, 0) << out.output;
+  EXPECT_EQ(out.output, "");
+  EXPECT_EQ(read_bytes("COPY.MYR"), stored) << "the links are not rewritten";
+  out = run_tool("check LINKS.MYR");
+  EXPECT_EQ(out.status, 0) << out.output;
+  EXPECT_EQ(out.output,
+            "LINKS.MYR: warning: board 1: actor 1 has a link to 9, which names no actor (kept as stored)\n"
+            "LINKS.MYR: warning: board 1: actor 2 has a link to -7, which names no actor (kept as stored)\n"
+            "LINKS.MYR: ok\n");
+}
+
 TEST_F(MyrtoolTest, CopyRefusesMixedKindsAndMissingFiles) {
   for (const char* arguments : {"copy HARBOR.MYR X.BRD", "copy NOWHERE.MYR X.MYR", "info NOWHERE.MYR",
                                 "info NOTES.TXT", "check NOWHERE.BRD"}) {
