@@ -73,8 +73,7 @@ std::string parse(const std::vector<std::string>& args, RenderRequest& request) 
         request.output = value;
       } else if (arg == "-b") {
         if (!parse_number(value, request.board)) return "-b takes a board number, not " + value;
-      } else if (!parse_number(value, request.scale) ||
-                 (request.scale != 1 && request.scale != 2 && request.scale != 4 && request.scale != 8)) {
+      } else if (!parse_number(value, request.scale) || !valid_scale(request.scale)) {
         return "--scale takes 1, 2, 4 or 8, not " + value;
       }
     } else if (arg == "--sidebar") {
@@ -145,10 +144,6 @@ bool write_text(const std::string& path, const std::string& text, std::string& e
   return false;
 }
 
-bool write_picture(const PixelImage& image, const std::string& path, int scale, std::string& error) {
-  return write_png(scale > 1 ? shrink(image, scale) : image, path, error);
-}
-
 bool write_all(const RenderRequest& request, std::string& error) {
   std::error_code ec;
   fs::create_directories(request.output, ec);
@@ -158,8 +153,7 @@ bool write_all(const RenderRequest& request, std::string& error) {
   }
   fs::path directory(request.output);
   for (int n = 0; n <= board_store.last_board; ++n) {
-    if (!write_picture(rasterise(draw_board(n, request)), directory / board_file_name(n, ".png"), request.scale,
-                       error) ||
+    if (!write_png(rasterise(draw_board(n, request), request.scale), directory / board_file_name(n, ".png"), error) ||
         !write_text(directory / board_file_name(n, ".html"), board_page(n, request), error)) {
       return false;
     }
@@ -175,14 +169,14 @@ bool write_output(const RenderRequest& request, std::string& error) {
   if (request.map) {
     WorldMap map = lay_out_world_map(world_exits());
     if (request.kind == OutputKind::kPng) {
-      return write_picture(draw_world_map(map, request.look), request.output, request.scale, error);
+      return write_png(draw_world_map(map, request.look, request.scale), request.output, error);
     }
     std::string title = cp437_to_utf8(world_header.world_name.str()) + " - world map";
     return write_text(request.output, html_page(title, world_map_html(map, request.look), kWorldMapStyle), error);
   }
   int n = request.board >= 0 ? request.board : world_header.current_board;
   if (request.kind == OutputKind::kPng) {
-    return write_picture(rasterise(draw_board(n, request)), request.output, request.scale, error);
+    return write_png(rasterise(draw_board(n, request), request.scale), request.output, error);
   }
   return write_text(request.output, board_page(n, request), error);
 }

@@ -1,10 +1,10 @@
 #include "export/raster.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <memory>
 
 #include "export/font.h"
 #include "platform/terminal/colour_mode.h"
@@ -35,7 +35,7 @@ uint8_t background_of(uint8_t attribute) {
   return video.blink_enabled ? (attribute >> 4) & 0x07 : attribute >> 4;
 }
 
-void draw_cell_pixels(const ScreenCell& cell, PixelImage& image, int left, int top) {
+void draw_full_size(const ScreenCell& cell, PixelImage& image, int left, int top) {
   const uint8_t* glyph = glyph_bitmap(cell.character);
   uint64_t ink = spread(cell.attribute & 0x0F);
   uint64_t paper = spread(background_of(cell.attribute));
@@ -47,60 +47,88 @@ void draw_cell_pixels(const ScreenCell& cell, PixelImage& image, int left, int t
   }
 }
 
-}  // namespace
+// For one scale, the ink pixels of every glyph's blocks, block rows top
+// first: a shrunk cell's pixel is its block's ink and paper in proportion,
+// so the glyph need not be drawn at full size first.
+struct InkCounts {
+  int scale = 0;
+  int across = 0, down = 0;     // blocks of a cell
+  std::vector<uint8_t> counts;  // [glyph][block]
+};
 
-PixelImage blank_image(int width, int height) {
-  return PixelImage{.form = PixelImage::Form::kIndexed, .width = width, .height = height,
-                    .pixels = std::vector<uint8_t>(static_cast<size_t>(width) * height, 0)};
+const InkCounts& ink_counts(int scale) {
+  static std::array<std::unique_ptr<InkCounts>, 4> tables;  // scales 1, 2, 4, 8
+  std::unique_ptr<InkCounts>& table = tables[std::countr_zero(static_cast<unsigned>(scale))];
+  if (table) return *table;
+  table = std::make_unique<InkCounts>();
+  table->scale = scale;
+  table->across = kGlyphWidth / scale;
+  table->down = kGlyphHeight / scale;
+  table->counts.assign(static_cast<size_t>(256) * table->across * table->down, 0);
+  for (int code = 0; code < 256; ++code) {
+    const uint8_t* glyph = glyph_bitmap(static_cast<uint8_t>(code));
+    uint8_t* blocks = &table->counts[static_cast<size_t>(code) * table->across * table->down];
+    for (int y = 0; y < kGlyphHeight; ++y) {
+      for (int x = 0; x < kGlyphWidth; ++x) {
+        if ((glyph[y] & (0x80 >> x)) != 0) ++blocks[(y / scale) * table->across + x / scale];
+      }
+    }
+  }
+  return *table;
 }
 
-void draw_cells(const CellPicture& picture, PixelImage& image, int left, int top) {
-  assert(image.form == PixelImage::Form::kIndexed && "cells are drawn into an indexed image");
-  assert(left + picture.columns * kGlyphWidth <= image.width && top + picture.rows * kGlyphHeight <= image.height);
-  for (int y = 0; y < picture.rows; ++y) {
-    for (int x = 0; x < picture.columns; ++x) {
-      draw_cell_pixels(picture.at(x, y), image, left + x * kGlyphWidth, top + y * kGlyphHeight);
+void draw_shrunk(const ScreenCell& cell, PixelImage& image, int left, int top, const InkCounts& table) {
+  RgbColour ink = pc_palette(cell.attribute & 0x0F);
+  RgbColour paper = pc_palette(background_of(cell.attribute));
+  int area = table.scale * table.scale;
+  const uint8_t* blocks = &table.counts[static_cast<size_t>(cell.character) * table.across * table.down];
+  auto mix = [area](int ink_pixels, uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((ink_pixels * a + (area - ink_pixels) * b + area / 2) / area);
+  };
+  for (int by = 0; by < table.down; ++by) {
+    uint8_t* out = image.pixels.data() + (static_cast<size_t>(top + by) * image.width + left) * 3;
+    for (int bx = 0; bx < table.across; ++bx, out += 3) {
+      int count = blocks[by * table.across + bx];
+      out[0] = mix(count, ink.red, paper.red);
+      out[1] = mix(count, ink.green, paper.green);
+      out[2] = mix(count, ink.blue, paper.blue);
     }
   }
 }
 
-PixelImage rasterise(const CellPicture& picture) {
-  PixelImage image = blank_image(picture.columns * kGlyphWidth, picture.rows * kGlyphHeight);
-  draw_cells(picture, image, 0, 0);
+}  // namespace
+
+bool valid_scale(int scale) { return scale == 1 || scale == 2 || scale == 4 || scale == 8; }
+
+PixelImage blank_image(int width, int height, int scale) {
+  assert(valid_scale(scale));
+  PixelImage image{.form = scale == 1 ? PixelImage::Form::kIndexed : PixelImage::Form::kRgb, .scale = scale,
+                   .width = (width + scale - 1) / scale, .height = (height + scale - 1) / scale, .pixels = {}};
+  image.pixels.assign(static_cast<size_t>(image.width) * image.height * (scale == 1 ? 1 : 3), 0);
   return image;
 }
 
-PixelImage shrink(const PixelImage& image, int factor) {
-  assert(image.form == PixelImage::Form::kIndexed && factor >= 1);
-  int width = (image.width + factor - 1) / factor;
-  int height = (image.height + factor - 1) / factor;
-  PixelImage small{.form = PixelImage::Form::kRgb, .width = width, .height = height,
-                   .pixels = std::vector<uint8_t>(static_cast<size_t>(width) * height * 3)};
-  std::array<RgbColour, 16> palette{};
-  for (int c = 0; c < 16; ++c) palette[c] = pc_palette(c);
-  std::vector<uint32_t> sums(static_cast<size_t>(width) * 3);
-  for (int y = 0; y < height; ++y) {
-    std::fill(sums.begin(), sums.end(), 0);
-    int first_row = y * factor;
-    int rows = std::min(factor, image.height - first_row);
-    for (int r = 0; r < rows; ++r) {
-      const uint8_t* in = image.pixels.data() + static_cast<size_t>(first_row + r) * image.width;
-      for (int x = 0; x < image.width; ++x) {
-        const RgbColour& colour = palette[in[x]];
-        uint32_t* sum = &sums[static_cast<size_t>(x / factor) * 3];
-        sum[0] += colour.red;
-        sum[1] += colour.green;
-        sum[2] += colour.blue;
-      }
-    }
-    uint8_t* out = small.pixels.data() + static_cast<size_t>(y) * width * 3;
-    for (int x = 0; x < width; ++x) {
-      uint32_t count = static_cast<uint32_t>(rows * std::min(factor, image.width - x * factor));
-      for (int channel = 0; channel < 3; ++channel) {
-        uint32_t sum = sums[static_cast<size_t>(x) * 3 + channel];
-        out[x * 3 + channel] = static_cast<uint8_t>((sum + count / 2) / count);
+void draw_cells(const CellPicture& picture, PixelImage& image, int left, int top) {
+  int scale = image.scale;
+  assert(left % kGlyphWidth == 0 && top % kGlyphHeight == 0 && "cells start on the cell grid");
+  assert((left + picture.columns * kGlyphWidth) / scale <= image.width &&
+         (top + picture.rows * kGlyphHeight) / scale <= image.height && "the cells fit the image");
+  const InkCounts* table = scale == 1 ? nullptr : &ink_counts(scale);
+  for (int y = 0; y < picture.rows; ++y) {
+    for (int x = 0; x < picture.columns; ++x) {
+      int cell_left = (left + x * kGlyphWidth) / scale;
+      int cell_top = (top + y * kGlyphHeight) / scale;
+      if (table == nullptr) {
+        draw_full_size(picture.at(x, y), image, cell_left, cell_top);
+      } else {
+        draw_shrunk(picture.at(x, y), image, cell_left, cell_top, *table);
       }
     }
   }
-  return small;
+}
+
+PixelImage rasterise(const CellPicture& picture, int scale) {
+  PixelImage image = blank_image(picture.columns * kGlyphWidth, picture.rows * kGlyphHeight, scale);
+  draw_cells(picture, image, 0, 0);
+  return image;
 }

@@ -113,11 +113,11 @@ std::string board_file_name(int n, const char* extension) {
 
 // ---- pixels -------------------------------------------------------------------------
 
-PixelImage draw_world_map(const WorldMap& map, BoardLook look) {
+PixelImage draw_world_map(const WorldMap& map, BoardLook look, int scale) {
   size_t left_rows = (map.left_over.size() + map.left_over_per_row - 1) / map.left_over_per_row;
   int width = std::max(map.columns, map.left_over.empty() ? 1 : map.left_over_per_row) * kBoardPixelWidth;
   int height = map.rows * kBoardPixelHeight + static_cast<int>(left_rows) * (kCaptionHeight + kBoardPixelHeight);
-  PixelImage image = blank_image(width, height);
+  PixelImage image = blank_image(width, height, scale);
   std::vector<const MapSpot*> spot_of(static_cast<size_t>(board_store.last_board) + 1, nullptr);
   for (const MapSpot& spot : map.placed) spot_of[spot.board] = &spot;
   std::vector<int> left_index(spot_of.size(), -1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "export/font.h"
+#include "platform/terminal/colour_mode.h"
 
 namespace {
 
@@ -25,15 +26,38 @@ TEST(RasterTest, CellIsItsGlyphInkOnPaperAndBlinkKeepsTheLowBackground) {
   EXPECT_EQ(image.pixels[8], 12);
 }
 
-TEST(RasterTest, ShrinkAveragesBlocksAndPartBlocksAtTheEdges) {
-  // 3 x 2 pixels: black, white, yellow / white, white, yellow.
-  PixelImage image = blank_image(3, 2);
-  image.pixels = {0, 15, 14, 15, 15, 14};
-  PixelImage small = shrink(image, 2);
-  ASSERT_EQ(small.form, PixelImage::Form::kRgb);
-  ASSERT_EQ(small.width, 2);
-  ASSERT_EQ(small.height, 1);
-  EXPECT_EQ(small.pixels, (std::vector<uint8_t>{191, 191, 191, 0xFF, 0xFF, 0x55}));  // 3 x 255 / 4 rounds to 191
+// A shrunk picture is the full-size one with every block averaged (rounded
+// to the nearest level), for every glyph in two colours and every scale.
+TEST(RasterTest, ShrunkPixelsAreTheAveragesOfTheFullSizeBlocks) {
+  CellPicture picture{.columns = 256, .rows = 1, .cells = {}};
+  for (int code = 0; code < 256; ++code) {
+    picture.cells.push_back(ScreenCell{static_cast<uint8_t>(code), static_cast<uint8_t>(code % 2 ? 0x1E : 0x4B)});
+  }
+  PixelImage full = rasterise(picture);
+  for (int scale : {2, 4, 8}) {
+    SCOPED_TRACE(scale);
+    PixelImage small = rasterise(picture, scale);
+    ASSERT_EQ(small.form, PixelImage::Form::kRgb);
+    ASSERT_EQ(small.width, full.width / scale);
+    ASSERT_EQ(small.height, 16 / scale);
+    int wrong = 0;
+    for (int y = 0; y < small.height; ++y) {
+      for (int x = 0; x < small.width; ++x) {
+        for (int channel = 0; channel < 3; ++channel) {
+          int sum = 0;
+          for (int dy = 0; dy < scale; ++dy) {
+            for (int dx = 0; dx < scale; ++dx) {
+              RgbColour colour = pc_palette(full.pixels[(y * scale + dy) * full.width + x * scale + dx]);
+              sum += channel == 0 ? colour.red : channel == 1 ? colour.green : colour.blue;
+            }
+          }
+          int area = scale * scale;
+          if (small.pixels[(y * small.width + x) * 3 + channel] != (sum + area / 2) / area) ++wrong;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace
