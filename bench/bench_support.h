@@ -11,6 +11,7 @@
 #include "elements/catalog.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/video.h"
+#include "startup/startup.h"
 #include "world/board_store.h"
 #include "world/world.h"
 
@@ -18,6 +19,7 @@
 // editing catalog and the editor's start state, as the editor enters.
 inline void start_editing_session() {
   install_headless_backend();
+  connect_layers();
   video_init();
   io_buffer_obtain(kIoBufferStartSize);
   new_world();

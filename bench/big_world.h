@@ -9,6 +9,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/video.h"
+#include "startup/startup.h"
 #include "world/board_store.h"
 #include "world/records.h"
 #include "world/world.h"
@@ -34,6 +35,7 @@ inline void fill_big_world_board(std::mt19937& random) {
 // Replaces the world in memory by 256 such boards, the same on every run.
 inline void make_big_world() {
   install_headless_backend();
+  connect_layers();
   video_init();
   input_init();
   io_buffer_obtain(kIoBufferStartSize);

@@ -125,7 +125,9 @@ bool disk_file_opens(std::string_view name) {
 void data_index_reset() {
   data_file_name.clear();
   data_index = DataFileIndex{};
-  // The viewer reaches the files of "-" links and the printer through here.
+}
+
+void install_panel_services() {
   panel_services.load = panel_load;
   panel_services.print = panel_print;
 }

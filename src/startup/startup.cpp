@@ -13,7 +13,9 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "view/board_view.h"
 #include "view/text_panel.h"
+#include "world/actors.h"
 #include "world/board_store.h"
 #include "world/rescue.h"
 #include "world/world.h"
@@ -40,6 +42,7 @@ struct SavedColours {
 
 // Start step 1: the layers in their order. The block store needs nothing.
 void start_layers() {
+  connect_layers();
   video_init();
   sound_init();
   input_init();
@@ -75,6 +78,11 @@ void shut_down(const SavedColours& saved) {
 }
 
 }  // namespace
+
+void connect_layers() {
+  set_cell_redraw(draw_cell);
+  install_panel_services();
+}
 
 int run_program(int argc, char** argv) {
   // The platform's own console set-up comes before every layer.

@@ -1,6 +1,13 @@
 #pragma once
 // The program's start and stop sequence around the one run of the editor.
 
+// Connects the lower layers to the ones above them, the one place where
+// the program is put together: the actor operations redraw the cells they
+// change through the board view, and the text panels load linked texts and
+// print through the help layer. Start-up calls it first; the screen tests'
+// harness, the benchmarks and the fuzz targets call it too.
+void connect_layers();
+
 // Runs the whole program with the backend already installed; returns the
 // exit code (0 after a quit or an abort on the configuration screen).
 int run_program(int argc, char** argv);

@@ -5,6 +5,7 @@
 #include "elements/catalog.h"
 #include "platform/video.h"
 #include "world/records.h"
+#include "world/torch_light.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ constexpr uint8_t kDarkGlyph = 176;
 constexpr uint8_t kDarkColour = 0x07;
 constexpr uint8_t kEmptyColour = 0x0F;
 constexpr uint8_t kWhiteTextColour = 0x0F;
-constexpr int kTorchReachX = 9;
-constexpr int kTorchReachY = 6;
 
 // One character at board cell (x, y): one write of one cell.
 void write_board_char(int x, int y, uint8_t colour, uint8_t character) {
@@ -50,12 +49,6 @@ void for_each_dissolve_position(Visit fn) {
 }
 
 }  // namespace
-
-bool in_torch_light(int x, int y, int light_x, int light_y) {
-  int dx = x - light_x;
-  int dy = y - light_y;
-  return dx * dx + 2 * dy * dy < 50;
-}
 
 void draw_cell(int x, int y) {
   if (!on_visible_board(x, y)) return;
@@ -110,10 +103,4 @@ DissolveStep dissolve_step(uint16_t& state) {
                       .complete = state == kDissolveStart};
 }
 
-void redraw_torch_area(int x, int y) {
-  for (int column = x - kTorchReachX; column <= x + kTorchReachX; ++column) {
-    for (int row = y - kTorchReachY; row <= y + kTorchReachY; ++row) {
-      if (on_visible_board(column, row)) draw_cell(column, row);
-    }
-  }
-}
+void redraw_torch_area(int x, int y) { for_each_torch_cell(x, y, draw_cell); }

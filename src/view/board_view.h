@@ -4,6 +4,8 @@
 // Board cell (x, y) is screen position (x - 1, y - 1).
 #include <cstdint>
 
+#include "world/torch_light.h"
+
 // Shows board cell (x, y), x 1..60 and y 1..25, with the dark-board and
 // text-element rules. Positions off the visible board draw nothing.
 void draw_cell(int x, int y);
@@ -31,5 +33,3 @@ DissolveStep dissolve_step(uint16_t& state);
 // on the board, column by column: the reach of a torch around (x, y).
 void redraw_torch_area(int x, int y);
 
-// True when (x, y) lies in the torch light around (light_x, light_y).
-bool in_torch_light(int x, int y, int light_x, int light_y);

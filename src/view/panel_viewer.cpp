@@ -1,4 +1,5 @@
 // The panel viewer: scrolling, following links, choosing and printing.
+#include <cassert>
 #include <cctype>
 
 #include "platform/input.h"
@@ -51,8 +52,15 @@ struct ViewerStep {
 // be loaded: the panel is then empty and the viewer ends.
 bool open_file_link(TextPanel& panel, std::string_view name) {
   panel_clear(panel);
+  assert(panel_services.load != nullptr && "the panel services are connected when the program is put together");
   if (panel_services.load != nullptr) panel_services.load(panel, name, false);
   return panel.line_count > 0;
+}
+
+// Alt-P: the panel goes to the printer.
+void print_panel(const TextPanel& panel) {
+  assert(panel_services.print != nullptr && "the panel services are connected when the program is put together");
+  if (panel_services.print != nullptr) panel_services.print(panel);
 }
 
 // Enter or fire on the current line: a link is opened, chosen or followed;
@@ -89,7 +97,7 @@ ViewerStep viewer_step(TextPanel& panel, int flags, bool& help_header) {
   if (input.fire || input.key == KEY_ENTER) return act_on_line(panel, flags, help_header);
   if (input.key == KEY_PAGE_UP) return {panel.position - kPageStep};
   if (input.key == KEY_PAGE_DOWN) return {panel.position + kPageStep};
-  if (input.key == KEY_ALT_P && panel_services.print != nullptr) panel_services.print(panel);
+  if (input.key == KEY_ALT_P) print_panel(panel);
   return {panel.position};
 }
 

@@ -52,9 +52,10 @@ extern std::string frame_divider;  // 49 wide: under the title row
 extern std::string frame_blank;    // 49 wide: the sides with blanks between
 
 // What the viewer needs from the help and printing layer: loading the text
-// named by a "-" link and printing on Alt-P. That layer installs them when
-// it starts; while one is missing, a file link loads nothing (the viewer ends
-// as for a file that is not found) and Alt-P does nothing.
+// named by a "-" link and printing on Alt-P. The program connects them when
+// it is put together; a viewer that needs one and finds it missing is a
+// caller's bug (an assertion; without assertions a file link then loads
+// nothing and Alt-P does nothing).
 struct PanelServices {
   void (*load)(TextPanel& panel, std::string_view name, bool report_missing) = nullptr;
   void (*print)(const TextPanel& panel) = nullptr;

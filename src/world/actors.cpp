@@ -3,9 +3,16 @@
 #include <algorithm>
 
 #include "elements/catalog.h"
-#include "view/board_view.h"
+#include "world/torch_light.h"
 
 namespace {
+
+CellRedraw cell_redraw = nullptr;
+
+// Shows a changed cell through the hook, when the program has one.
+void redraw_cell(int x, int y) {
+  if (cell_redraw != nullptr) cell_redraw(x, y);
+}
 
 // The highest meaningful actor index, whatever a stored board claimed.
 int last_actor() { return std::clamp<int>(board.actor_count, -1, kMaxActorIndex); }
@@ -46,7 +53,7 @@ int16_t renumbered_link(int16_t link, int16_t removed) {
 void redraw_light_crescents(int ox, int oy, int nx, int ny) {
   for (int x = std::max(1, nx - 11); x <= std::min(kBoardWidth, nx + 11); ++x) {
     for (int y = std::max(1, ny - 8); y <= std::min(kBoardHeight, ny + 8); ++y) {
-      if (in_torch_light(x, y, ox, oy) != in_torch_light(x, y, nx, ny)) draw_cell(x, y);
+      if (in_torch_light(x, y, ox, oy) != in_torch_light(x, y, nx, ny)) redraw_cell(x, y);
     }
   }
 }
@@ -59,12 +66,14 @@ void move_torch_light(int ox, int oy, int nx, int ny) {
   if (dx * dx + dy * dy == 1) {
     redraw_light_crescents(ox, oy, nx, ny);
   } else {
-    redraw_torch_area(ox, oy);
-    redraw_torch_area(nx, ny);
+    for_each_torch_cell(ox, oy, redraw_cell);
+    for_each_torch_cell(nx, ny, redraw_cell);
   }
 }
 
 }  // namespace
+
+void set_cell_redraw(CellRedraw redraw) { cell_redraw = redraw; }
 
 void add_actor(int16_t x, int16_t y, uint8_t element, uint8_t colour, int16_t cycle,
                const Actor& templ) {
@@ -87,7 +96,7 @@ void add_actor(int16_t x, int16_t y, uint8_t element, uint8_t colour, int16_t cy
   }
   cell.colour = placed_colour(cell, colour);
   cell.element = element;
-  if (y > 0) draw_cell(x, y);
+  if (y > 0) redraw_cell(x, y);
 }
 
 void release_program(int16_t i) {
@@ -108,7 +117,7 @@ void remove_actor(int16_t i) {
   if (on_board_grid(actor.x, actor.y)) {
     board.cells[actor.x][actor.y] = Cell{actor.under_element, actor.under_colour};
   }
-  if (actor.y > 0) draw_cell(actor.x, actor.y);
+  if (actor.y > 0) redraw_cell(actor.x, actor.y);
   for (int j = 1; j <= last; ++j) {
     board.actors[j].link_a = renumbered_link(board.actors[j].link_a, i);
     board.actors[j].link_b = renumbered_link(board.actors[j].link_b, i);
@@ -135,7 +144,7 @@ bool erase_at(int16_t x, int16_t y) {
     Cell& cell = board.cells[x][y];
     if (!element_spec(cell.element).floor) cell.element = kEmpty;
   }
-  draw_cell(x, y);
+  redraw_cell(x, y);
   return vacated;
 }
 
@@ -156,8 +165,8 @@ void move_actor(int16_t i, int16_t nx, int16_t ny) {
   from = under;
   actor.x = static_cast<uint8_t>(nx);
   actor.y = static_cast<uint8_t>(ny);
-  draw_cell(nx, ny);
-  draw_cell(ox, oy);
+  redraw_cell(nx, ny);
+  redraw_cell(ox, oy);
   if (i == 0 && board.settings.is_dark != 0 && world_header.torch_ticks > 0) {
     move_torch_light(ox, oy, nx, ny);
   }

@@ -6,6 +6,12 @@
 
 #include "world/records.h"
 
+// How the actor operations show a cell they changed. The program connects
+// the board view here when it is put together; while none is connected
+// (the tools), nothing is drawn.
+using CellRedraw = void (*)(int x, int y);
+void set_cell_redraw(CellRedraw redraw);
+
 // Places a new actor at (x, y) from `templ` (33 bytes copied, then position,
 // cycle, under-cell and program position set), with its own copy of the
 // template's program. A template claiming a program but holding no text

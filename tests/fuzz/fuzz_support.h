@@ -17,6 +17,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/video.h"
+#include "startup/startup.h"
 #include "view/text_panel.h"
 #include "world/board_store.h"
 #include "world/world.h"
@@ -30,6 +31,7 @@ inline HeadlessBackend& headless() {
     if (!mkdtemp(pattern.data())) std::abort();
     std::filesystem::current_path(pattern);
     HeadlessBackend* installed = &install_headless_backend();
+    connect_layers();
     video_init();
     input_init();
     panels_init();

@@ -58,6 +58,7 @@ inline std::string read_bytes(const std::filesystem::path& path) {
 
 // The help layer as start-up leaves it, reading the data file `name`.
 inline void start_help(std::string_view name = "MYR.DAT") {
+  install_panel_services();
   data_index_reset();
   data_file_name = name;
 }

@@ -80,13 +80,8 @@ void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path) << text;
 }
 
-// FIXME: the upward doors that are still open; each one closes with its move.
-const std::vector<std::string> kStillOpen = {
-    "world/actors.cpp includes view/board_view.h",
-};
-
 TEST(IncludeDirection, SourceTreeIncludesOnlyDownward) {
-  EXPECT_EQ(layer_faults(fs::path(MYR_SOURCE_DIR) / "src"), kStillOpen);
+  EXPECT_EQ(layer_faults(fs::path(MYR_SOURCE_DIR) / "src"), std::vector<std::string>{});
 }
 
 TEST(IncludeDirection, CheckFindsUpwardIncludesAndUnplacedFolders) {

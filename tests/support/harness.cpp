@@ -2,6 +2,7 @@
 
 #include "platform/input.h"
 #include "platform/video.h"
+#include "startup/startup.h"
 #include "view/text_panel.h"
 #include "world/board_store.h"
 #include "world/world.h"
@@ -12,6 +13,7 @@ Script& Script::type(std::string_view text) {
 }
 
 ScreenTest::ScreenTest() : headless(install_headless_backend()), script(headless) {
+  connect_layers();
   video_init();
   input = InputState{};
   input_init();

@@ -373,7 +373,7 @@ TEST(PanelViewer, FileLinkLoadsTheNamedTextAndViewingGoesOn) {
 
 TEST(PanelViewer, FileLinkThatLoadsNothingEndsWithAnEmptyPanel) {
   ScreenTest test;
-  panel_services.load = nullptr;
+  panel_services.load = [](TextPanel&, std::string_view, bool) {};  // finds nothing
   TextPanel panel;
   fill(panel, {"!-nofile;Missing", "other"}, 1);
   EXPECT_EQ(view(test, panel, 0, {KEY_ENTER}), RunEnd::kReturned);
@@ -381,6 +381,17 @@ TEST(PanelViewer, FileLinkThatLoadsNothingEndsWithAnEmptyPanel) {
   EXPECT_EQ(panel_line(panel, 2), "") << "the old lines were released";
   EXPECT_FALSE(panel_cancelled);
 }
+
+#ifndef NDEBUG
+// Services left unconnected are the caller's bug, and it shows at once.
+TEST(PanelViewerDeathTest, FileLinkWithoutServicesStopsTheProgram) {
+  ScreenTest test;
+  panel_services = PanelServices{};
+  TextPanel panel;
+  fill(panel, {"!-ABOUT;About"}, 1);
+  EXPECT_DEATH(view(test, panel, 0, {KEY_ENTER}), "panel services");
+}
+#endif
 
 int prints = 0;
 int printed_lines = 0;
