@@ -11,6 +11,8 @@
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "editor/element_menus.h"
+#include "editor/history.h"
+#include "editor/history_window.h"
 #include "editor/plotting.h"
 #include "editor/world_info.h"
 #include "elements/catalog.h"
@@ -147,7 +149,7 @@ void switch_boards(KeyCode) {
 
 // DARK and NODARK redraw the board, whose top edge covers the title.
 void run_debug_command(KeyCode) {
-  debug_command();
+  history_note_debug_command(debug_command());
   redraw_sidebar_legend();
   show_board_title();
 }
@@ -211,6 +213,9 @@ void world_settings(KeyCode) {
 void cut_area(KeyCode) { area_select_command(true); }
 void copy_area(KeyCode) { area_select_command(false); }
 void paste_area(KeyCode) { clipboard_paste_command(); }
+void undo_step(KeyCode) { undo_command(); }
+void redo_step(KeyCode) { redo_command(); }
+void show_history(KeyCode) { history_window(); }
 
 constexpr EditorCommand kEditorCommands[] = {
     {.first = '0', .last = '9', .action = select_slot},
@@ -242,8 +247,11 @@ constexpr EditorCommand kEditorCommands[] = {
     {.first = ctrl_key('X'), .last = ctrl_key('X'), .action = cut_area},
     {.first = ctrl_key('C'), .last = ctrl_key('C'), .action = copy_area},
     {.first = ctrl_key('V'), .last = ctrl_key('V'), .action = paste_area},
+    {.first = ctrl_key('Z'), .last = ctrl_key('Z'), .action = undo_step},
+    {.first = ctrl_key('Y'), .last = ctrl_key('Y'), .action = redo_step},
+    {.first = 'U', .last = 'U', .action = show_history},
 };
-static_assert(std::size(kEditorCommands) == 29, "one row per command key of the editor");
+static_assert(std::size(kEditorCommands) == 32, "one row per command key of the editor");
 
 KeyCode upper_case(KeyCode key) { return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 32) : key; }
 

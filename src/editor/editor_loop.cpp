@@ -8,6 +8,7 @@
 #include "editor/editor_loop.h"
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
+#include "editor/history.h"
 #include "editor/plotting.h"
 #include "elements/catalog.h"
 #include "panels/debug_command.h"
@@ -39,6 +40,7 @@ void enter_editor() {
     // Show the title just given, which the new board's redraw covered.
     refresh_editor_screen();
   }
+  history_reset();
 }
 
 void leave_editor() {
@@ -123,8 +125,10 @@ void plot_or_erase() {
 }
 
 void editor_turn() {
+  history_begin_turn();
   if (editor.entry_mode == EntryMode::kDraw) stamp_pattern(editor.cursor_col, editor.cursor_row);
   input_update();
+  history_note_turn_input();
   if (editor.message_shown && input.key != 0) {
     editor.message_shown = false;
     redraw_sidebar_legend();
@@ -143,6 +147,7 @@ void editor_turn() {
       redraw_sidebar_legend();
     }
   }
+  history_end_turn();
 }
 
 }  // namespace

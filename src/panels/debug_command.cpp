@@ -226,15 +226,17 @@ void run_command(std::string_view command) {
 
 }  // namespace
 
-void debug_command() {
+std::string debug_command() {
   sidebar_clear_row(4);
   sidebar_clear_row(5);
   std::string command;
   prompt_text(kCommandColumn, kCommandRow, 0x1E, 0x0F, kCommandWidth, kCommandMaxLength, FIELD_ANY, command);
-  run_command(upper_case(command));
+  command = upper_case(command);
+  run_command(command);
   sound_play(kClosingTonePriority, ToneSequence{'\x27', '\x04'});
   sidebar_clear_row(4);
   sidebar_clear_row(5);
+  return command;
 }
 
 void zap_cell(int x, int y) {

@@ -3,6 +3,7 @@
 // sets or clears flags, views a help file, or clears the cells around the
 // player. Also home of the game speed and the debug mode.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The game speed, 0..8; 4 at start-up. Changed only by the SPEED command.
@@ -17,7 +18,8 @@ inline constexpr std::string_view key_colour_names[7] = {
 
 // Reads one command in the sidebar and carries it out; always ends with the
 // closing tone and blank sidebar rows 4 and 5.
-void debug_command();
+// Asks for a command and runs it; returns the command as it was run.
+std::string debug_command();
 
 // Removes the actor on (x, y) with the sound of its element, or empties the
 // cell when no actor stands there.

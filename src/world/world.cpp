@@ -10,7 +10,12 @@ int boards_list_position = 1;
 int text_files_list_position = 1;
 bool world_changed = false;
 
-void mark_world_changed() { world_changed = true; }
+uint32_t world_change_count = 0;
+
+void mark_world_changed() {
+  world_changed = true;
+  ++world_change_count;
+}
 
 void reset_remembered_params() {
   remembered_params.fill(RememberedParams{});

@@ -27,6 +27,9 @@ extern int text_files_list_position;
 // loading or starting a new world offers to save first, and an ending from
 // outside rescues it. Whoever saves or replaces the world clears it.
 extern bool world_changed;
+// Times the world was marked changed since the program started: a change
+// happened between two readings when they differ (the undo history's test).
+extern uint32_t world_change_count;
 // Records that the open world now differs from what was last saved. Every
 // operation that changes the world calls this.
 void mark_world_changed();

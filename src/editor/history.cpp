@@ -1,0 +1,456 @@
+// Sections: the records; seeing the world; naming a step; recording;
+// moving through the history; reading it.
+#include "editor/history.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+
+#include "editor/clipboard.h"
+#include "editor/editor_state.h"
+#include "elements/catalog.h"
+#include "world/actors.h"
+#include "world/board_store.h"
+#include "world/records.h"
+#include "world/world.h"
+
+namespace {
+
+// ---- the records -----------------------------------------------------------
+
+struct BoardChange {
+  int16_t index = 0;
+  MemBlock before, after;  // an empty block with size 0: no such board
+  uint16_t size_before = 0, size_after = 0;
+};
+
+// How a step may grow over the turns that follow it.
+enum class StepKind : uint8_t {
+  kSingle,  // one turn
+  kStroke,  // Shift-arrows or draw mode, until the stroke ends
+  kTyping,  // text mode, until a key other than a character or Backspace
+};
+
+struct Step {
+  std::string name;
+  StepKind kind = StepKind::kSingle;
+  WorldHeader header_before, header_after;
+  int16_t last_before = 0, last_after = 0;
+  std::vector<BoardChange> changes;
+  int16_t board = 0;                 // the board the change was made on
+  int16_t col = 1, row = 1;          // where the cursor was when it began
+  size_t bytes = 0;                  // memory of the boards this step alone holds
+};
+
+// The world as the history last saw it: the state that the step at the
+// present position leaves, which undo and redo move from.
+struct Seen {
+  WorldHeader header;
+  int16_t last_board = 0;
+  std::array<MemBlock, kMaxBoards> blocks;
+  std::array<uint16_t, kMaxBoards> sizes{};
+};
+
+using Squares = std::array<std::array<Cell, kBoardHeight + 2>, kBoardWidth + 2>;
+
+// What the turn started from, for naming and counting.
+struct TurnStart {
+  int16_t board = 0;
+  int16_t col = 1, row = 1;
+  EntryMode mode = EntryMode::kNone;
+  bool world_changed = false;
+  uint32_t change_marks = 0;
+  Squares squares{};
+  std::shared_ptr<const std::vector<uint8_t>> program;  // of the actor under the cursor
+  KeyCode key = 0;                                      // the turn's own input
+  bool moved = false;
+  bool fire = false;
+};
+
+struct History {
+  bool started = false;
+  std::deque<Step> steps;
+  size_t applied = 0;       // steps[0 .. applied) are in the world
+  long saved = 0;           // the `applied` value at which the world is as saved; -1: none
+  size_t bytes = 0;
+  Seen seen;
+  TurnStart turn;
+  bool stroke_open = false;  // the newest step may still grow
+  Squares stroke_start{};    // the open stroke's board before it began
+  std::string debug_command;
+  std::string last_moved;
+};
+History history;
+
+// ---- seeing the world --------------------------------------------------------
+
+// Packs the open board into its block and leaves the open board exactly as
+// it was: its block is the only part of the store that may be stale.
+void store_open_board() {
+  BoardState kept = board;
+  pack_board();
+  board = std::move(kept);
+}
+
+void copy_squares(Squares& to) {
+  for (int x = 0; x <= kBoardWidth + 1; ++x) {
+    for (int y = 0; y <= kBoardHeight + 1; ++y) to[x][y] = board.cells[x][y];
+  }
+}
+
+int changed_squares(const Squares& from) {
+  int count = 0;
+  for (int x = 1; x <= kBoardWidth; ++x) {
+    for (int y = 1; y <= kBoardHeight; ++y) {
+      const Cell& a = from[x][y];
+      const Cell& b = board.cells[x][y];
+      if (a.element != b.element || a.colour != b.colour) ++count;
+    }
+  }
+  return count;
+}
+
+bool same_bytes(const MemBlock& a, uint16_t size_a, const MemBlock& b, uint16_t size_b) {
+  if (size_a != size_b) return false;
+  if (a.data == b.data || size_a == 0) return true;
+  if (!a.data || !b.data) return false;
+  return std::memcmp(a.data.get(), b.data.get(), size_a) == 0;
+}
+
+// Headers compared as stored, less the current board: opening another board
+// is no change to the world.
+bool same_header(const WorldHeader& a, const WorldHeader& b) {
+  WorldHeader x = a, y = b;
+  x.current_board = y.current_board = 0;
+  x.world_name = y.world_name;
+  std::array<uint8_t, WorldHeader::kStoredSize> bx{}, by{};
+  x.encode(bx.data());
+  y.encode(by.data());
+  return bx == by;
+}
+
+void see_world() {
+  history.seen.header = world_header;
+  history.seen.last_board = board_store.last_board;
+  history.seen.blocks = board_store.blocks;
+  history.seen.sizes = board_store.sizes;
+}
+
+// The boards that differ from what the history saw. A board whose bytes are
+// equal under a new handle (packed again unchanged) is taken as seen.
+std::vector<BoardChange> changed_boards() {
+  std::vector<BoardChange> changes;
+  Seen& seen = history.seen;
+  int last = std::max(seen.last_board, board_store.last_board);
+  for (int i = 0; i <= last; ++i) {
+    bool was = i <= seen.last_board, is = i <= board_store.last_board;
+    MemBlock before = was ? seen.blocks[i] : MemBlock{};
+    MemBlock after = is ? board_store.blocks[i] : MemBlock{};
+    uint16_t size_before = was ? seen.sizes[i] : 0, size_after = is ? board_store.sizes[i] : 0;
+    if (was && is && same_bytes(before, size_before, after, size_after)) {
+      seen.blocks[i] = after;
+      continue;
+    }
+    changes.push_back(BoardChange{static_cast<int16_t>(i), before, after, size_before, size_after});
+  }
+  return changes;
+}
+
+// ---- naming a step ---------------------------------------------------------
+
+KeyCode upper(KeyCode key) { return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 32) : key; }
+
+std::string element_name_at(int col, int row) {
+  return element_spec(board.cells[col][row].element).name.str();
+}
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string squares_text(int count) { return std::to_string(count) + (count == 1 ? " square" : " squares"); }
+
+// The first board whose title differs: the one a deletion took out.
+int16_t first_board_renamed(const Step& step) {
+  for (const BoardChange& change : step.changes) {
+    if (change.size_before == 0 || change.size_after == 0) return change.index;
+    if (std::memcmp(change.before.data.get(), change.after.data.get(), kPackedNameSize) != 0) return change.index;
+  }
+  return step.changes.empty() ? 0 : step.changes.front().index;
+}
+
+std::string actor_step_name(const TurnStart& start) {
+  int index = find_actor_at(start.col, start.row);
+  std::string name = element_name_at(start.col, start.row);
+  if (index >= 0) {
+    const auto& program = board.actors[index].program;
+    bool same_text = program == start.program ||
+                     (program && start.program && *program == *start.program) ||
+                     (!program && !start.program);
+    if (!same_text) return "Program of " + lower_case(name);
+  }
+  return name + " parameters";
+}
+
+std::string command_step_name(const Step& step) {
+  const TurnStart& start = history.turn;
+  KeyCode key = start.key;
+  if (step.last_after > step.last_before) return "Add board " + std::to_string(step.last_after);
+  if (step.last_after < step.last_before) return "Delete board " + std::to_string(first_board_renamed(step));
+  switch (upper(key)) {
+    case ' ':
+      return board.cells[start.col][start.row].element == kEmpty ? "Erase" : "Plot";
+    case KEY_DELETE: return "Delete";
+    case 'X': return "Fill";
+    case 'Z': return "Clear board";
+    case 'I': return "Board information";
+    case 'W': return "World information";
+    case 'T': return "Import board";
+    case '?': return "Debug: " + history.debug_command;
+    case KEY_ENTER: return actor_step_name(start);
+    case KEY_F1: case KEY_F2: case KEY_F3: case KEY_F5:
+      return "Place " + element_name_at(start.col, start.row);
+    default: break;
+  }
+  if (key == ctrl_key('V')) {
+    return "Paste " + std::to_string(editor.clipboard.width) + " x " + std::to_string(editor.clipboard.height);
+  }
+  if (key == ctrl_key('X')) return "Cut";
+  if (start.fire) return "Plot";
+  return "Change";
+}
+
+// ---- recording ---------------------------------------------------------------
+
+StepKind kind_of_turn() {
+  KeyCode key = history.turn.key;
+  bool moved = history.turn.moved;
+  if (history.turn.mode == EntryMode::kText && ((key >= 32 && key <= 127) || key == KEY_BACKSPACE)) {
+    return StepKind::kTyping;
+  }
+  if ((history.turn.fire && moved) || (history.turn.mode == EntryMode::kDraw && editor.entry_mode == EntryMode::kDraw &&
+                                (key == 0 || moved))) {
+    return StepKind::kStroke;
+  }
+  return StepKind::kSingle;
+}
+
+size_t bytes_of(const Step& step) {
+  size_t bytes = sizeof(Step) + step.name.size() + step.changes.size() * sizeof(BoardChange);
+  for (const BoardChange& change : step.changes) bytes += change.size_after;
+  return bytes;
+}
+
+void drop_oldest_while_over() {
+  while (history.steps.size() > 1 &&
+         (history.steps.size() > kHistoryMaxSteps || history.bytes > kHistoryMaxBytes)) {
+    history.bytes -= history.steps.front().bytes;
+    history.steps.pop_front();
+    --history.applied;
+    history.saved = history.saved > 0 ? history.saved - 1 : -1;
+  }
+}
+
+void push_step(Step step) {
+  // A change after undoing drops the steps that were undone.
+  while (history.steps.size() > history.applied) {
+    history.bytes -= history.steps.back().bytes;
+    history.steps.pop_back();
+  }
+  if (history.saved > static_cast<long>(history.applied)) history.saved = -1;
+  step.bytes = bytes_of(step);
+  history.bytes += step.bytes;
+  history.steps.push_back(std::move(step));
+  ++history.applied;
+  drop_oldest_while_over();
+}
+
+// Folds this turn's changes into the open step: each board keeps the state
+// from before the step began.
+void grow_step(Step& step, std::vector<BoardChange>& changes) {
+  history.bytes -= step.bytes;
+  for (BoardChange& change : changes) {
+    auto same = std::find_if(step.changes.begin(), step.changes.end(),
+                             [&](const BoardChange& c) { return c.index == change.index; });
+    if (same == step.changes.end()) {
+      step.changes.push_back(change);
+    } else {
+      same->after = change.after;
+      same->size_after = change.size_after;
+    }
+  }
+  step.header_after = world_header;
+  step.last_after = board_store.last_board;
+  step.bytes = bytes_of(step);
+  history.bytes += step.bytes;
+}
+
+std::string grown_name(StepKind kind) {
+  int count = changed_squares(history.stroke_start);
+  return kind == StepKind::kTyping ? "Type " + std::to_string(count) + (count == 1 ? " character" : " characters")
+                                   : "Plot " + squares_text(count);
+}
+
+bool opens_new_world(KeyCode key) { return upper(key) == 'L' || upper(key) == 'N'; }
+
+void record(std::vector<BoardChange> changes) {
+  StepKind kind = kind_of_turn();
+  bool grows = kind != StepKind::kSingle && history.stroke_open && history.applied == history.steps.size() &&
+               !history.steps.empty() && history.steps.back().kind == kind &&
+               history.steps.back().board == world_header.current_board;
+  if (grows) {
+    Step& step = history.steps.back();
+    grow_step(step, changes);
+    step.name = grown_name(kind);
+  } else {
+    Step step;
+    step.kind = kind;
+    step.header_before = history.seen.header;
+    step.header_after = world_header;
+    step.last_before = history.seen.last_board;
+    step.last_after = board_store.last_board;
+    step.changes = std::move(changes);
+    step.board = world_header.current_board;
+    step.col = history.turn.col;
+    step.row = history.turn.row;
+    if (kind != StepKind::kSingle) history.stroke_start = history.turn.squares;
+    push_step(std::move(step));
+    Step& pushed = history.steps.back();
+    pushed.name = kind == StepKind::kSingle ? command_step_name(pushed) : grown_name(kind);
+  }
+  history.stroke_open = kind != StepKind::kSingle;
+  see_world();
+}
+
+bool turn_had_input() { return history.turn.key != 0 || history.turn.moved || history.turn.fire; }
+
+// ---- moving through the history ----------------------------------------------
+
+void put_board(int16_t index, const MemBlock& block, uint16_t size) {
+  board_store.blocks[index] = block;
+  board_store.sizes[index] = size;
+}
+
+// Brings the world to the state before (forward false) or after a step and
+// opens the board it was made on.
+void apply(const Step& step, bool forward) {
+  for (const BoardChange& change : step.changes) {
+    if (forward) {
+      put_board(change.index, change.after, change.size_after);
+    } else {
+      put_board(change.index, change.before, change.size_before);
+    }
+  }
+  // The world's name is the file it was last saved as, whatever the step.
+  TextField<20> name = world_header.world_name;
+  world_header = forward ? step.header_after : step.header_before;
+  world_header.world_name = name;
+  board_store.last_board = forward ? step.last_after : step.last_before;
+  for (int i = board_store.last_board + 1; i < kMaxBoards; ++i) put_board(static_cast<int16_t>(i), MemBlock{}, 0);
+  int16_t open = std::min(step.board, board_store.last_board);
+  world_header.current_board = open;
+  unpack_board(open);
+  editor.cursor_col = std::clamp<int16_t>(step.col, 1, kBoardWidth);
+  editor.cursor_row = std::clamp<int16_t>(step.row, 1, kBoardHeight);
+  history.last_moved = step.name;
+  history.stroke_open = false;
+  see_world();
+}
+
+void update_world_changed() { world_changed = static_cast<long>(history.applied) != history.saved; }
+
+}  // namespace
+
+void history_reset() {
+  history.steps.clear();
+  history.applied = 0;
+  history.bytes = 0;
+  history.saved = world_changed ? -1 : 0;
+  history.stroke_open = false;
+  history.started = true;
+  store_open_board();
+  see_world();
+}
+
+void history_begin_turn() {
+  if (!history.started) history_reset();
+  TurnStart& turn = history.turn;
+  turn.board = world_header.current_board;
+  turn.col = editor.cursor_col;
+  turn.row = editor.cursor_row;
+  turn.mode = editor.entry_mode;
+  turn.world_changed = world_changed;
+  turn.change_marks = world_change_count;
+  copy_squares(turn.squares);
+  int index = find_actor_at(turn.col, turn.row);
+  turn.program = index >= 0 ? board.actors[index].program : nullptr;
+  turn.key = 0;
+  turn.moved = turn.fire = false;
+  history.debug_command.clear();
+}
+
+void history_note_turn_input() {
+  history.turn.key = input.key;
+  history.turn.moved = input.delta_x != 0 || input.delta_y != 0;
+  history.turn.fire = input.fire;
+}
+
+void history_end_turn() {
+  KeyCode key = history.turn.key;
+  if (!turn_had_input() && editor.entry_mode != EntryMode::kDraw) return;
+  if (kind_of_turn() == StepKind::kSingle && key != 0) history.stroke_open = false;
+  store_open_board();
+  std::vector<BoardChange> changes = changed_boards();
+  bool changed = !changes.empty() || !same_header(world_header, history.seen.header) ||
+                 board_store.last_board != history.seen.last_board;
+  if (changed && opens_new_world(key)) {
+    history_reset();
+    return;
+  }
+  // Only what the editor's operations mark as a change is a step: saving
+  // writes the world's name into the header, and that is no edit.
+  if (changed && world_change_count != history.turn.change_marks) {
+    record(std::move(changes));
+    update_world_changed();
+    return;
+  }
+  if (changed) see_world();
+  // Saved in this turn: the world as it stands is the saved one.
+  if (history.turn.world_changed && !world_changed) history.saved = static_cast<long>(history.applied);
+}
+
+void history_note_debug_command(const std::string& command) { history.debug_command = command; }
+
+bool history_undo() {
+  if (history.applied == 0) return false;
+  --history.applied;
+  apply(history.steps[history.applied], false);
+  update_world_changed();
+  return true;
+}
+
+bool history_redo() {
+  if (history.applied >= history.steps.size()) return false;
+  apply(history.steps[history.applied], true);
+  ++history.applied;
+  update_world_changed();
+  return true;
+}
+
+int history_move_to(size_t steps_applied) {
+  int moved = 0;
+  while (history.applied > steps_applied && history_undo()) ++moved;
+  while (history.applied < steps_applied && history_redo()) ++moved;
+  return moved;
+}
+
+std::vector<std::string> history_step_names() {
+  std::vector<std::string> names;
+  for (const Step& step : history.steps) names.push_back(step.name);
+  return names;
+}
+
+size_t history_steps_applied() { return history.applied; }
+size_t history_bytes() { return history.bytes; }
+const std::string& history_last_moved_name() { return history.last_moved; }

@@ -1,0 +1,49 @@
+#pragma once
+// The undo history. Every change to the world is one step, and only changes
+// are steps: the editor loop brackets each turn with history_begin_turn and
+// history_end_turn, which compares the world after the turn with the world
+// the history last saw. No operation records anything itself.
+//
+// A step holds what it touched as shared handles to packed board blocks
+// (a stored block's bytes never change: every pack allocates a new one), so
+// a step costs the boards it changed, not a copy of the world.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+
+// At most this many steps, or this many bytes of boards held by steps,
+// whichever comes first; the oldest step goes first.
+constexpr size_t kHistoryMaxSteps = 1000;
+constexpr size_t kHistoryMaxBytes = size_t{64} << 20;
+
+// Starts a new history for the world now in memory, taken as saved when
+// world_changed is false.
+void history_reset();
+
+// Before the turn reads its input, right after it has read it (the key and
+// direction of the turn, before commands read further input), and after it
+// has acted.
+void history_begin_turn();
+void history_note_turn_input();
+void history_end_turn();
+// The text of the debug command a turn ran, for the step's name.
+void history_note_debug_command(const std::string& command);
+
+// Undo and redo one step; false when there is none. The world is left on the
+// board the step was made on, the cursor where the change was, and
+// world_changed false exactly when the world is as last saved.
+bool history_undo();
+bool history_redo();
+// Undoes or redoes until `steps_applied` steps are applied (0: the state the
+// history started from). Returns the number of steps moved.
+int history_move_to(size_t steps_applied);
+
+// What the history holds, newest last, for the history window and the tests.
+std::vector<std::string> history_step_names();
+size_t history_steps_applied();
+size_t history_bytes();
+// The name of the step undone or redone last.
+const std::string& history_last_moved_name();

@@ -1,0 +1,301 @@
+// The undo history as an author meets it: keystrokes in the real editor,
+// then Ctrl-Z, Ctrl-Y and the history window, with the world compared as
+// stored, byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board_world_fixture.h"
+#include "editor/history.h"
+#include "editor_fixture.h"
+#include "platform/input.h"
+#include "world/consistency.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr KeyCode kUndo = ctrl_key('Z');
+constexpr KeyCode kRedo = ctrl_key('Y');
+constexpr KeyCode kCopy = ctrl_key('C');
+constexpr KeyCode kPaste = ctrl_key('V');
+
+// Every board as stored, the open one packed as it stands.
+std::vector<std::vector<uint8_t>> world_as_stored() {
+  std::vector<std::vector<uint8_t>> boards;
+  int16_t open = world_header.current_board;
+  for (int n = 0; n <= board_store.last_board; ++n) boards.push_back(n == open ? open_board_packed() : stored_board(n));
+  return boards;
+}
+
+void expect_consistent() {
+  const char* problem = world_consistency_problem();
+  EXPECT_EQ(problem, nullptr) << (problem ? problem : "");
+}
+
+bool asks_save_first() { return screen_text(63, 5, 12) == "Save first? "; }
+
+struct HistoryTest : ::testing::Test {
+  ScreenTest test;
+  Script& script = test.script;
+  // Runs the editor on the world `setup` makes (a blank world when none).
+  RunEnd run(std::function<void()> setup = nullptr) {
+    return test.run([setup] {
+      if (setup) setup();
+      run_world_editor();
+    });
+  }
+  void keys(std::initializer_list<KeyCode> codes, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      for (KeyCode code : codes) script.key(code);
+    }
+  }
+};
+
+TEST_F(HistoryTest, FourChangesUndoneAndRedoneGiveTheBoardsBackByteForByte) {
+  title_first_board(script);
+  std::vector<uint8_t> start, end;
+  script.then([&] { start = open_board_packed(); });
+  keys({KEY_RIGHT, ' '});                                    // plot at (31, 12)
+  keys({kCopy, KEY_ENTER});                                  // copy the plotted square
+  keys({KEY_RIGHT, KEY_RIGHT, kPaste, KEY_ENTER});           // and paste it at (33, 12)
+  keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, 'X'});                 // fill the empty board from (33, 15)
+  keys({'Z', 'Y'});
+  script.then([&] {
+    end = open_board_packed();
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Plot", "Paste 1 x 1", "Fill", "Clear board"}));
+  });
+  keys({kUndo}, 4);
+  script.then([&] {
+    EXPECT_EQ(open_board_packed(), start);
+    EXPECT_FALSE(world_changed) << "back where the session began";
+    expect_consistent();
+  });
+  keys({kUndo});
+  script.then([] { EXPECT_EQ(screen_text(63, 4, 15), "Nothing to undo"); });
+  keys({kRedo}, 4);
+  script.then([&] {
+    EXPECT_EQ(open_board_packed(), end);
+    EXPECT_TRUE(world_changed);
+    expect_consistent();
+    EXPECT_EQ(screen_text(63, 4, 7), "Redone:");
+    EXPECT_EQ(screen_text(63, 5, 11), "Clear board");
+  });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded) << screen_dump();
+}
+
+TEST_F(HistoryTest, EachUndoShowsWhatItTookBackAndPutsTheCursorThere) {
+  title_first_board(script);
+  keys({KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, ' ', KEY_DOWN, KEY_DOWN, kUndo});
+  script.then([] {
+    EXPECT_EQ(cell_at(33, 12).element, kEmpty);
+    EXPECT_EQ(editor.cursor_col, 33);
+    EXPECT_EQ(editor.cursor_row, 12);
+    EXPECT_EQ(screen_text(63, 4, 7), "Undone:") << screen_dump();
+    EXPECT_EQ(screen_text(63, 5, 5), "Plot ");
+  });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded);
+}
+
+TEST_F(HistoryTest, AStrokeIsOneStepAndCountsItsSquares) {
+  title_first_board(script);
+  script.key(KEY_DOWN);
+  for (int i = 0; i < 5; ++i) script.shift(KEY_RIGHT);
+  script.key(KEY_DOWN);  // an unshifted key ends the stroke
+  for (int i = 0; i < 2; ++i) script.shift(KEY_RIGHT);
+  script.then([] {
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Plot 5 squares", "Plot 2 squares"}));
+  });
+  keys({kUndo, kUndo});
+  script.then([] {
+    for (int col = 30; col <= 37; ++col) EXPECT_EQ(cell_at(col, 13).element, kEmpty) << col;
+  });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded);
+}
+
+TEST_F(HistoryTest, AChangeAfterUndoingDropsTheUndoneSteps) {
+  title_first_board(script);
+  keys({KEY_RIGHT, ' ', KEY_RIGHT, ' ', kUndo, KEY_DOWN, ' '});
+  script.then([] {
+    EXPECT_EQ(history_step_names().size(), 2u);
+    EXPECT_EQ(cell_at(32, 12).element, kEmpty) << "the undone plot stays undone";
+    EXPECT_EQ(cell_at(32, 13).element, kSolid);
+  });
+  keys({kRedo});
+  script.then([] { EXPECT_EQ(screen_text(63, 4, 15), "Nothing to redo"); });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded);
+}
+
+TEST_F(HistoryTest, UndoingBackToTheSavedWorldNeedsNoSaving) {
+  title_first_board(script);
+  keys({KEY_RIGHT, ' '});
+  script.type("s").type("forest").key(KEY_ENTER);
+  keys({KEY_RIGHT, ' ', kUndo});
+  script.then([] { EXPECT_FALSE(world_changed); });
+  script.key('q');
+  EXPECT_EQ(run(), RunEnd::kReturned) << "Q asks nothing: " << screen_dump();
+}
+
+TEST_F(HistoryTest, UndoingPastTheSaveNeedsSavingAgain) {
+  title_first_board(script);
+  keys({KEY_RIGHT, ' '});
+  script.type("s").type("forest").key(KEY_ENTER);
+  keys({kUndo});
+  script.then([] { EXPECT_TRUE(world_changed); });
+  script.key('q');
+  EXPECT_EQ(run(), RunEnd::kScriptEnded);
+  EXPECT_TRUE(asks_save_first()) << screen_dump();
+}
+
+TEST_F(HistoryTest, UndoOnAnotherBoardOpensTheBoardOfTheChange) {
+  keys({KEY_RIGHT, ' ', KEY_PAGE_DOWN});
+  script.then([] { ASSERT_EQ(world_header.current_board, 2); });
+  keys({kUndo});
+  script.then([] {
+    EXPECT_EQ(world_header.current_board, 1);
+    EXPECT_EQ(board.name.str(), "B1");
+    EXPECT_EQ(cell_at(31, 12).element, kEmpty);
+    EXPECT_NE(screen_text(0, 0, 60).find(" B1 "), std::string::npos) << screen_dump();
+    expect_consistent();
+  });
+  keys({kRedo, KEY_PAGE_DOWN, KEY_PAGE_UP});
+  script.then([] { EXPECT_EQ(cell_at(31, 12).element, kSolid); });
+  EXPECT_EQ(run([] { make_numbered_world(2, 1); }), RunEnd::kScriptEnded) << screen_dump();
+}
+
+// Boards 0..3, each with exits and passages to the others.
+void make_linked_world() {
+  make_numbered_world(3, 0);
+  const int exits[4][4] = {{1, 2, 3, 0}, {0, 0, 2, 3}, {3, 1, 0, 0}, {2, 2, 1, 0}};
+  for (int n = 0; n <= 3; ++n) {
+    change_board(static_cast<int16_t>(n));
+    for (int d = 0; d < 4; ++d) board.settings.exit(d) = static_cast<uint8_t>(exits[n][d]);
+    place_passage(5, 5, static_cast<uint8_t>((n + 2) % 4));
+  }
+  change_board(1);
+}
+
+TEST_F(HistoryTest, UndoOfABoardDeletionRestoresEveryBoardsExitsAndPassages) {
+  std::vector<std::vector<uint8_t>> before;
+  script.then([&] { before = world_as_stored(); });
+  // World information, Delete board, the list starts on board 1: up to... board 2.
+  keys({'W', KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER, KEY_ENTER});
+  script.then([] {
+    ASSERT_EQ(board_store.last_board, 2) << screen_dump();
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Delete board 2"}));
+  });
+  keys({kUndo});
+  script.then([&] {
+    EXPECT_EQ(board_store.last_board, 3);
+    EXPECT_EQ(world_as_stored(), before);
+    expect_consistent();
+  });
+  EXPECT_EQ(run(make_linked_world), RunEnd::kScriptEnded) << screen_dump();
+}
+
+std::string program_text(const Actor& actor) {
+  return actor.program ? std::string(actor.program->begin(), actor.program->begin() + actor.program_length) : "";
+}
+
+// Two objects bound to one program, at (31, 12) and (33, 12).
+void make_shared_program() {
+  make_numbered_world(1, 1);
+  Actor object;
+  object.program = std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{'@', 'o', 'n', 'e', 13});
+  object.program_length = 5;
+  for (int col : {31, 33}) {
+    add_actor(static_cast<int16_t>(col), 12, kObject, 0x0F, 1, object);
+    board.cells[col][12] = Cell{kObject, 0x0F};
+  }
+  board.actors[2].program = board.actors[1].program;
+}
+
+TEST_F(HistoryTest, AProgramEditSharedByTwoObjectsIsUndoneAndRedoneForBoth) {
+  // Enter on the object: its character, then the program, typed in front.
+  keys({KEY_RIGHT, KEY_ENTER, KEY_ENTER});
+  script.type("Hi").key(KEY_ESCAPE);
+  std::vector<std::string> edited;
+  script.then([&] {
+    ASSERT_EQ(board.actor_count, 2) << screen_dump();
+    edited = {program_text(board.actors[1]), program_text(board.actors[2])};
+    EXPECT_EQ(edited[0].substr(0, 2), "Hi");
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Program of object"}));
+  });
+  keys({kUndo});
+  script.then([] {
+    EXPECT_EQ(program_text(board.actors[1]), "@one\r");
+    EXPECT_EQ(program_text(board.actors[2]), "@one\r");
+    EXPECT_EQ(board.actors[1].program, board.actors[2].program) << "still one shared text";
+    expect_consistent();
+  });
+  keys({kRedo});
+  script.then([&] {
+    EXPECT_EQ(program_text(board.actors[1]), edited[0]);
+    EXPECT_EQ(program_text(board.actors[2]), edited[1]);
+  });
+  EXPECT_EQ(run(make_shared_program), RunEnd::kScriptEnded) << screen_dump();
+}
+
+TEST_F(HistoryTest, TheHistoryWindowListsTheStepsNewestFirstAndGoesBackToOne) {
+  title_first_board(script);
+  keys({KEY_RIGHT, ' ', KEY_RIGHT, ' ', KEY_DOWN, 'X'});
+  script.key('U').then([] {
+    EXPECT_NE(screen_text(5, 4, 50).find(" History "), std::string::npos) << screen_dump();
+    // The present, marked, on the middle row; older steps below it.
+    EXPECT_EQ(screen_text(9, 13, 6), "\x10 Fill");
+    EXPECT_EQ(screen_text(9, 14, 6), "  Plot");
+    EXPECT_EQ(screen_text(9, 15, 6), "  Plot");
+    EXPECT_EQ(screen_text(9, 16, 22), "  Start of the history");
+  });
+  keys({KEY_DOWN, KEY_DOWN, KEY_ENTER});
+  script.then([] {
+    EXPECT_EQ(history_steps_applied(), 1u);
+    EXPECT_EQ(cell_at(31, 12).element, kSolid);
+    EXPECT_EQ(cell_at(32, 12).element, kEmpty);
+    EXPECT_EQ(cell_at(40, 20).element, kEmpty) << "the fill is undone";
+    EXPECT_EQ(screen_text(63, 4, 7), "Undone:");
+  });
+  // Escape in the window changes nothing.
+  keys({'U', KEY_UP, KEY_ESCAPE});
+  script.then([] { EXPECT_EQ(history_steps_applied(), 1u); });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded) << screen_dump();
+}
+
+TEST_F(HistoryTest, DebugCommandsThatChangeTheWorldAreSteps) {
+  title_first_board(script);
+  script.key('?').type("health 20").key(KEY_ENTER);
+  script.then([] {
+    EXPECT_EQ(world_header.health, 120);
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Debug: HEALTH 20"}));
+  });
+  keys({kUndo});
+  script.then([] { EXPECT_EQ(world_header.health, 100); });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded) << screen_dump();
+}
+
+TEST_F(HistoryTest, TheOldestStepGoesPastTheLimit) {
+  title_first_board(script);
+  // Plot and erase one square, again and again: one step each.
+  script.key(KEY_RIGHT);
+  for (size_t i = 0; i < kHistoryMaxSteps + 2; ++i) script.key(' ');
+  script.then([] {
+    EXPECT_EQ(history_step_names().size(), kHistoryMaxSteps);
+    EXPECT_LT(history_bytes(), size_t{8} << 20) << "a thousand one-square steps";
+  });
+  for (size_t i = 0; i < kHistoryMaxSteps; ++i) script.key(kUndo);
+  script.then([] {
+    EXPECT_EQ(history_steps_applied(), 0u);
+    EXPECT_EQ(cell_at(31, 12).element, kEmpty) << "two plots were dropped: plot, erase";
+    EXPECT_TRUE(world_changed) << "the saved state is gone from the history";
+  });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded);
+}
+
+TEST_F(HistoryTest, CursorMovesAndColourChoicesAreNoSteps) {
+  title_first_board(script);
+  keys({KEY_RIGHT, KEY_DOWN, 'c', 'C', 'P', '3', kCopy, KEY_ENTER});
+  script.then([] { EXPECT_TRUE(history_step_names().empty()); });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded);
+}
+
+}  // namespace
