@@ -199,8 +199,9 @@ TEST(AudioOutput, RecordsTheSpeakerInRealTime) {
   ASSERT_LT(first, s.size()) << "the tone was recorded";
   size_t last = s.size();
   while (last > first && s[last - 1] == 0) --last;
-  // At least the 60 ms slept; a loaded machine may sleep longer.
-  EXPECT_GE(last - first, static_cast<size_t>(kSpeakerSampleRate * 60 / 1000));
+  // At least the 60 ms slept (less a sample lost to rounding each time is
+  // turned into a sample); a loaded machine may sleep longer.
+  EXPECT_GE(last - first, static_cast<size_t>(kSpeakerSampleRate * 60 / 1000) - 2);
   double hz = sign_changes(s, first, last) / 2.0 / (static_cast<double>(last - first) / kSpeakerSampleRate);
   EXPECT_NEAR(hz, 1000, 10);
 }
