@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "editor/clipboard.h"
+#include "platform/run_time_stop.h"
 #include "editor/editor_state.h"
 #include "elements/catalog.h"
 #include "world/actors.h"
@@ -18,10 +19,19 @@ namespace {
 
 // ---- the records -----------------------------------------------------------
 
+// One board as a step changed it. Where a small edit made a new block that
+// nothing else holds (a plot on a busy board), the step keeps only the bytes
+// that differ between before and after; undo and redo rebuild the block
+// from its neighbour state, which the store holds at that moment. Otherwise
+// (a new or deleted board, a deletion's renumbering, a cleared board) it
+// keeps both blocks' handles, shared with the store and the other steps.
 struct BoardChange {
   int16_t index = 0;
-  MemBlock before, after;  // an empty block with size 0: no such board
   uint16_t size_before = 0, size_after = 0;
+  MemBlock before, after;  // whole form; an empty block of size 0: no such board
+  bool delta = false;      // delta form: the bytes between a common start and end
+  uint16_t prefix = 0, suffix = 0;
+  std::vector<uint8_t> middle_before, middle_after;
 };
 
 // How a step may grow over the turns that follow it.
@@ -117,6 +127,65 @@ bool same_bytes(const MemBlock& a, uint16_t size_a, const MemBlock& b, uint16_t 
   return std::memcmp(a.data.get(), b.data.get(), size_a) == 0;
 }
 
+const uint8_t* block_bytes(const MemBlock& block) { return block.data ? block.data.get() : nullptr; }
+
+MemBlock block_of(const std::vector<uint8_t>& bytes) {
+  MemBlock block;
+  if (!block_alloc(block, static_cast<uint16_t>(bytes.size()))) run_time_stop(kRunTimeOutOfMemory);
+  block_store(block, bytes.data(), static_cast<uint16_t>(bytes.size()));
+  return block;
+}
+
+// The neighbour state's bytes with the differing middle put back.
+std::vector<uint8_t> splice(const MemBlock& from, uint16_t size, const BoardChange& change,
+                            const std::vector<uint8_t>& middle) {
+  const uint8_t* bytes = block_bytes(from);
+  std::vector<uint8_t> out(bytes, bytes + change.prefix);
+  out.insert(out.end(), middle.begin(), middle.end());
+  out.insert(out.end(), bytes + size - change.suffix, bytes + size);
+  return out;
+}
+
+// The stored form of a change from `before` to `after`: the differing
+// middle alone when it is small beside the boards.
+BoardChange compact_change(int16_t index, const MemBlock& before, uint16_t size_before, const MemBlock& after,
+                           uint16_t size_after) {
+  BoardChange change;
+  change.index = index;
+  change.size_before = size_before;
+  change.size_after = size_after;
+  change.before = before;
+  change.after = after;
+  const uint8_t* a = block_bytes(before);
+  const uint8_t* b = block_bytes(after);
+  if (a == nullptr || b == nullptr || size_before == 0 || size_after == 0) return change;
+  size_t shorter = std::min(size_before, size_after);
+  size_t prefix = 0;
+  while (prefix < shorter && a[prefix] == b[prefix]) ++prefix;
+  size_t suffix = 0;
+  while (suffix < shorter - prefix && a[size_before - 1 - suffix] == b[size_after - 1 - suffix]) ++suffix;
+  size_t middle = size_before + size_after - 2 * (prefix + suffix);
+  if (middle * 4 > static_cast<size_t>(size_before) + size_after) return change;
+  change.delta = true;
+  change.prefix = static_cast<uint16_t>(prefix);
+  change.suffix = static_cast<uint16_t>(suffix);
+  change.middle_before.assign(a + prefix, a + size_before - suffix);
+  change.middle_after.assign(b + prefix, b + size_after - suffix);
+  change.before = change.after = MemBlock{};
+  return change;
+}
+
+// The block before the change, given the block after it.
+MemBlock block_before(const BoardChange& change, const MemBlock& after) {
+  return change.delta ? block_of(splice(after, change.size_after, change, change.middle_before)) : change.before;
+}
+
+bool title_changed(const BoardChange& change) {
+  if (change.size_before == 0 || change.size_after == 0) return true;
+  if (change.delta) return change.prefix < kPackedNameSize;
+  return std::memcmp(block_bytes(change.before), block_bytes(change.after), kPackedNameSize) != 0;
+}
+
 // Headers compared as stored, less the current board: opening another board
 // is no change to the world.
 bool same_header(const WorldHeader& a, const WorldHeader& b) {
@@ -151,7 +220,7 @@ std::vector<BoardChange> changed_boards() {
       seen.blocks[i] = after;
       continue;
     }
-    changes.push_back(BoardChange{static_cast<int16_t>(i), before, after, size_before, size_after});
+    changes.push_back(compact_change(static_cast<int16_t>(i), before, size_before, after, size_after));
   }
   return changes;
 }
@@ -174,8 +243,7 @@ std::string squares_text(int count) { return std::to_string(count) + (count == 1
 // The first board whose title differs: the one a deletion took out.
 int16_t first_board_renamed(const Step& step) {
   for (const BoardChange& change : step.changes) {
-    if (change.size_before == 0 || change.size_after == 0) return change.index;
-    if (std::memcmp(change.before.data.get(), change.after.data.get(), kPackedNameSize) != 0) return change.index;
+    if (title_changed(change)) return change.index;
   }
   return step.changes.empty() ? 0 : step.changes.front().index;
 }
@@ -238,7 +306,10 @@ StepKind kind_of_turn() {
 
 size_t bytes_of(const Step& step) {
   size_t bytes = sizeof(Step) + step.name.size() + step.changes.size() * sizeof(BoardChange);
-  for (const BoardChange& change : step.changes) bytes += change.size_after;
+  for (const BoardChange& change : step.changes) {
+    bytes += change.delta ? change.middle_before.size() + change.middle_after.size()
+                          : size_t{change.size_before} + change.size_after;
+  }
   return bytes;
 }
 
@@ -274,11 +345,13 @@ void grow_step(Step& step, std::vector<BoardChange>& changes) {
     auto same = std::find_if(step.changes.begin(), step.changes.end(),
                              [&](const BoardChange& c) { return c.index == change.index; });
     if (same == step.changes.end()) {
-      step.changes.push_back(change);
-    } else {
-      same->after = change.after;
-      same->size_after = change.size_after;
+      step.changes.push_back(std::move(change));
+      continue;
     }
+    // This turn started from the step's own after state, which the history
+    // last saw: rebuild the state before the step from it.
+    MemBlock first = block_before(*same, history.seen.blocks[change.index]);
+    *same = compact_change(change.index, first, same->size_before, board_store.blocks[change.index], change.size_after);
   }
   step.header_after = world_header;
   step.last_after = board_store.last_board;
@@ -332,16 +405,24 @@ void put_board(int16_t index, const MemBlock& block, uint16_t size) {
   board_store.sizes[index] = size;
 }
 
+// Puts one board as it was before (forward false) or after the change; the
+// store holds the other side at that moment.
+void restore_board(const BoardChange& change, bool forward) {
+  uint16_t size = forward ? change.size_after : change.size_before;
+  if (!change.delta) {
+    put_board(change.index, forward ? change.after : change.before, size);
+    return;
+  }
+  const MemBlock& other = board_store.blocks[change.index];
+  uint16_t other_size = forward ? change.size_before : change.size_after;
+  put_board(change.index, block_of(splice(other, other_size, change, forward ? change.middle_after : change.middle_before)),
+            size);
+}
+
 // Brings the world to the state before (forward false) or after a step and
 // opens the board it was made on.
 void apply(const Step& step, bool forward) {
-  for (const BoardChange& change : step.changes) {
-    if (forward) {
-      put_board(change.index, change.after, change.size_after);
-    } else {
-      put_board(change.index, change.before, change.size_before);
-    }
-  }
+  for (const BoardChange& change : step.changes) restore_board(change, forward);
   // The world's name is the file it was last saved as, whatever the step.
   TextField<20> name = world_header.world_name;
   world_header = forward ? step.header_after : step.header_before;
