@@ -21,6 +21,28 @@
 
 namespace {
 
+// The editor run open right now, kept where a rescue can reach it: the
+// author's unsaved text must not die with the program.
+struct OpenEdit {
+  TextEditState* edit = nullptr;        // the run, null when none is open
+  std::vector<std::string> original;    // its lines as the run began
+  int actor_index = -1;                 // the actor whose program it is; -1: a text file
+  std::vector<int> sharing;             // the actors sharing that program
+};
+OpenEdit open_edit;
+
+// Makes a run reachable for the time it is open.
+class OpenEditScope {
+ public:
+  explicit OpenEditScope(TextEditState& edit) {
+    open_edit.edit = &edit;
+    open_edit.original = edit.lines;
+  }
+  ~OpenEditScope() { open_edit.edit = nullptr; }
+  OpenEditScope(const OpenEditScope&) = delete;
+  OpenEditScope& operator=(const OpenEditScope&) = delete;
+};
+
 // ---- panel and text -----------------------------------------------------------
 
 // The editor works on its own copy of the lines; the panel gets them back
@@ -104,6 +126,7 @@ void edit_text(TextPanel& panel, std::string_view extension, bool colour_syntax,
   edit.colour_syntax = colour_syntax;
   edit.length_limit = length_limit;
   start_edit_run(edit);
+  OpenEditScope open_scope(edit);
   redraw_text(edit, true);
   panel_title_row(panel.title);
   do {
@@ -131,14 +154,19 @@ namespace {
 
 constexpr uint8_t kLineEnd = 13;
 
-ProgramText program_of_panel(const TextPanel& panel) {
+ProgramText program_of_lines(const std::vector<std::string>& lines) {
   std::vector<uint8_t> bytes;
-  for (int n = 1; n <= panel.line_count; ++n) {
-    std::string_view text = panel_line(panel, n);
+  for (const std::string& text : lines) {
     bytes.insert(bytes.end(), text.begin(), text.end());
     bytes.push_back(kLineEnd);
   }
   return bytes.empty() ? nullptr : make_program(std::move(bytes));
+}
+
+ProgramText program_of_panel(const TextPanel& panel) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= panel.line_count; ++n) lines.emplace_back(panel_line(panel, n));
+  return program_of_lines(lines);
 }
 
 // The actors whose program is the same text as the actor's own.
@@ -159,26 +187,28 @@ void give_program(const std::vector<int>& actors, const ProgramText& program, in
   }
 }
 
-void refuse_program(const char* reason) { show_sidebar_notice(reason, "Old program kept"); }
-
 // Puts the new text into the actor and its sharers, unless the text is too
 // long for a program length or the board would no longer pack: a board
-// above 65500 bytes could not be stored at all.
-void store_program(int actor_index, std::vector<int> actors, const TextPanel& panel) {
+// above 65500 bytes could not be stored at all. Returns why it was refused,
+// or null when it was stored.
+const char* put_program(int actor_index, std::vector<int> actors, const ProgramText& program) {
   if (std::find(actors.begin(), actors.end(), actor_index) == actors.end()) actors.push_back(actor_index);
-  ProgramText program = program_of_panel(panel);
   size_t length = program ? program->size() : 0;
-  if (length > static_cast<size_t>(kMaxProgramLength)) {
-    refuse_program("Program too long!");
-    return;
-  }
+  if (length > static_cast<size_t>(kMaxProgramLength)) return "Program too long!";
   const Actor& actor = board.actors[actor_index];
   ProgramText old_program = actor.program;
   int16_t old_length = actor.program_length;
   give_program(actors, program, static_cast<int16_t>(length));
   if (packed_board_size() > static_cast<uint32_t>(kMaxPackedBoardSize)) {
     give_program(actors, old_program, old_length);
-    refuse_program("Board too large!");
+    return "Board too large!";
+  }
+  return nullptr;
+}
+
+void store_program(int actor_index, const std::vector<int>& actors, const TextPanel& panel) {
+  if (const char* reason = put_program(actor_index, actors, program_of_panel(panel))) {
+    show_sidebar_notice(reason, "Old program kept");
   }
 }
 
@@ -209,7 +239,10 @@ void edit_actor_program(int actor_index, std::string_view title) {
   panel_open_window(panel);
   panel_from_program(actor_index, panel);
   std::vector<int> sharing = actors_sharing(actor_index);
+  open_edit.actor_index = actor_index;
+  open_edit.sharing = sharing;
   edit_text_with_legend(panel, ".TXT", true, kMaxProgramLength);
+  open_edit.actor_index = -1;
   panel_close_window(panel);
   store_program(actor_index, sharing, panel);
   panel_clear(panel);
@@ -243,4 +276,27 @@ void open_text_file() {
   edit_text_with_legend(panel, extension_of(name), false);
   panel_close_window(panel);
   panel_clear(panel);
+}
+
+// ---- rescue ------------------------------------------------------------------------
+
+bool take_open_text_for_rescue(std::vector<std::string>& lines) {
+  lines.clear();
+  if (open_edit.edit == nullptr || open_edit.edit->lines == open_edit.original) return false;
+  // What Escape would keep: the run's end drops an empty last line.
+  TextEditState ended = *open_edit.edit;
+  end_edit_run(ended);
+  if (open_edit.actor_index < 0) {
+    lines = ended.lines;
+    return false;
+  }
+  int actor_index = open_edit.actor_index;
+  // A program the board cannot take is not lost either: it goes beside
+  // the world as a text.
+  if (put_program(actor_index, open_edit.sharing, program_of_lines(ended.lines)) != nullptr) {
+    lines = ended.lines;
+    return false;
+  }
+  open_edit.original = open_edit.edit->lines;
+  return true;
 }

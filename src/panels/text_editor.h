@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "panels/text_editor_keys.h"
 
@@ -31,6 +32,13 @@ void edit_actor_program(int actor_index, std::string_view title);
 // The world editor's file-open command: asks for a name, loads it from
 // disk and edits it. Saved only by Ctrl-S.
 void open_text_file();
+
+// For a rescue, what the open editor run holds that is not stored yet,
+// taken as Escape would take it: an actor's changed program goes into the
+// actor and every actor sharing it (true is returned then); a changed text
+// file, or a program the board cannot take, is given back in `lines`
+// (empty when there is nothing to write). Draws nothing.
+bool take_open_text_for_rescue(std::vector<std::string>& lines);
 
 // The extension the open command edits a file under: the text from a "."
 // among the name's last five characters (the leftmost such, at most four

@@ -4,11 +4,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -28,6 +31,7 @@ namespace {
 
 int failing_writes = 0;
 int writes_before_failing = 0;
+std::atomic<int> open_for_writing{0};
 
 }  // namespace
 
@@ -57,6 +61,16 @@ bool take_injected_write_failure() {
     return false;
   }
   --failing_writes;
+  return true;
+}
+
+bool is_temporary_name(std::string_view name) {
+  constexpr size_t kRandomLength = 6;  // what mkstemp puts in place of the X's
+  if (name.size() < 3 + kRandomLength || name[0] != '.' || name[name.size() - kRandomLength - 1] != '.') return false;
+  for (char c : name.substr(name.size() - kRandomLength)) {
+    bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter_or_digit) return false;
+  }
   return true;
 }
 
@@ -192,16 +206,14 @@ std::string followed_links(const std::string& name) {
   return name;
 }
 
-bool create_in_place(ByteFile& file, const std::string& target, bool exclusive = false) {
+bool create_in_place(ByteFile& file, const std::string& target) {
   struct stat info;
-  if (!exclusive && existing_kind(target, info) == Existing::kOther) {
+  if (existing_kind(target, info) == Existing::kOther) {
     fail(kIoAccessDenied);
     return false;
   }
-  int flags = exclusive ? O_WRONLY | O_CREAT | O_EXCL : O_WRONLY | O_CREAT | O_TRUNC;
-  int descriptor = open_without_waiting(target, flags);
+  int descriptor = open_without_waiting(target, O_WRONLY | O_CREAT | O_TRUNC);
   if (descriptor < 0) {
-    if (errno == EEXIST) fail(kIoFileExists);
     fail_errno(errno, kIoWriteFailed);
     return false;
   }
@@ -238,6 +250,35 @@ bool create_in_memory(ByteFile& file) {
   return true;
 }
 
+constexpr const char kTemporarySuffix[] = ".XXXXXX";
+constexpr size_t kTemporarySuffixLength = sizeof kTemporarySuffix - 1;
+
+// True for ".BASE.XXXXXX", the name a file written beside BASE has.
+bool is_temporary_of(std::string_view name, std::string_view base) {
+  if (name.size() != 1 + base.size() + kTemporarySuffixLength || !is_temporary_name(name)) return false;
+  return name.substr(1, base.size()) == base;
+}
+
+// Removes what earlier writes beside `base` in `folder` left when they were
+// killed. A file being written holds a lock on itself, so the one another
+// program is writing right now is never taken.
+void remove_leftovers_of(const std::string& folder, const std::string& base) {
+  DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
+  if (directory == nullptr) return;
+  while (dirent* entry = readdir(directory)) {
+    if (!is_temporary_of(entry->d_name, base)) continue;
+    std::string path = folder + entry->d_name;
+    int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    struct stat info;
+    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+      unlink(path.c_str());
+    }
+    close(descriptor);
+  }
+  closedir(directory);
+}
+
 // Opens a hidden temporary file beside the target (the file a link names).
 // A read-only target, or one that is no regular file, is refused as creating
 // over it would be.
@@ -250,7 +291,9 @@ bool create_safely(ByteFile& file, const std::string& name) {
     return false;
   }
   std::string folder = folder_of(file.target);
-  std::string temporary = folder + "." + file.target.substr(folder.size()) + ".XXXXXX";
+  std::string base = file.target.substr(folder.size());
+  remove_leftovers_of(folder, base);
+  std::string temporary = folder + "." + base + kTemporarySuffix;
   int descriptor = mkstemp(temporary.data());
   if (descriptor < 0) {
     bool folder_refuses = errno == EACCES || errno == EPERM;
@@ -258,6 +301,8 @@ bool create_safely(ByteFile& file, const std::string& name) {
     fail_errno(errno, kIoWriteFailed);
     return false;
   }
+  // The lock tells a later clean-up that this file is still being written.
+  flock(descriptor, LOCK_EX | LOCK_NB);
   if (existing == Existing::kRegular) {
     // Renaming over a file with other names would part it from them, and
     // over one whose owner or group the new file cannot take would give
@@ -322,6 +367,31 @@ bool write_back_into_target(ByteFile& file, bool& keep_temporary) {
   return ok;
 }
 
+// Gives the temporary file the name only if no file has it, in one step
+// where the file system allows it; a file system without that step gets a
+// hard link, and one without hard links a look just before the rename.
+bool place_without_replacing(const std::string& temporary, const std::string& target) {
+  if (resolve_file_name(target) != target || exists(target)) {
+    errno = EEXIST;
+    return false;
+  }
+  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (link(temporary.c_str(), target.c_str()) == 0) {
+    unlink(temporary.c_str());
+    return true;
+  }
+  if (errno != EPERM && errno != ENOTSUP) return false;
+  return rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+// Renames the temporary file to its target: over the old file, or, for a
+// file that must not replace one, only under a name no file has.
+bool place(const ByteFile& file) {
+  if (file.mode == ReplaceMode::kNever) return place_without_replacing(file.temporary, file.target);
+  return rename(file.temporary.c_str(), file.target.c_str()) == 0;
+}
+
 // Flushes a safely created file and puts it in the target's place: renamed
 // over it, or written into it. Always closes the file; removes the
 // temporary unless it holds the only whole copy of the new contents.
@@ -335,7 +405,8 @@ void commit(ByteFile& file) {
     ok = false;
   }
   if (file.temporary.empty()) return;
-  if (ok && !file.write_back && rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+  if (ok && !file.write_back && !place(file)) {
+    if (errno == EEXIST) fail(kIoFileExists);
     fail_errno(errno, kIoWriteFailed);
     ok = false;
   }
@@ -344,6 +415,20 @@ void commit(ByteFile& file) {
   } else if (!keep_temporary) {
     unlink(file.temporary.c_str());
   }
+}
+
+// Counts the file among those being written until it is closed.
+bool count_writing(ByteFile& file, bool created) {
+  if (created) {
+    file.writing = true;
+    open_for_writing.fetch_add(1);
+  }
+  return created;
+}
+
+void release(ByteFile& file) {
+  if (file.writing) open_for_writing.fetch_sub(1);
+  file = ByteFile{};
 }
 
 }  // namespace
@@ -367,15 +452,13 @@ bool file_create(ByteFile& file, std::string_view name, ReplaceMode mode) {
   if (blocked() || !resolve_or_fail(name, resolved)) return false;
   file.mode = mode;
   file.target = resolved;
-  if (mode == ReplaceMode::kNever) {
-    // The name in another letter case is the same file to the author.
-    if (exists(resolved)) {
-      fail(kIoFileExists);
-      return false;
-    }
-    return create_in_place(file, resolved, true);
+  // The name in another letter case is the same file to the author.
+  if (mode == ReplaceMode::kNever && exists(resolved)) {
+    fail(kIoFileExists);
+    return false;
   }
-  return mode == ReplaceMode::kSafely ? create_safely(file, resolved) : create_in_place(file, resolved);
+  return count_writing(file, mode == ReplaceMode::kInPlace ? create_in_place(file, resolved)
+                                                           : create_safely(file, resolved));
 }
 
 uint32_t file_read(ByteFile& file, uint8_t* out, uint32_t n) {
@@ -460,7 +543,7 @@ bool file_seek(ByteFile& file, uint32_t offset) {
 
 void file_close(ByteFile& file) {
   if (file.descriptor < 0) return;
-  if (file.mode == ReplaceMode::kSafely) {
+  if (file.mode != ReplaceMode::kInPlace && file.writing) {
     // An unread failure or a failed write means the new content is not
     // whole: the old file must stay.
     if (!file.write_failed && !blocked()) {
@@ -472,16 +555,18 @@ void file_close(ByteFile& file) {
   } else if (close(file.descriptor) != 0) {
     fail_errno(errno, kIoWriteFailed);
   }
-  file = ByteFile{};
+  release(file);
 }
 
 void file_discard(ByteFile& file) {
   if (file.descriptor < 0) return;
   close(file.descriptor);
-  const std::string& written = file.mode == ReplaceMode::kSafely ? file.temporary : file.target;
+  const std::string& written = file.mode == ReplaceMode::kInPlace ? file.target : file.temporary;
   if (!written.empty()) unlink(written.c_str());
-  file = ByteFile{};
+  release(file);
 }
+
+bool files_writing() { return open_for_writing.load() > 0; }
 
 bool file_delete(std::string_view name) {
   std::string resolved;

@@ -39,11 +39,16 @@ std::string resolve_file_name(std::string_view name);
 
 // ---- byte files --------------------------------------------------------------
 
-// How a created file replaces an existing one.
+// How a created file replaces an existing one. kSafely and kNever write
+// beside the name, under ".NAME.XXXXXX", and a successful file_close flushes
+// the file and only then gives it its name, so a half-written file never
+// has it; a killed program leaves the hidden file, which the next file
+// created under that name removes.
 enum class ReplaceMode : uint8_t {
   kInPlace,  // the old file is truncated at once
-  kSafely,   // written beside it and renamed over it only by a successful file_close
-  kNever,    // refused (kIoFileExists) when the name exists in any letter case
+  kSafely,   // renamed over the old file only by a successful file_close
+  kNever,    // refused (kIoFileExists) when the name exists in any letter
+             // case, at creation or when file_close would give it the name
 };
 
 // An open byte file. Plain record; closed when descriptor is -1.
@@ -55,6 +60,7 @@ struct ByteFile {
                            // when held in memory
   bool write_back = false;    // kSafely: copied into the target at close, not renamed
   bool write_failed = false;  // a write failed since it was created
+  bool writing = false;       // created: counted by files_writing until closed
 };
 
 // Opens an existing file for reading. False (and io_result set) on failure.
@@ -92,6 +98,9 @@ void file_close(ByteFile& file);
 void file_discard(ByteFile& file);
 // Deletes a closed file.
 bool file_delete(std::string_view name);
+// True while any file created for writing is still open, from any thread:
+// the program must not end then, or what is being saved is lost.
+bool files_writing();
 
 // ---- text files --------------------------------------------------------------
 

@@ -13,6 +13,9 @@ void fail(uint16_t number);
 void fail_errno(int error, uint16_t otherwise);
 // True (and counts it) when the test hook wants this write to fail.
 bool take_injected_write_failure();
+// True for a name of the form ".NAME.XXXXXX": a file being written beside
+// NAME, or left by a write that was killed. No list shows these.
+bool is_temporary_name(std::string_view name);
 // Equal names, letters compared without regard to case.
 bool same_name_ignoring_case(std::string_view a, std::string_view b);
 

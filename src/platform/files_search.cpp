@@ -16,7 +16,7 @@ namespace {
 // True when the name matches the pattern: "*", "*.*", or "*" plus an
 // extension that the name ends with (in any case) after a non-empty base.
 bool matches(std::string_view name, std::string_view pattern) {
-  if (name == "." || name == "..") return false;
+  if (name == "." || name == ".." || is_temporary_name(name)) return false;
   if (pattern == "*" || pattern == "*.*") return true;
   if (pattern.empty() || pattern[0] != '*') return same_name_ignoring_case(name, pattern);
   std::string_view extension = pattern.substr(1);

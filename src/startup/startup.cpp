@@ -7,6 +7,7 @@
 #include "editor/editor_state.h"
 #include "panels/debug_command.h"
 #include "panels/help_data.h"
+#include "panels/text_editor.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -97,7 +98,13 @@ int run_program(int argc, char** argv) {
     prepare_editor();
     // Ended from outside or by a run-time stop, unsaved work goes to a
     // rescue file rather than being lost.
-    install_rescue_hooks([] { return world_changed; });
+    install_rescue_hooks([] {
+      // What the open program or text editor holds counts as unsaved too.
+      RescueWork work;
+      bool program_stored = take_open_text_for_rescue(work.text);
+      work.world = world_changed || program_stored;
+      return work;
+    });
     run_world_editor();
     io_buffer_release();
   }

@@ -1,3 +1,4 @@
+// Sections: names; writing one rescue file; the message; the rescue; hooks.
 #include "world/rescue.h"
 
 #include <algorithm>
@@ -13,9 +14,15 @@
 #include "world/records.h"
 #include "world/world_files.h"
 
-std::string rescue_file_name(int k) { return "RESCUE" + std::to_string(k) + kWorldExtension; }
+// ---- names -------------------------------------------------------------------
+
+std::string rescue_file_name(int k, std::string_view extension) {
+  return "RESCUE" + std::to_string(k) + std::string(extension);
+}
 
 namespace {
+
+// ---- writing one rescue file ---------------------------------------------------
 
 // After pack_board the actors' texts are gone while their lengths stay; a
 // board in that state is closed and its stored copy is the one to keep.
@@ -27,19 +34,11 @@ bool board_is_open() {
   return true;
 }
 
-// Creates the first free rescue name; false when none could be created.
-bool create_rescue_file(ByteFile& file, RescueResult& result) {
-  for (int k = 1; k <= kMostRescueFiles; ++k) {
-    result.file_name = rescue_file_name(k);
-    if (file_create(file, result.file_name, ReplaceMode::kNever)) return true;
-    result.error = take_io_result();
-    if (result.error != kIoFileExists) return false;
-  }
-  return false;
-}
-
-// Writes the first block and every stored board; false at the first failure.
-bool write_rescue(ByteFile& file, RescueResult& result) {
+// Writes the first block and every stored board, then closes; false at the
+// first failure, with io_result set.
+bool write_world_file(const std::string& name) {
+  ByteFile file;
+  if (!file_create(file, name, ReplaceMode::kNever)) return false;
   ensure_io_buffer(kWorldFirstBlockSize);
   write_first_block(io_buffer.data.get());
   bool ok = file_write(file, io_buffer.data.get(), kWorldFirstBlockSize);
@@ -51,21 +50,68 @@ bool write_rescue(ByteFile& file, RescueResult& result) {
     ok = write_board_entry(file, n);
   }
   if (!ok) {
-    result.error = take_io_result();
     file_discard(file);
     return false;
   }
   file_close(file);
-  result.error = take_io_result();
-  return result.error == 0;
+  return io_result == 0;
 }
 
-std::string describe(const RescueResult& result) {
+bool write_text_file(const std::string& name, const std::vector<std::string>& lines) {
+  TextFile text;
+  if (!text_create(text, name, ReplaceMode::kNever)) return false;
+  bool ok = true;
+  for (const std::string& line : lines) ok = ok && text_write_line(text, line);
+  if (!ok) {
+    file_discard(text.file);
+    return false;
+  }
+  text_close(text);
+  return io_result == 0;
+}
+
+// Writes a rescue file under the first number from `first` whose name no
+// file has (taken again if another program takes it meanwhile). The number
+// used, or 0 with `error` set.
+int write_under_free_number(int first, std::string_view extension, const std::function<bool(const std::string&)>& write,
+                            std::string& name, uint16_t& error) {
+  for (int k = first; k <= kMostRescueFiles; ++k) {
+    name = rescue_file_name(k, extension);
+    take_io_result();  // an unread failure would hold every file operation up
+    if (write(name)) return k;
+    error = take_io_result();
+    if (error != kIoFileExists) return 0;
+  }
+  return 0;
+}
+
+bool name_taken(const std::string& name) {
+  ByteFile file;
+  bool found = file_open_read(file, name);
+  file_close(file);
+  take_io_result();
+  return found;
+}
+
+// The first number under which every file to be written is free, so that
+// a world and its text are found side by side.
+int first_free_number(const RescueWork& work) {
+  for (int k = 1; k <= kMostRescueFiles; ++k) {
+    bool world_free = !work.world || !name_taken(rescue_file_name(k, kWorldExtension));
+    bool text_free = work.text.empty() || !name_taken(rescue_file_name(k, kRescueTextExtension));
+    if (world_free && text_free) return k;
+  }
+  return 1;
+}
+
+// ---- the message ----------------------------------------------------------------
+
+std::string describe_world(const RescueResult& result) {
   if (!result.written) {
-    return "myr: the unsaved world could not be rescued: " + result.file_name + " could not be written (Error # " +
+    return "the unsaved world could not be rescued: " + result.file_name + " could not be written (Error # " +
            std::to_string(result.error) + ")";
   }
-  std::string line = "myr: the unsaved world was saved to " + result.file_name;
+  std::string line = "the unsaved world was saved to " + result.file_name;
   if (result.partial_board >= 0) {
     line += "; board " + std::to_string(result.partial_board) +
             " was too large to store and is saved as it was last stored";
@@ -73,20 +119,28 @@ std::string describe(const RescueResult& result) {
   return line;
 }
 
-void rescue_and_tell() {
-  // The terminal first: the line must land on the author's own screen, and
-  // the tick thread must not end the program while the file is written.
-  backend->restore();
-  RescueResult result = rescue_world();
-  std::fprintf(stderr, "%s\n", result.message.c_str());
-  std::fflush(stderr);
+std::string describe_text(const RescueResult& result) {
+  if (!result.text_written) {
+    return "the open text could not be rescued: " + result.text_file_name + " could not be written (Error # " +
+           std::to_string(result.text_error) + ")";
+  }
+  return "the open text was saved to " + result.text_file_name;
 }
 
-}  // namespace
+std::string describe(const RescueResult& result, const RescueWork& work) {
+  std::string line = "myr: ";
+  if (work.world) line += describe_world(result);
+  if (!work.text.empty()) {
+    bool both = work.world && result.written && result.text_written && result.partial_board < 0;
+    line += work.world ? (both ? " and " : "; ") : "";
+    line += describe_text(result);
+  }
+  return line;
+}
 
-RescueResult rescue_world() {
-  RescueResult result;
-  take_io_result();  // an unread failure would hold every file operation up
+// ---- the rescue -----------------------------------------------------------------
+
+void rescue_world_into(RescueResult& result, int first) {
   int16_t current = world_header.current_board;
   bool packed = false;
   if (current >= 0 && current <= board_store.last_board && board_is_open()) {
@@ -97,19 +151,51 @@ RescueResult rescue_world() {
       result.partial_board = current;
     }
   }
-  ByteFile file;
-  result.written = create_rescue_file(file, result) && write_rescue(file, result);
+  result.written = write_under_free_number(first, kWorldExtension, write_world_file, result.file_name, result.error) != 0;
   if (packed) unpack_board(current);
-  result.message = describe(result);
+}
+
+void rescue_and_tell(const RescueWork& work) {
+  // The terminal first: the line must land on the author's own screen, and
+  // the tick thread must not end the program while the file is written.
+  backend->restore();
+  RescueResult result = rescue_work(work);
+  tell_on_standard_error(result.message);
+}
+
+}  // namespace
+
+RescueResult rescue_work(const RescueWork& work) {
+  RescueResult result;
+  result.written = !work.world;
+  take_io_result();
+  int first = first_free_number(work);
+  if (work.world) rescue_world_into(result, first);
+  if (!work.text.empty()) {
+    auto write = [&work](const std::string& name) { return write_text_file(name, work.text); };
+    result.text_written = write_under_free_number(first, kRescueTextExtension, write, result.text_file_name,
+                                                  result.text_error) != 0;
+  }
+  result.message = describe(result, work);
   return result;
 }
 
+RescueResult rescue_world() { return rescue_work(RescueWork{.world = true, .text = {}}); }
+
+// ---- hooks ------------------------------------------------------------------------
+
+void install_rescue_hooks(std::function<RescueWork()> gather) {
+  auto shared = std::make_shared<std::function<RescueWork()>>(std::move(gather));
+  auto rescue_if_needed = [shared](int) {
+    RescueWork work = (*shared)();
+    if (work.world || !work.text.empty()) rescue_and_tell(work);
+  };
+  add_termination_hook(rescue_if_needed);
+  add_run_time_stop_hook(rescue_if_needed);
+}
+
 void install_rescue_hooks(std::function<bool()> needs_rescue) {
-  auto shared = std::make_shared<std::function<bool()>>(std::move(needs_rescue));
-  add_termination_hook([shared](int) {
-    if ((*shared)()) rescue_and_tell();
-  });
-  add_run_time_stop_hook([shared](int) {
-    if ((*shared)()) rescue_and_tell();
-  });
+  install_rescue_hooks(std::function<RescueWork()>([needs_rescue = std::move(needs_rescue)] {
+    return RescueWork{.world = needs_rescue(), .text = {}};
+  }));
 }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/run_time_stop.h"
 #include "platform/sound.h"
 #include "platform/termination.h"
@@ -37,8 +38,10 @@ constexpr int kSequencePauseMs = 30;
 // Each blink phase, shown and hidden, lasts this long.
 constexpr int64_t kBlinkPhaseUs = 250'000;
 // A termination request the main flow has not taken up in this many ticks
-// (about two seconds) is carried out by the tick thread: the main flow is
-// stuck, and the terminal must be given back anyway.
+// (about two seconds) gives the terminal back from the tick thread. While a
+// file is being written (a save on a slow disk) the program goes on until
+// the main flow has finished it and rescued what is left; otherwise the
+// main flow is stuck and the tick thread ends the program.
 constexpr int64_t kTerminationGraceTicks = 36;
 // A tick thread this far behind (the process was stopped) starts afresh
 // instead of firing every missed tick at once.
@@ -133,7 +136,8 @@ void TerminalBackend::tick_loop() {
     } else if (asked_at == 0) {
       asked_at = done;
     } else if (done - asked_at > kTerminationGraceTicks) {
-      terminal_die_by_signal(termination_signal);
+      if (!files_writing()) terminal_die_by_signal(termination_signal);
+      terminal_leave_from_signal();
     }
   }
 }
@@ -176,9 +180,11 @@ void TerminalBackend::read_keys(int timeout_ms) {
     uint8_t bytes[256];
     ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
     if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EAGAIN) break;
     if (count <= 0) {
-      // The terminal is gone: there will never be another key.
-      termination_signal = SIGHUP;
+      // The terminal is gone: there will never be another key. This is the
+      // same event as the hang-up signals that come with it, not another.
+      if (termination_signal == 0) termination_signal = SIGHUP;
       break;
     }
     decoder_.feed(bytes, static_cast<size_t>(count));
@@ -232,16 +238,20 @@ void TerminalBackend::check_window() {
   terminal_size(columns, rows);
   window_too_small_ = columns < kScreenWidth || rows < kScreenHeight;
   std::string bytes = window_too_small_ ? small_window_notice(columns, rows) : std::string("\x1b[0m\x1b[2J");
-  terminal_write(bytes.data(), bytes.size());
+  if (!terminal_write(bytes.data(), bytes.size())) terminal_resized = 1;
   presenter_.invalidate();
 }
 
 void TerminalBackend::present() {
-  if (!installed_) return;
+  // Once the program is asked to end, output is given up: what is left to
+  // do is the rescue, and a terminal that stopped reading must not hold it.
+  if (!installed_ || termination_signal != 0) return;
   check_window();
   if (window_too_small_) return;
   std::string bytes = presenter_.present(screen, frame());
-  if (!bytes.empty()) terminal_write(bytes.data(), bytes.size());
+  // A frame cut short leaves the terminal showing something the presenter
+  // cannot know: the next one sends everything.
+  if (!bytes.empty() && !terminal_write(bytes.data(), bytes.size())) presenter_.invalidate();
 }
 
 // Where no tone can be heard, the bell marks the refusal instead.

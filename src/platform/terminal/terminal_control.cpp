@@ -1,15 +1,19 @@
 #include "platform/terminal/terminal_control.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 volatile std::sig_atomic_t terminal_resized = 0;
 volatile std::sig_atomic_t termination_signal = 0;
+volatile std::sig_atomic_t termination_requests = 0;
 
 namespace {
 
@@ -19,21 +23,64 @@ constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 // Computed in advance so a signal handler only has to write them.
 constexpr char kLeaveBytes[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 
+// Output waits for a terminal that is slow to read in slices of this many
+// milliseconds, looking for a termination request between them.
+constexpr int kOutputSliceMs = 50;
+// How long a frame may wait for the terminal before the rest is dropped.
+constexpr int kFrameDeadlineMs = 5000;
+// How long the bytes that give the terminal back may wait: a terminal that
+// stopped reading must not hold the rescue up.
+constexpr int kLeaveDeadlineMs = 250;
+
 termios saved_settings;
 volatile std::sig_atomic_t settings_saved = 0;
 volatile std::sig_atomic_t screen_entered = 0;
+// Set while the program is stopped by SIGTSTP with the terminal given back
+// for the stop: continuing takes it again.
+volatile std::sig_atomic_t entered_before_stop = 0;
+// Output goes through a descriptor of its own that never blocks, opened on
+// the terminal's device; standard output stays as the shell gave it.
+volatile std::sig_atomic_t output_descriptor = STDOUT_FILENO;
 
 constexpr std::array<int, 5> kFatalSignals = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
-constexpr std::array<int, 4> kMainFlowSignals = {SIGTERM, SIGHUP, SIGINT, SIGWINCH};
+constexpr std::array<int, 6> kMainFlowSignals = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 
-void write_raw(const char* bytes, size_t count) {
+// Milliseconds on a clock a signal handler may read.
+int64_t now_ms() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// Writes without ever blocking: a full terminal is waited on in slices until
+// the deadline. False when not everything was written. Safe in a handler.
+bool write_within(int descriptor, const char* bytes, size_t count, int deadline_ms, bool give_up_on_request) {
+  int64_t give_up_at = now_ms() + deadline_ms;
   while (count > 0) {
-    ssize_t written = ::write(STDOUT_FILENO, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    count -= static_cast<size_t>(written);
+    ssize_t written = ::write(descriptor, bytes, count);
+    if (written > 0) {
+      bytes += written;
+      count -= static_cast<size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno != EINTR && errno != EAGAIN) return false;
+    if (give_up_on_request && termination_signal != 0) return false;
+    int64_t left = give_up_at - now_ms();
+    if (left <= 0) return false;
+    pollfd ready{descriptor, POLLOUT, 0};
+    ::poll(&ready, 1, static_cast<int>(left < kOutputSliceMs ? left : kOutputSliceMs));
   }
+  return true;
+}
+
+void write_raw(const char* bytes, size_t count) { write_within(output_descriptor, bytes, count, kLeaveDeadlineMs, false); }
+
+// A descriptor on the terminal's own device whose writes never block, or
+// standard output when the device cannot be opened again.
+int open_output() {
+  const char* device = ::ttyname(STDOUT_FILENO);
+  int descriptor = device == nullptr ? -1 : ::open(device, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  return descriptor < 0 ? STDOUT_FILENO : descriptor;
 }
 
 termios raw_settings(termios settings) {
@@ -60,16 +107,6 @@ void leave_async() {
 
 void on_fatal_signal(int signal) { terminal_die_by_signal(signal); }
 
-void on_main_flow_signal(int signal) {
-  if (signal == SIGWINCH) {
-    terminal_resized = 1;
-    return;
-  }
-  // Asked twice: the main flow had its chance.
-  if (termination_signal != 0) terminal_die_by_signal(signal);
-  termination_signal = signal;
-}
-
 void set_handler(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -78,13 +115,69 @@ void set_handler(int signal, void (*handler)(int)) {
   ::sigaction(signal, &action, nullptr);
 }
 
+void enter_raw_mode() {
+  termios raw = raw_settings(saved_settings);
+  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) settings_saved = 1;
+}
+
+// Stopped from outside (Ctrl-Z in a shell that has it, kill -TSTP): the
+// terminal goes back to the shell in the state it gave it, then the stop
+// itself happens with the default action.
+void stop_for_the_shell() {
+  int saved_errno = errno;
+  entered_before_stop = screen_entered;
+  leave_async();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(SIGTSTP);
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  errno = saved_errno;
+}
+
+// Continued: raw mode and the alternate screen again, and everything drawn
+// anew, since the shell used the terminal meanwhile.
+void continue_after_stop() {
+  int saved_errno = errno;
+  if (entered_before_stop && termination_signal == 0) {
+    entered_before_stop = 0;
+    if (::tcgetattr(STDIN_FILENO, &saved_settings) == 0) enter_raw_mode();
+    write_raw(kEnterBytes, sizeof kEnterBytes - 1);
+    screen_entered = 1;
+  } else if (settings_saved) {
+    // Stopped by SIGSTOP, which cannot be caught: the shell may have put
+    // its own modes back.
+    termios raw = raw_settings(saved_settings);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  terminal_resized = 1;
+  errno = saved_errno;
+}
+
+void on_main_flow_signal(int signal) {
+  switch (signal) {
+    case SIGWINCH: terminal_resized = 1; return;
+    case SIGTSTP:
+      stop_for_the_shell();
+      set_handler(SIGTSTP, on_main_flow_signal);
+      return;
+    case SIGCONT: continue_after_stop(); return;
+    default: break;
+  }
+  // The first request is the one carried out; any later one (the shell and
+  // the kernel each pass a hang-up on, and a closed terminal reads as its
+  // end too) is only counted, so the rescue under way runs to its end.
+  termination_requests = termination_requests + 1;
+  if (termination_signal == 0) termination_signal = signal;
+}
+
 }  // namespace
 
 void terminal_enter() {
-  if (!settings_saved && ::tcgetattr(STDIN_FILENO, &saved_settings) == 0) {
-    termios raw = raw_settings(saved_settings);
-    if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) settings_saved = 1;
-  }
+  if (output_descriptor == STDOUT_FILENO) output_descriptor = open_output();
+  if (!settings_saved && ::tcgetattr(STDIN_FILENO, &saved_settings) == 0) enter_raw_mode();
   if (!screen_entered) {
     write_raw(kEnterBytes, sizeof kEnterBytes - 1);
     screen_entered = 1;
@@ -94,7 +187,9 @@ void terminal_enter() {
 void terminal_leave() { leave_async(); }
 void terminal_leave_from_signal() { leave_async(); }
 
-void terminal_write(const char* bytes, size_t count) { write_raw(bytes, count); }
+bool terminal_write(const char* bytes, size_t count) {
+  return write_within(output_descriptor, bytes, count, kFrameDeadlineMs, true);
+}
 
 bool terminal_size(int& columns, int& rows) {
   winsize size{};

@@ -16,15 +16,21 @@ void terminal_leave();
 // The same, from a signal handler: only async-signal-safe calls.
 void terminal_leave_from_signal();
 
-// Writes all bytes to the terminal, retrying short writes.
-void terminal_write(const char* bytes, size_t count);
+// Writes the bytes to the terminal without ever blocking: a terminal that
+// stops reading is waited on for a few seconds at most, and not at all once
+// a termination request is pending. False when not all bytes were written
+// (the terminal then shows a broken frame and needs everything again).
+bool terminal_write(const char* bytes, size_t count);
 // The window size in cells; false when it cannot be read.
 bool terminal_size(int& columns, int& rows);
 
 // Installs the handlers: fatal signals restore the terminal and die with
 // their default action; SIGWINCH sets `terminal_resized`; SIGTERM, SIGHUP
-// and SIGINT set `termination_signal` for the main flow (a second one while
-// the first is pending restores and ends at once).
+// and SIGINT set `termination_signal` for the main flow, the first one
+// only: later ones are counted in `termination_requests` and otherwise
+// ignored, so that nothing but SIGKILL cuts a rescue short. SIGTSTP gives
+// the terminal back before the program stops; SIGCONT takes it again and
+// sets `terminal_resized` so that everything is drawn anew.
 void terminal_install_signal_handlers();
 // Blocks (true) or unblocks the signals of the main flow in the calling
 // thread, so helper threads started in between never take them.
@@ -35,3 +41,4 @@ void terminal_block_signals(bool blocked);
 
 extern volatile std::sig_atomic_t terminal_resized;
 extern volatile std::sig_atomic_t termination_signal;
+extern volatile std::sig_atomic_t termination_requests;
