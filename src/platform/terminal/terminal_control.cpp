@@ -107,6 +107,15 @@ void leave_async() {
 
 void on_fatal_signal(int signal) { terminal_die_by_signal(signal); }
 
+// Lets the next `signal` have its default action in this thread.
+void take_default_action(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 void set_handler(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -127,12 +136,11 @@ void stop_for_the_shell() {
   int saved_errno = errno;
   entered_before_stop = screen_entered;
   leave_async();
-  ::signal(SIGTSTP, SIG_DFL);
+  take_default_action(SIGTSTP);
+  ::raise(SIGTSTP);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
-  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(SIGTSTP);
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
   errno = saved_errno;
 }
@@ -213,11 +221,7 @@ void terminal_block_signals(bool blocked) {
 
 void terminal_die_by_signal(int signal) {
   leave_async();
-  ::signal(signal, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  take_default_action(signal);
   // Sent to the process, not the thread: a helper thread that blocks the
   // signal still takes the whole program down through the main thread.
   ::kill(::getpid(), signal);
