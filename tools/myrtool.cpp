@@ -18,6 +18,7 @@
 #include "dat_command.h"
 #include "myrtool.h"
 #include "render_command.h"
+#include "text_form_commands.h"
 #include "world_check.h"
 #include "world/consistency.h"
 
@@ -137,8 +138,6 @@ bool load_file(const std::string& path, FileKind kind, std::string& error) {
   return !failed;
 }
 
-namespace {
-
 // Saves the library's world to the file, in its kind. False, with the
 // reason in `error`, when it was not written.
 bool save_file(const std::string& path, FileKind kind, std::string& error) {
@@ -156,6 +155,8 @@ bool save_file(const std::string& path, FileKind kind, std::string& error) {
   if (!result) error = "cannot write " + path + failure_text(result);
   return static_cast<bool>(result);
 }
+
+namespace {
 
 // ---- commands -------------------------------------------------------------------------
 
@@ -233,7 +234,9 @@ int usage() {
                "       myrtool dat OUT FILE...  pack help texts into a help data file\n"
                "       myrtool render FILE -o OUT.png|OUT.html [-b N] [--sidebar] [--dark] [--scale K]\n"
                "       myrtool render FILE --map -o OUT.png|OUT.html [--dark] [--scale K]\n"
-               "       myrtool render FILE --all -o DIR  every board, and the map in DIR/index.html\n");
+               "       myrtool render FILE --all -o DIR  every board, and the map in DIR/index.html\n"
+               "       myrtool export WORLD.MYR [-o WORLD.json]  the world as JSON text\n"
+               "       myrtool import WORLD.json -o WORLD.MYR    the JSON text as a world file\n");
   return 2;
 }
 
@@ -250,5 +253,7 @@ int main(int argc, char** argv) {
   if (args[0] == "check" && args.size() == 2) return command_check(args[1]);
   if (args[0] == "dat") return run_dat_command(argc - 2, argv + 2);
   if (args[0] == "render") return run_render_command({args.begin() + 1, args.end()});
+  if (args[0] == "export") return run_export_command({args.begin() + 1, args.end()});
+  if (args[0] == "import") return run_import_command({args.begin() + 1, args.end()});
   return usage();
 }

@@ -11,3 +11,6 @@ int fail(const std::string& message);
 // Loads the file into the library's world: a world file whole, a board
 // file as board 0 of a blank world. False with `error` set when it cannot.
 bool load_file(const std::string& path, FileKind kind, std::string& error);
+// Saves the library's world to the file, in its kind. False, with the
+// reason in `error`, when it was not written.
+bool save_file(const std::string& path, FileKind kind, std::string& error);

@@ -1,0 +1,173 @@
+// Sections: faults and pointers; reading values; text fields.
+#include "export/form_fields.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "export/byte_text.h"
+#include "export/json_position.h"
+
+// ---- faults and pointers -----------------------------------------------------------
+
+void form_fault(std::string pointer, std::string key, std::string what, size_t inner) {
+  throw FormFault{std::move(pointer), std::move(key), std::move(what), inner};
+}
+
+std::string pointer_to(const std::string& pointer, std::string_view key) {
+  std::string out = pointer;
+  out += '/';
+  out += key;
+  return out;
+}
+
+std::string pointer_to(const std::string& pointer, size_t index) { return pointer_to(pointer, std::to_string(index)); }
+
+namespace {
+
+// The words an array's elements are called by, and whether they count from 1.
+struct ArrayWord {
+  const char* array;
+  const char* element;
+  int first;
+};
+constexpr ArrayWord kArrayWords[] = {
+    {.array = "boards", .element = "BOARD", .first = 0},
+    {.array = "actors", .element = "actor", .first = 0},
+    {.array = "rows", .element = "row", .first = 1},
+    {.array = "program", .element = "program line", .first = 1},
+    {.array = "flags", .element = "flag", .first = 1},
+    {.array = "keys", .element = "key", .first = 1},
+};
+
+bool is_index(const std::string& part) {
+  return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string label_of_pointer(std::string_view pointer) {
+  std::vector<std::string> parts = split_pointer(pointer);
+  std::string label;
+  auto add = [&](const std::string& text) { label += (label.empty() ? "" : ": ") + text; };
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const ArrayWord* word = nullptr;
+    for (const ArrayWord& row : kArrayWords) {
+      if (parts[i] == row.array) word = &row;
+    }
+    if (word && i + 1 < parts.size() && is_index(parts[i + 1])) {
+      add(std::string(word->element) + " " + std::to_string(std::stol(parts[i + 1]) + word->first));
+      ++i;
+    } else {
+      add("\"" + parts[i] + "\"");
+    }
+  }
+  return label;
+}
+
+// ---- reading values ---------------------------------------------------------------
+
+const TextForm& form_member(const TextForm& object, const std::string& pointer, const char* key) {
+  auto found = object.find(key);
+  if (found == object.end()) form_fault(pointer, "", std::string("\"") + key + "\" is missing");
+  return *found;
+}
+
+void form_only_known(const TextForm& object, const std::string& pointer, std::initializer_list<const char*> known) {
+  for (const auto& item : object.items()) {
+    bool listed = std::any_of(known.begin(), known.end(), [&](const char* k) { return item.key() == k; });
+    if (!listed) form_fault(pointer, item.key(), "has an unknown field \"" + item.key() + "\"");
+  }
+}
+
+namespace {
+
+int64_t whole_value(const TextForm& value, const std::string& pointer, const std::string& key,
+                    const std::string& name, int64_t lo, int64_t hi) {
+  std::string range = std::to_string(lo) + ".." + std::to_string(hi);
+  if (!value.is_number_integer()) form_fault(pointer, key, name + " must be a whole number " + range);
+  bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(hi)
+                                         : value.get<int64_t>() >= lo && value.get<int64_t>() <= hi;
+  if (!fits) form_fault(pointer, key, name + " must be " + range);
+  return value.get<int64_t>();
+}
+
+}  // namespace
+
+int64_t form_whole(const TextForm& object, const std::string& pointer, const char* key, int64_t lo, int64_t hi) {
+  return whole_value(form_member(object, pointer, key), pointer, key, std::string("\"") + key + "\"", lo, hi);
+}
+
+int64_t form_whole_at(const TextForm& array, const std::string& pointer, size_t index, int64_t lo, int64_t hi) {
+  std::string key = std::to_string(index);
+  return whole_value(array[index], pointer, key, "each", lo, hi);
+}
+
+std::string form_bytes(const TextForm& value, const std::string& pointer, const std::string& key) {
+  std::string name = key.empty() || is_index(key) ? "it" : "\"" + key + "\"";
+  if (!value.is_string()) form_fault(pointer, key, name + " must be text");
+  std::string raw;
+  if (!raw_bytes_of_utf8(value.get_ref<const std::string&>(), raw)) {
+    form_fault(pointer, key, name + " holds a character above \\u00ff (write bytes as \\u0000..\\u00ff)");
+  }
+  return raw;
+}
+
+void form_hex_bytes(const TextForm& object, const std::string& pointer, const char* key, uint8_t* out,
+                    size_t count) {
+  std::memset(out, 0, count);
+  auto found = object.find(key);
+  if (found == object.end()) return;
+  std::string what = std::string("\"") + key + "\" must be " + std::to_string(count) + " bytes of hex";
+  if (!found->is_string()) form_fault(pointer, key, what);
+  std::vector<uint8_t> bytes;
+  if (!bytes_of_hex(found->get_ref<const std::string&>(), bytes) || bytes.size() != count) {
+    form_fault(pointer, key, what);
+  }
+  std::copy(bytes.begin(), bytes.end(), out);
+}
+
+void put_hex_bytes(TextForm& object, const char* key, const uint8_t* bytes, size_t count) {
+  if (std::any_of(bytes, bytes + count, [](uint8_t b) { return b != 0; })) object[key] = hex_of(bytes, count);
+}
+
+// ---- text fields ---------------------------------------------------------------------
+
+TextForm text_field_form(const uint8_t* chars, int capacity, uint8_t length) {
+  int used = std::min<int>(length, capacity);
+  std::string text(reinterpret_cast<const char*>(chars), used);
+  bool leftovers = std::any_of(chars + used, chars + capacity, [](uint8_t b) { return b != 0; });
+  if (!leftovers && length <= capacity) return text;
+  TextForm form = TextForm::object();
+  form["text"] = text;
+  if (leftovers) form["padding"] = hex_of(chars + used, capacity - used);
+  if (length > capacity) form["length"] = length;
+  return form;
+}
+
+void read_text_field(const TextForm& value, const std::string& pointer, const std::string& key, uint8_t* chars,
+                     int capacity, uint8_t& length) {
+  std::string limit = " must be at most " + std::to_string(capacity) + " characters";
+  std::string name = is_index(key) ? "it" : "\"" + key + "\"";
+  std::memset(chars, 0, capacity);
+  if (!value.is_object()) {
+    std::string text = form_bytes(value, pointer, key);
+    if (text.size() > static_cast<size_t>(capacity)) form_fault(pointer, key, name + limit);
+    std::memcpy(chars, text.data(), text.size());
+    length = static_cast<uint8_t>(text.size());
+    return;
+  }
+  std::string inner = pointer_to(pointer, key);
+  form_only_known(value, inner, {"text", "padding", "length"});
+  std::string text = form_bytes(form_member(value, inner, "text"), inner, "text");
+  if (text.size() > static_cast<size_t>(capacity)) form_fault(inner, "text", "\"text\"" + limit);
+  std::memcpy(chars, text.data(), text.size());
+  size_t rest = capacity - text.size();
+  form_hex_bytes(value, inner, "padding", chars + text.size(), rest);
+  length = static_cast<uint8_t>(text.size());
+  if (value.contains("length")) {
+    if (text.size() != static_cast<size_t>(capacity)) {
+      form_fault(inner, "length", "\"length\" needs a \"text\" of all " + std::to_string(capacity) + " characters");
+    }
+    length = static_cast<uint8_t>(form_whole(value, inner, "length", capacity + 1, 255));
+  }
+}

@@ -1,0 +1,232 @@
+// Sections: stored boards; the header; export; import.
+#include "export/world_json.h"
+
+#include <cstring>
+#include <vector>
+
+#include "export/board_form.h"
+#include "export/byte_text.h"
+#include "export/json_layout.h"
+#include "export/json_position.h"
+#include "platform/run_time_stop.h"
+#include "world/board_store.h"
+#include "world/records.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr const char* kFormatName = "myr world";
+constexpr int kFormatVersion = 1;
+constexpr int64_t kInt16Low = -32768;
+constexpr int64_t kInt16High = 32767;
+
+// ---- stored boards -------------------------------------------------------------------
+
+std::vector<uint8_t> stored_board(int16_t n) {
+  std::vector<uint8_t> bytes(board_store.sizes[n]);
+  block_load(board_store.blocks[n], bytes.data(), board_store.sizes[n]);
+  return bytes;
+}
+
+void put_stored_board(int16_t n, const std::vector<uint8_t>& bytes) {
+  MemBlock& block = board_store.blocks[n];
+  block_free(block, board_store.sizes[n]);
+  auto size = static_cast<uint16_t>(bytes.size());
+  if (!block_alloc(block, size)) run_time_stop(kRunTimeOutOfMemory);
+  board_store.sizes[n] = size;
+  block_store(block, bytes.data(), size);
+}
+
+// Packs the open board as board n; true when that gives `stored` exactly.
+// Board n's block holds `stored` afterwards either way.
+bool packs_to(const std::vector<uint8_t>& stored, int16_t n) {
+  // The size alone settles most boards, and a board too large to pack
+  // (which would stop the program) never gets that far.
+  if (packed_board_size() != stored.size()) return false;
+  world_header.current_board = n;
+  pack_board();
+  bool same = std::memcmp(board_store.blocks[n].data.get(), stored.data(), stored.size()) == 0;
+  if (!same) put_stored_board(n, stored);
+  return same;
+}
+
+// ---- the header ---------------------------------------------------------------------
+
+// The header's whole numbers, in the order they are written.
+struct HeaderNumber {
+  const char* key;
+  int16_t WorldHeader::*field;
+};
+constexpr HeaderNumber kHeaderNumbers[] = {
+    {.key = "health", .field = &WorldHeader::health},
+    {.key = "ammo", .field = &WorldHeader::ammo},
+    {.key = "gems", .field = &WorldHeader::gems},
+    {.key = "torches", .field = &WorldHeader::torches},
+    {.key = "torch_ticks", .field = &WorldHeader::torch_ticks},
+    {.key = "tally", .field = &WorldHeader::tally},
+    {.key = "board_time", .field = &WorldHeader::board_time},
+    {.key = "aux_word_1", .field = &WorldHeader::aux_word_1},
+    {.key = "aux_word_2", .field = &WorldHeader::aux_word_2},
+    {.key = "reserved_word", .field = &WorldHeader::reserved_word},
+};
+
+TextForm header_form() {
+  const WorldHeader& h = world_header;
+  TextForm form = TextForm::object();
+  form["format"] = kFormatName;
+  form["version"] = kFormatVersion;
+  form["world_name"] = text_form_of(h.world_name);
+  for (const HeaderNumber& number : kHeaderNumbers) form[number.key] = h.*number.field;
+  form["keys"] = TextForm::array();
+  for (uint8_t key : h.keys) form["keys"].push_back(key);
+  // Slots keep their places; empty slots after the last used one are left out.
+  TextForm& flags = form["flags"] = TextForm::array();
+  size_t used = 0;
+  for (size_t i = 0; i < h.flags.size(); ++i) {
+    flags.push_back(text_form_of(h.flags[i]));
+    if (!flags.back().is_string() || !flags.back().get_ref<const std::string&>().empty()) used = i + 1;
+  }
+  flags.erase(flags.begin() + static_cast<std::ptrdiff_t>(used), flags.end());
+  form["current_board"] = h.current_board;
+  form["saved_game"] = h.saved_game;
+  put_hex_bytes(form, "reserved_tail", h.reserved_tail.data(), h.reserved_tail.size());
+  return form;
+}
+
+void read_header_form(const TextForm& form, WorldHeader& h, int last_board) {
+  const std::string root;
+  if (form_member(form, root, "format") != kFormatName) {
+    form_fault(root, "format", std::string("\"format\" must be \"") + kFormatName + "\"");
+  }
+  form_whole(form, root, "version", kFormatVersion, kFormatVersion);
+  read_text_form(form, root, "world_name", h.world_name);
+  for (const HeaderNumber& number : kHeaderNumbers) {
+    h.*number.field = static_cast<int16_t>(form_whole(form, root, number.key, kInt16Low, kInt16High));
+  }
+  const TextForm& keys = form_member(form, root, "keys");
+  if (!keys.is_array() || keys.size() != h.keys.size()) form_fault(root, "keys", "\"keys\" must be a list of 7 numbers");
+  for (size_t i = 0; i < keys.size(); ++i) h.keys[i] = static_cast<uint8_t>(form_whole_at(keys, "/keys", i, 0, 255));
+  const TextForm& flags = form_member(form, root, "flags");
+  if (!flags.is_array() || flags.size() > h.flags.size()) {
+    form_fault(root, "flags", "\"flags\" must be a list of at most 10 flags");
+  }
+  for (size_t i = 0; i < h.flags.size(); ++i) {
+    h.flags[i] = TextField<20>{};
+    if (i < flags.size()) {
+      read_text_field(flags[i], "/flags", std::to_string(i), h.flags[i].chars.data(), 20, h.flags[i].length);
+    }
+  }
+  h.current_board = static_cast<int16_t>(form_whole(form, root, "current_board", 0, last_board));
+  h.saved_game = static_cast<uint8_t>(form_whole(form, root, "saved_game", 0, 255));
+  form_hex_bytes(form, root, "reserved_tail", h.reserved_tail.data(), h.reserved_tail.size());
+}
+
+}  // namespace
+
+// ---- export -----------------------------------------------------------------------------
+
+TextForm world_form() {
+  pack_board();
+  int16_t current = world_header.current_board;
+  TextForm form = header_form();
+  TextForm& boards = form["boards"] = TextForm::array();
+  for (int16_t n = 0; n <= board_store.last_board; ++n) {
+    std::vector<uint8_t> stored = stored_board(n);
+    unpack_board_bytes(stored.data(), static_cast<uint32_t>(stored.size()));
+    TextForm entry = board_form();
+    if (!packs_to(stored, n)) entry["stored"] = hex_of(stored.data(), stored.size());
+    boards.push_back(std::move(entry));
+  }
+  world_header.current_board = current;
+  unpack_board(current);
+  return form;
+}
+
+std::string world_json() { return layout_json(world_form()); }
+
+// ---- import -------------------------------------------------------------------------------
+
+namespace {
+
+// Puts board n in the store as the form describes it.
+void import_board(const TextForm& form, const std::string& pointer, int16_t n) {
+  read_board_form(form, pointer);
+  if (form.contains("stored")) {
+    std::vector<uint8_t> stored;
+    const TextForm& hex = form["stored"];
+    if (!hex.is_string() || !bytes_of_hex(hex.get_ref<const std::string&>(), stored) ||
+        stored.size() > kMaxPackedBoardSize) {
+      form_fault(pointer, "stored", "\"stored\" must be at most 65500 bytes of hex");
+    }
+    // The stored bytes stand when the fields still say what they hold.
+    TextForm described = board_form();
+    unpack_board_bytes(stored.data(), static_cast<uint32_t>(stored.size()));
+    if (board_form() == described) {
+      put_stored_board(n, stored);
+      return;
+    }
+    read_board_form(form, pointer);
+  }
+  uint32_t size = packed_board_size();
+  if (size > kMaxPackedBoardSize) {
+    form_fault(pointer, "", "packs to " + std::to_string(size) + " bytes, above the 65500 a board may hold");
+  }
+  world_header.current_board = n;
+  pack_board();
+}
+
+void read_world_form(const TextForm& form) {
+  const std::string root;
+  if (!form.is_object()) form_fault(root, "", "the text must be one JSON object, the world");
+  std::vector<const char*> known = {"format", "version", "world_name", "keys", "flags", "current_board",
+                                    "saved_game", "reserved_tail", "boards"};
+  for (const HeaderNumber& number : kHeaderNumbers) known.push_back(number.key);
+  for (const auto& item : form.items()) {
+    bool listed = false;
+    for (const char* key : known) listed = listed || item.key() == key;
+    if (!listed) form_fault(root, item.key(), "has an unknown field \"" + item.key() + "\"");
+  }
+  const TextForm& boards = form_member(form, root, "boards");
+  if (!boards.is_array() || boards.empty() || boards.size() > kMaxBoards) {
+    form_fault(root, "boards", "\"boards\" must be a list of 1..256 boards");
+  }
+  WorldHeader header;
+  read_header_form(form, header, static_cast<int>(boards.size()) - 1);
+  unload_world();
+  board_store.last_board = static_cast<int16_t>(boards.size() - 1);
+  for (size_t n = 0; n < boards.size(); ++n) import_board(boards[n], pointer_to("/boards", n), static_cast<int16_t>(n));
+  world_header = header;
+  unpack_board(world_header.current_board);
+}
+
+JsonImport failure_at(std::string_view text, size_t offset, std::string what) {
+  TextPosition position = position_of_offset(text, offset);
+  return {false, position.line, position.column, std::move(what)};
+}
+
+}  // namespace
+
+JsonImport import_world_json(std::string_view text) {
+  TextForm form;
+  try {
+    form = TextForm::parse(text);
+  } catch (const nlohmann::json::parse_error& error) {
+    SyntaxFault fault = syntax_fault(text);
+    std::string label = label_of_pointer(fault.pointer);
+    return failure_at(text, fault.offset, (label.empty() ? "" : label + ": ") + fault.what);
+  }
+  try {
+    read_world_form(form);
+  } catch (const FormFault& fault) {
+    std::string at = fault.key.empty() ? fault.pointer : pointer_to(fault.pointer, fault.key);
+    // An element of a list is named by its number ("row 5"), a member by the
+    // message itself.
+    bool element = !fault.key.empty() && fault.key.find_first_not_of("0123456789") == std::string::npos;
+    std::string label = label_of_pointer(element ? at : fault.pointer);
+    size_t offset = offset_of_value(text, at);
+    // A fault inside a string (a bad cell) points past its opening quote.
+    if (fault.inner != FormFault::kWholeValue) offset += 1 + fault.inner;
+    return failure_at(text, offset, (label.empty() ? "" : label + ": ") + fault.what);
+  }
+  return {true, 0, 0, {}};
+}

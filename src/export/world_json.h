@@ -1,0 +1,29 @@
+#pragma once
+// The world's lossless text form: the header by name, then each board
+// (export/board_form.h). A board whose stored bytes are not the ones the
+// editor would pack it to (written by another program, or damaged) carries
+// them too, as "stored", and is written back with them as long as its other
+// fields still describe it; once those are edited it is packed afresh. So a
+// world exported and imported again gives the very bytes a save writes.
+#include <string>
+#include <string_view>
+
+#include "export/form_fields.h"
+
+// The world in memory as its text form, the store as a save would write it.
+// The current board stays open.
+TextForm world_form();
+// The same, laid out for reading and for line diffs.
+std::string world_json();
+
+struct JsonImport {
+  bool ok = false;
+  int line = 0;      // where the fault is, from 1
+  int column = 0;
+  std::string what;  // e.g. BOARD 3: actor 12: "x" must be 0..61
+};
+
+// Replaces the world in memory by the one the JSON text describes, with its
+// current board open. On a fault nothing is written anywhere, but the world
+// in memory is gone: the caller makes a new one.
+JsonImport import_world_json(std::string_view text);

@@ -1,0 +1,191 @@
+// myrtool export and import: the round trip gives what `myrtool copy`
+// writes, and a bad text form gets one line naming where and what, a
+// non-zero exit and no world file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/harness.h"
+#include "support/run_tool.h"
+#include "support/temp_directory.h"
+#include "world/board_store.h"
+#include "world/records.h"
+#include "world/world.h"
+#include "world/world_files.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Outcome = ToolOutcome;
+const std::string& kTool = kToolPath;
+
+std::string text_of(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+void write_text(const std::string& name, const std::string& text) {
+  write_bytes(name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// "L:C" of the first place `needle` is found in `text` (moved on by `skip`
+// bytes, or back to the object holding it when `skip` is negative),
+// counted from 1.
+std::string place_of(const std::string& text, const std::string& needle, int skip = 0) {
+  size_t at = text.find(needle);
+  if (at == std::string::npos) return "(not found)";
+  at = skip < 0 ? text.rfind('{', at) : at + static_cast<size_t>(skip);
+  size_t line_start = text.rfind('\n', at);
+  line_start = line_start == std::string::npos ? 0 : line_start + 1;
+  int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+  return std::to_string(line) + ":" + std::to_string(at - line_start + 1);
+}
+
+class TextFormTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kTool)) GTEST_SKIP() << "myrtool is not built";
+    // Two boards: the title screen and a dock with two objects sharing a program.
+    world_header.world_name.assign("HARBOR");
+    set_flag("DOOR");
+    board_store.last_board = 1;
+    change_board(1);
+    board.name.assign("Dock");
+    ProgramText program = make_program({'@', 'g', 'u', 'l', 'l', '\r', '#', 'e', 'n', 'd', '\r'});
+    for (int i = 1; i <= 2; ++i) {
+      board.actors[i] = kDefaultActor;
+      board.actors[i].x = static_cast<uint8_t>(10 + i);
+      board.actors[i].y = 3;
+      board.actors[i].program = program;
+      board.actors[i].program_length = static_cast<int16_t>(program->size());
+    }
+    board.actor_count = 2;
+    save_world("HARBOR", ".MYR");
+    ASSERT_EQ(run_tool("copy HARBOR.MYR COPY.MYR").status, 0);
+    Outcome exported = run_tool("export HARBOR.MYR -o HARBOR.json");
+    ASSERT_EQ(exported.status, 0) << exported.output;
+    form = Json::parse(text_of(read_bytes("HARBOR.json")));
+  }
+  TempDirectory directory;
+  ScreenTest test;
+  Json form;
+};
+
+TEST_F(TextFormTool, ExportThenImportGivesWhatCopyWrites) {
+  Outcome imported = run_tool("import HARBOR.json -o BACK.MYR");
+  EXPECT_EQ(imported.status, 0) << imported.output;
+  EXPECT_EQ(imported.output, "");
+  EXPECT_EQ(read_bytes("BACK.MYR"), read_bytes("COPY.MYR"));
+  Outcome printed = run_tool("export HARBOR.MYR");
+  EXPECT_EQ(printed.status, 0);
+  EXPECT_EQ(printed.output, text_of(read_bytes("HARBOR.json"))) << "standard output and -o write the same text";
+}
+
+TEST_F(TextFormTool, RoundTripOfTheTestSuitesWorldFiles) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(MYR_SOURCE_DIR) +
+                                                               "/tests/fuzz/corpus/world_load")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::filesystem::copy_file(entry.path(), "SUITE.MYR", std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(run_tool("copy SUITE.MYR SCOPY.MYR").status, 0);
+    ASSERT_EQ(run_tool("export SUITE.MYR -o SUITE.json").status, 0);
+    Outcome imported = run_tool("import SUITE.json -o SBACK.MYR");
+    EXPECT_EQ(imported.status, 0) << imported.output;
+    EXPECT_EQ(read_bytes("SBACK.MYR"), read_bytes("SCOPY.MYR"));
+  }
+}
+
+TEST_F(TextFormTool, BadTextFormsSayWhereAndWhatAndWriteNoWorld) {
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string message;  // after "myrtool: BAD.json:"
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* label, const Json& changed, const std::string& needle, int skip,
+                 const std::string& what) {
+    std::string text = changed.dump(2);
+    cases.push_back({label, text, place_of(text, needle, skip) + ": " + what});
+  };
+  Json missing = form;
+  missing["boards"][1]["actors"][2].erase("cycle");
+  add("missing field", missing, "\"x\": 12", -1, "BOARD 1: actor 2: \"cycle\" is missing");
+  Json range = form;
+  range["boards"][1]["actors"][2]["x"] = 61 + 38;
+  add("value out of range", range, "99", 0, "BOARD 1: actor 2: \"x\" must be 0..61");
+  Json type = form;
+  type["health"] = "full";
+  add("wrong type", type, "\"full\"", 0, "\"health\" must be a whole number -32768..32767");
+  Json many = form;
+  while (many["boards"].size() < 257) many["boards"].push_back(form["boards"][0]);
+  add("257 boards", many, "\"boards\": [", 10, "\"boards\" must be a list of 1..256 boards");
+  Json cell = form;
+  std::string row = cell["boards"][0]["rows"][3].get<std::string>();
+  cell["boards"][0]["rows"][3] = row.substr(0, 10) + "XY" + row.substr(12);
+  add("bad cell", cell, "XY", 0, "BOARD 0: row 4: cell 3: must be 60 cells of four hex digits, one space apart");
+  Json unknown = form;
+  unknown["boards"][1]["colour"] = 3;
+  add("unknown field", unknown, "\"colour\": 3", 10, "BOARD 1: has an unknown field \"colour\"");
+  Json sharer = form;
+  sharer["boards"][1]["actors"][2]["shares"] = 2;
+  add("share of itself", sharer, "\"shares\": 2", 10, "BOARD 1: actor 2: \"shares\" must name an earlier actor that has a program");
+  // Each of 151 objects with a program of its own: more than a board holds.
+  Json large = form;
+  Json& actors = large["boards"][1]["actors"];
+  while (actors.size() < 152) actors.push_back(actors[1]);
+  for (size_t i = 1; i < actors.size(); ++i) {
+    actors[i].erase("shares");
+    actors[i]["program"] = Json::array({std::string(450, 'A') + std::to_string(i)});
+  }
+  std::string large_text = large.dump(2);
+  cases.push_back({"packs above 65500", large_text, ""});
+  std::string whole = form.dump(2);
+  std::string cut = whole.substr(0, whole.find("@gull") + 3);
+  cases.push_back({"truncated", cut, ""});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    write_text("BAD.json", c.text);
+    Outcome out = run_tool("import BAD.json -o OUT.MYR");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(std::count(out.output.begin(), out.output.end(), '\n'), 1) << out.output;
+    EXPECT_FALSE(std::filesystem::exists("OUT.MYR"));
+    if (!c.message.empty()) {
+      EXPECT_EQ(out.output, "myrtool: BAD.json:" + c.message + "\n");
+    }
+    if (c.text == large_text) {
+      EXPECT_NE(out.output.find(": BOARD 1: packs to "), std::string::npos) << out.output;
+      EXPECT_NE(out.output.find(" bytes, above the 65500 a board may hold\n"), std::string::npos) << out.output;
+    }
+    if (c.text == cut) {
+      EXPECT_NE(out.output.find("BOARD 1: actor 1: program line 1: the text ends early"), std::string::npos)
+          << out.output;
+    }
+  }
+}
+
+TEST_F(TextFormTool, ImportRefusesWhatItCannotUse) {
+  struct Case {
+    const char* arguments;
+    std::string says;
+  };
+  Case cases[] = {
+      {"import NOWHERE.json -o OUT.MYR", "myrtool: cannot open NOWHERE.json: No such file or directory\n"},
+      {"import HARBOR.json -o OUT.BRD", "myrtool: import: OUT.BRD must be a .MYR file\n"},
+      {"export NOWHERE.MYR", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Outcome out = run_tool(c.arguments);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(std::count(out.output.begin(), out.output.end(), '\n'), 1) << out.output;
+    if (!c.says.empty()) {
+      EXPECT_EQ(out.output, c.says);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists("OUT.MYR"));
+  EXPECT_FALSE(std::filesystem::exists("OUT.BRD"));
+}
+
+}  // namespace
