@@ -77,7 +77,7 @@ bool read_whole(const std::string& path, std::vector<uint8_t>& bytes, std::strin
   }
   uint16_t code = take_io_result();
   fs::current_path(previous);
-  if (code != 0) error = "cannot open " + path + " (error " + std::to_string(code) + ")";
+  if (code != 0) error = "cannot open " + path + ": " + io_error_text(code);
   return code == 0;
 }
 
@@ -97,7 +97,7 @@ std::string describe(const CheckProblem& problem) {
 std::string failure_text(const FileResult& result) {
   switch (result.outcome) {
     case FileOutcome::kDone:
-    case FileOutcome::kFailed: return " (error " + std::to_string(result.code) + ")";
+    case FileOutcome::kFailed: return ": " + io_error_text(result.code);
     case FileOutcome::kNewerFormat: return ": a newer format";
     case FileOutcome::kTooManyBoards: return ": the last board is outside 0..255";
     case FileOutcome::kTooLarge: return ": the board is above 65500 bytes";
@@ -211,17 +211,20 @@ int command_check(const std::string& path) {
   std::string error;
   CheckResult result = check_file(path, kind, error);
   if (!error.empty()) return fail(error);
-  if (!result.problems.empty()) {
-    std::string more = result.problems.size() > 1
-                           ? " (and " + std::to_string(result.problems.size() - 1) + " more)"
-                           : "";
-    return fail(path + ": " + describe(result.problems.front()) + more);
+  // Every fault, one line each, so one run tells the whole story.
+  for (const CheckProblem& problem : result.problems) fail(path + ": " + describe(problem));
+  bool faulty = !result.problems.empty();
+  // What the loader can open must also hold together once loaded.
+  if (result.loadable()) {
+    if (!load_file(path, kind, error)) {
+      faulty = fail(error) != 0;
+    } else if (const char* problem = world_consistency_problem()) {
+      faulty = fail(path + ": once loaded, " + problem) != 0;
+    }
   }
-  // The bytes are sound; the world they load into must hold together too.
-  if (!load_file(path, kind, error)) return fail(error);
-  if (const char* problem = world_consistency_problem()) return fail(path + ": once loaded, " + problem);
   for (const std::string& note : result.notes) std::printf("%s: note: %s\n", path.c_str(), note.c_str());
   for (const std::string& warning : result.warnings) std::printf("%s: warning: %s\n", path.c_str(), warning.c_str());
+  if (faulty) return 1;
   std::printf("%s: ok\n", path.c_str());
   return 0;
 }

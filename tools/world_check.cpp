@@ -58,6 +58,23 @@ uint32_t check_entry(CheckResult& result, const std::vector<uint8_t>& bytes, uin
   return pos + 2 + std::min(size, left);
 }
 
+// Format numbers count down from the marker -1, one per format; a newer
+// one keeps the first block's layout, its board count right after it.
+constexpr int16_t kLowestFormatMarker = -255;
+
+// Whether the first bytes can begin a world of any format: a board count
+// without a marker, the marker with anything after it (a count out of range
+// is then a damaged world), or a newer format's marker before a count a
+// world can have. Anything else (a picture, a text) is some other file.
+bool looks_like_a_world(const std::vector<uint8_t>& bytes, const FirstBlockInfo& info) {
+  int16_t first = get_i16(bytes.data());
+  if (first == kWorldFormatMarker) return true;
+  if (first >= 0) return first <= kMaxBoardNumber;
+  int16_t count = get_i16(bytes.data() + 2);
+  return info.form == FirstBlock::kNewerFormat && first >= kLowestFormatMarker && count >= 0 &&
+         count <= kMaxBoardNumber;
+}
+
 void check_trailing(CheckResult& result, const std::vector<uint8_t>& bytes, uint32_t end) {
   if (end < bytes.size()) {
     problem(result, end, std::to_string(bytes.size() - end) + " bytes follow the last board");
@@ -87,6 +104,10 @@ CheckResult check_world_bytes(const std::vector<uint8_t>& bytes) {
     return result;
   }
   FirstBlockInfo info = read_first_block(bytes.data());
+  if (!looks_like_a_world(bytes, info)) {
+    problem(result, 0, "not a world file", true);
+    return result;
+  }
   if (info.form == FirstBlock::kNewerFormat) {
     problem(result, 0, "format marker " + std::to_string(info.last_board) + ": a newer format", true);
     return result;

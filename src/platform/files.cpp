@@ -14,10 +14,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/files_internal.h"
 
 uint16_t io_result = 0;
+int io_system_error = 0;
 
 uint16_t take_io_result() {
   uint16_t result = io_result;
@@ -39,18 +41,20 @@ namespace files_internal {
 
 bool blocked() { return io_result != 0; }
 
-void fail(uint16_t number) {
-  if (io_result == 0) io_result = number;
+void fail(uint16_t number, int system_error) {
+  if (io_result != 0) return;
+  io_result = number;
+  io_system_error = system_error;
 }
 
 void fail_errno(int error, uint16_t otherwise) {
   switch (error) {
-    case ENOENT: fail(kIoFileNotFound); break;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: fail(kIoPathNotFound); break;
-    case EMFILE: case ENFILE: fail(kIoTooManyOpenFiles); break;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: fail(kIoAccessDenied); break;
-    case EBADF: fail(kIoInvalidHandle); break;
-    default: fail(otherwise); break;
+    case ENOENT: fail(kIoFileNotFound, error); break;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: fail(kIoPathNotFound, error); break;
+    case EMFILE: case ENFILE: fail(kIoTooManyOpenFiles, error); break;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: fail(kIoAccessDenied, error); break;
+    case EBADF: fail(kIoInvalidHandle, error); break;
+    default: fail(otherwise, error); break;
   }
 }
 
@@ -93,6 +97,30 @@ using namespace files_internal;
 void files_fail_next_writes(int count, int after) {
   failing_writes = count;
   writes_before_failing = after;
+}
+
+// The system error a failure the file services decide themselves stands for.
+struct OwnFailure {
+  uint16_t number;
+  int system_error;
+};
+constexpr OwnFailure kOwnFailures[] = {
+    {.number = kIoFileNotFound, .system_error = ENOENT},
+    {.number = kIoPathNotFound, .system_error = ENOENT},  // a name outside the directory
+    {.number = kIoTooManyOpenFiles, .system_error = EMFILE},
+    {.number = kIoAccessDenied, .system_error = EACCES},  // a folder, a read-only file
+    {.number = kIoInvalidHandle, .system_error = EBADF},
+    {.number = kIoWriteFailed, .system_error = ENOSPC},   // a write cut short: the disk is full
+    {.number = kIoFileExists, .system_error = EEXIST},
+};
+
+std::string io_error_text(uint16_t number) {
+  if (io_system_error != 0) return std::strerror(io_system_error);
+  if (number == kIoReadPastEnd) return "the file ends too soon";
+  for (const OwnFailure& own : kOwnFailures) {
+    if (own.number == number) return std::strerror(own.system_error);
+  }
+  return "error " + std::to_string(number);
 }
 
 // ---- names ---------------------------------------------------------------------

@@ -19,6 +19,13 @@
 extern uint16_t io_result;
 // Returns io_result and resets it to 0.
 uint16_t take_io_result();
+// The system's error number (errno) behind the failure io_result last
+// recorded; 0 when the file services refused on their own. Taking the
+// result leaves it, so it can still be told after the result was read.
+extern int io_system_error;
+// The failure as the system words it ("No such file or directory"), for the
+// failure last recorded with the number `number`.
+std::string io_error_text(uint16_t number);
 
 // The numbers io_result holds, in the DOS tradition the error box shows.
 constexpr uint16_t kIoFileNotFound = 2;

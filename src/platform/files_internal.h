@@ -7,8 +7,9 @@ namespace files_internal {
 
 // True while a failure is unread: file operations then do nothing.
 bool blocked();
-// Records a failure unless one is already unread.
-void fail(uint16_t number);
+// Records a failure unless one is already unread, with the system's error
+// number behind it (0 when the file services refused on their own).
+void fail(uint16_t number, int system_error = 0);
 // Records the io_result number for an errno value; `otherwise` for the rest.
 void fail_errno(int error, uint16_t otherwise);
 // True (and counts it) when the test hook wants this write to fail.

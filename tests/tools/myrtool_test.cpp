@@ -116,29 +116,84 @@ TEST_F(MyrtoolTest, CheckSaysWhatIsWrongAndWhere) {
   struct Case {
     const char* label;
     std::vector<uint8_t> bytes;
-    std::string says;
+    std::vector<std::string> says;  // one line of output each, in this order
   };
-  std::vector<uint8_t> newer = whole, many = whole, cut = whole, extra = whole;
+  std::vector<uint8_t> newer = whole, many = whole, cut = whole, extra = whole, twice = whole;
   newer[0] = 0xFE;
   many[2] = 0x2C;  // last board 300
   many[3] = 0x01;
   cut.resize(whole.size() - 10);
   extra.push_back(0);
+  twice[4 + 13] = 9;  // the header's current board, not in the world
+  twice.push_back(0);
   const std::string end = std::to_string(whole.size());
   Case cases[] = {
-      {"short", std::vector<uint8_t>(whole.begin(), whole.begin() + 100), "offset 100: "},
-      {"newer", newer, "offset 0: "},
-      {"many", many, "offset 2: "},
-      {"cut", cut, "offset " + std::to_string(whole.size() - 10) + ": board 1: "},
-      {"extra", extra, "offset " + end + ": 1 bytes follow the last board"},
+      {"short", std::vector<uint8_t>(whole.begin(), whole.begin() + 100), {"offset 100: "}},
+      {"newer", newer, {"offset 0: format marker -2: a newer format"}},
+      {"many", many, {"offset 2: "}},
+      // A board cut short inside its actors: where the file ends, then what that cut off.
+      {"cut",
+       cut,
+       {"offset " + std::to_string(whole.size() - 10) + ": board 1: the file ends inside the board",
+        ": board 1: the actor table ends early"}},
+      {"extra", extra, {"offset " + end + ": 1 bytes follow the last board"}},
+      {"two faults", twice, {"offset 17: current board 9", "offset " + end + ": 1 bytes follow the last board"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     write_bytes("BAD.MYR", c.bytes);
     Outcome out = run_tool("check BAD.MYR");
-    EXPECT_NE(out.status, 0);
-    EXPECT_EQ(line_count(out.output), 1) << out.output;
-    EXPECT_NE(out.output.find(c.says), std::string::npos) << out.output;
+    EXPECT_EQ(out.status, 1);
+    ASSERT_EQ(line_count(out.output), static_cast<int>(c.says.size())) << out.output;
+    size_t line_start = 0;
+    for (const std::string& says : c.says) {
+      size_t line_end = out.output.find('\n', line_start);
+      std::string line = out.output.substr(line_start, line_end - line_start);
+      EXPECT_EQ(line.rfind("myrtool: BAD.MYR: offset ", 0), 0u) << line;
+      EXPECT_NE(line.find(says), std::string::npos) << line;
+      line_start = line_end + 1;
+    }
+  }
+}
+
+TEST_F(MyrtoolTest, AFileThatIsNoWorldSaysSo) {
+  std::vector<uint8_t> picture = {0xFF, 0xD8, 0xFF, 0xE0, 'J', 'F', 'I', 'F'};  // a photograph
+  std::vector<uint8_t> packed = {0x1F, 0x8B, 0x08, 0x00};                         // a compressed file
+  std::vector<uint8_t> text = {0xEF, 0xBB, 0xBF, 'H', 'e', 'l', 'l', 'o'};       // text with a byte-order mark
+  std::vector<uint8_t> program = {0x7F, 'E', 'L', 'F', 2, 1, 1, 0};               // a program
+  for (std::vector<uint8_t>* bytes : {&picture, &packed, &text, &program}) {
+    bytes->resize(2000, 0x20);
+    write_bytes("ODD.MYR", *bytes);
+    for (const char* command : {"check", "info"}) {
+      SCOPED_TRACE(std::string(command) + " " + std::to_string((*bytes)[0]));
+      Outcome out = run_tool(std::string(command) + " ODD.MYR");
+      EXPECT_EQ(out.status, 1);
+      EXPECT_EQ(out.output, "myrtool: ODD.MYR: offset 0: not a world file\n");
+    }
+  }
+}
+
+TEST_F(MyrtoolTest, FileErrorsAreInTheSystemsWords) {
+  std::filesystem::create_directory("locked");
+  write_bytes("locked/SHUT.MYR", whole);
+  std::filesystem::permissions("locked/SHUT.MYR", std::filesystem::perms::none);
+  bool root = std::filesystem::exists("locked/SHUT.MYR") && ::access("locked/SHUT.MYR", R_OK) == 0;
+  struct Case {
+    const char* arguments;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"info NOWHERE.MYR", "myrtool: cannot open NOWHERE.MYR: No such file or directory\n"},
+      {"check NOWHERE.BRD", "myrtool: cannot open NOWHERE.BRD: No such file or directory\n"},
+      {"copy NOWHERE.MYR X.MYR", "myrtool: cannot open NOWHERE.MYR: No such file or directory\n"},
+      {"info locked/SHUT.MYR", "myrtool: cannot open locked/SHUT.MYR: Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    if (root && std::string(c.arguments).find("locked") != std::string::npos) continue;
+    Outcome out = run_tool(c.arguments);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.output, c.says);
   }
 }
 
@@ -166,6 +221,7 @@ TEST_F(MyrtoolTest, ExitStatusSaysWhetherTheFileCouldBeUsed) {
     const char* file;
     const std::vector<uint8_t>* bytes;
     int status;  // 0 done, 1 the file could not be used, 2 usage
+    int lines = 1;  // of what it says, when the status is 1
   } cases[] = {
       {"info MISSING.MYR", nullptr, nullptr, 1},
       {"copy MISSING.BRD OUT.BRD", nullptr, nullptr, 1},
@@ -175,7 +231,7 @@ TEST_F(MyrtoolTest, ExitStatusSaysWhetherTheFileCouldBeUsed) {
       // A world whose last board is cut short opens with what is there, as
       // in the editor; the check still says what is wrong.
       {"info CUT.MYR", "CUT.MYR", &cut, 0},
-      {"check CUT.MYR", "CUT.MYR", &cut, 1},
+      {"check CUT.MYR", "CUT.MYR", &cut, 1, 2},
       // A board file is taken whole or not at all, as the editor's import does.
       {"info CUT.BRD", "CUT.BRD", &cut_entry, 1},
       {"copy LARGE.BRD OUT.BRD", "LARGE.BRD", &large_entry, 1},
@@ -188,7 +244,7 @@ TEST_F(MyrtoolTest, ExitStatusSaysWhetherTheFileCouldBeUsed) {
     Outcome out = run_tool(c.arguments);
     EXPECT_EQ(out.status, c.status) << out.output;
     if (c.status == 1) {
-      EXPECT_EQ(line_count(out.output), 1) << out.output;
+      EXPECT_EQ(line_count(out.output), c.lines) << out.output;
     }
   }
   EXPECT_FALSE(std::filesystem::exists("OUT.BRD"));
