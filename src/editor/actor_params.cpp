@@ -166,7 +166,7 @@ void show_destination(const PromptWalk& walk) {
 // with it this actor) and opens the new one. When no board can be added
 // (the world is full), the destination stays as it was.
 void choose_destination(PromptWalk& walk) {
-  const int chosen = pick_board(walk.spec.prompt_board.str(), walk.actor.param3, false, false, true);
+  const int chosen = pick_board(walk.spec.prompt_board.str(), walk.actor.param3, {.offer_add = true});
   if (panel_cancelled) {
     input.key = KEY_ESCAPE;
     return;

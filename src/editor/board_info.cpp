@@ -31,7 +31,7 @@ bool decimal_value(std::string_view text, uint32_t& value) {
 
 bool prompt_decimal(std::string_view title, std::string_view suffix, int current, uint32_t& value) {
   std::string text = std::to_string(current);
-  prompt_string(title, suffix, text, FIELD_DIGITS);
+  prompt_string(title, suffix, text, FieldMode::kDigits);
   return decimal_value(text, value);
 }
 
@@ -91,7 +91,8 @@ DialogNext edit_title() {
 // The exit list; "Add new board" opens a new board and ends the dialog.
 DialogNext edit_exit(int direction) {
   uint8_t& exit = board.settings.exit(direction);
-  int16_t chosen = pick_board(exit_label(direction), exit, true, true, true);
+  int16_t chosen = pick_board(exit_label(direction), exit,
+                              {.board_0_as_none = true, .inside_window = true, .offer_add = true});
   if (panel_cancelled) return DialogNext::kContinue;
   if (chosen > board_store.last_board) {
     create_board();
@@ -132,7 +133,7 @@ void board_settings_dialog() {
   DialogNext next = DialogNext::kContinue;
   while (next == DialogNext::kContinue) {
     build_lines(panel);
-    panel_run(panel, PANEL_CHOICE);
+    panel_run(panel, kPanelChoice);
     if (!panel_cancelled && panel.position != kExitLine) {
       mark_world_changed();
       next = act_on_line(panel.position);

@@ -35,18 +35,18 @@ std::string board_label(int n, bool none_for_0) {
   return name.str();
 }
 
-int16_t pick_board(std::string_view title, int start, bool none_for_0, bool inside_window, bool offer_add) {
+int16_t pick_board(std::string_view title, int start, BoardListStyle style) {
   TextPanel panel;
   panel_reset(panel);
   panel.title = std::string(title);
-  for (int n = 0; n <= board_store.last_board; ++n) panel_add_item(panel, board_label(n, none_for_0));
-  if (offer_add) panel_add_item(panel, "Add new board");
+  for (int n = 0; n <= board_store.last_board; ++n) panel_add_item(panel, board_label(n, style.board_0_as_none));
+  if (style.offer_add) panel_add_item(panel, "Add new board");
   // A reference to a board the world lacks (a damaged file) starts the list
   // on its nearest line rather than off the list.
   panel.position = static_cast<int16_t>(std::clamp<int>(start + 1, 1, panel.line_count));
-  if (!inside_window) panel_open_window(panel);
-  panel_run(panel, PANEL_NO_LINKS);
-  if (!inside_window) panel_close_window(panel);
+  if (!style.inside_window) panel_open_window(panel);
+  panel_run(panel, kPanelNoLinks);
+  if (!style.inside_window) panel_close_window(panel);
   panel_clear(panel);
   return static_cast<int16_t>(panel.position - 1);
 }
@@ -111,7 +111,7 @@ void import_board() {
 
 void export_board() {
   std::string name = transfer_file_name.str();
-  prompt_string("Export board", kBoardExtension, name, FIELD_NAME);
+  prompt_string("Export board", kBoardExtension, name, FieldMode::kName);
   if (input.key == KEY_ESCAPE || name.empty()) return;
   transfer_file_name.assign(name);
   report_file_error(write_board_file(transfer_file_name.str() + kBoardExtension).code);

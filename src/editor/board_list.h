@@ -11,12 +11,17 @@
 // world lacks, or one stored too short to hold a title, shows as empty.
 std::string board_label(int n, bool none_for_0);
 
+// How a board list is offered.
+struct BoardListStyle {
+  bool board_0_as_none = false;  // board 0 reads "None" rather than its title
+  bool inside_window = false;    // drawn into a dialog window already on screen
+  bool offer_add = false;        // an "Add new board" line comes last
+};
+
 // Shows the list of boards 0..last_board titled `title`, starting on board
-// `start`, with an "Add new board" line last when offer_add. inside_window
-// draws into a dialog window already on screen instead of opening one.
-// Returns the chosen board, last_board + 1 for "Add new board"; the caller
-// tests panel_cancelled before using it.
-int16_t pick_board(std::string_view title, int start, bool none_for_0, bool inside_window, bool offer_add);
+// `start`, in `style`. Returns the chosen board, last_board + 1 for "Add new
+// board"; the caller tests panel_cancelled before using it.
+int16_t pick_board(std::string_view title, int start, BoardListStyle style);
 
 // Adds a blank board after the last one and opens it, asking for its title
 // until one is given. Does nothing when the world already has 256 boards.

@@ -132,7 +132,7 @@ void next_board(KeyCode) {
 }
 
 void switch_boards(KeyCode) {
-  int chosen = pick_board("Switch boards", world_header.current_board, false, false, true);
+  int chosen = pick_board("Switch boards", world_header.current_board, {.offer_add = true});
   if (panel_cancelled) {
     redraw_sidebar_legend();
     return;

@@ -64,7 +64,7 @@ void history_window() {
   panel_add_item(panel, history_line(kStartLine, applied == 0));
   panel.position = static_cast<int16_t>(names.size() - applied + 1);
   panel_open_window(panel);
-  panel_run(panel, PANEL_NO_LINKS);
+  panel_run(panel, kPanelNoLinks);
   panel_close_window(panel);
   panel_clear(panel);
   size_t chosen = names.size() - static_cast<size_t>(panel.position - 1);

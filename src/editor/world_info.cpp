@@ -118,7 +118,8 @@ void warn_of_reset_passages(TextPanel& panel) {
 
 // The board list without "Add new board"; board 0 is never deleted.
 void delete_chosen_board(TextPanel& panel) {
-  int16_t chosen = pick_board("Delete board", world_header.current_board, true, true, false);
+  int16_t chosen =
+      pick_board("Delete board", world_header.current_board, {.board_0_as_none = true, .inside_window = true});
   if (panel_cancelled || chosen <= 0 || chosen > board_store.last_board) return;
   if (!remove_board(chosen)) warn_of_reset_passages(panel);
   // The spinner took the sidebar's rows.
@@ -135,7 +136,7 @@ void world_settings_dialog() {
   bool done = false;
   while (!done) {
     build_lines(panel);
-    panel_run(panel, PANEL_CHOICE);
+    panel_run(panel, kPanelChoice);
     if (panel_cancelled || panel.position == kExitLine) {
       panel_close_window(panel);
       done = true;

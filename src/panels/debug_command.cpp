@@ -230,7 +230,7 @@ std::string debug_command() {
   sidebar_clear_row(4);
   sidebar_clear_row(5);
   std::string command;
-  prompt_text(kCommandColumn, kCommandRow, 0x1E, 0x0F, kCommandWidth, kCommandMaxLength, FIELD_ANY, command);
+  prompt_text(kCommandColumn, kCommandRow, 0x1E, 0x0F, kCommandWidth, kCommandMaxLength, FieldMode::kAny, command);
   command = upper_case(command);
   run_command(command);
   sound_play(kClosingTonePriority, ToneSequence{'\x27', '\x04'});

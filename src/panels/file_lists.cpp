@@ -64,7 +64,7 @@ ChosenFile choose_file(std::string_view title, std::string_view extension, int& 
   panel_add_item(panel, kExitLine);
   panel.position = static_cast<int16_t>(std::clamp<int>(remembered_position, 1, panel.line_count));
   panel_open_window(panel);
-  panel_run(panel, PANEL_CHOICE);
+  panel_run(panel, kPanelChoice);
   panel_close_window(panel);
   ChosenFile chosen;
   size_t index = static_cast<size_t>(panel.position - 1);
@@ -105,7 +105,7 @@ FileResult save_world_on_screen(std::string_view name, std::string_view extensio
 
 bool prompt_save_world(std::string_view title, TextField<50>& file_name) {
   std::string name = file_name.str();
-  prompt_string(title, kWorldExtension, name, FIELD_NAME);
+  prompt_string(title, kWorldExtension, name, FieldMode::kName);
   if (input.key == KEY_ESCAPE || name.empty()) return false;
   // The world goes back to the very file it came from; a new name is a file
   // of the usual extension.

@@ -104,7 +104,7 @@ void show_file(std::string_view name, std::string_view title) {
   panel_load(panel, name, false);
   if (panel.line_count > 0) {
     panel_open_window(panel);
-    panel_run(panel, PANEL_HELP_HEADER);
+    panel_run(panel, kPanelHelpHeader);
     panel_close_window(panel);
   }
   panel_clear(panel);
@@ -125,6 +125,6 @@ void prompt_file_name(std::string_view prompt, std::string& result) {
   screen_write(kFileNameColumn, 3, 0x1F, prompt);
   screen_write(kFileNameColumn, 5, 0x0F, "            ");
   result.clear();
-  prompt_text(kFileNameColumn, 5, 0x1E, 0x0F, 12, 128, FIELD_ANY, result);
+  prompt_text(kFileNameColumn, 5, 0x1E, 0x0F, 12, 128, FieldMode::kAny, result);
   clear_file_name_rows();
 }

@@ -93,7 +93,7 @@ void open_into_editor(TextEditState& edit, TextPanel& panel) {
 // Ctrl-S: writes every line under a typed name and the run's extension.
 void save_from_editor(const TextEditState& edit, TextPanel& panel) {
   std::string name;
-  prompt_string("Filename", edit.extension, name, FIELD_NAME);
+  prompt_string("Filename", edit.extension, name, FieldMode::kName);
   if (input.key != KEY_ESCAPE && !name.empty()) {
     give_panel_lines(edit, panel);
     panel_save(panel, name + edit.extension);

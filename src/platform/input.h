@@ -14,6 +14,7 @@ constexpr KeyCode KEY_TAB = 9;
 constexpr KeyCode KEY_ENTER = 13;
 constexpr KeyCode KEY_ESCAPE = 27;
 constexpr KeyCode KEY_CTRL_BACKSPACE = 127;
+constexpr KeyCode KEY_SHIFT_TAB = 143;  // Shift-Tab, scan code 15
 constexpr KeyCode KEY_ALT_P = 153;
 constexpr KeyCode KEY_F1 = 187;
 constexpr KeyCode KEY_F2 = 188;

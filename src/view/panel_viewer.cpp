@@ -69,7 +69,7 @@ ViewerStep act_on_line(TextPanel& panel, int flags, bool& help_header) {
   ViewerStep step{panel.position};
   input.fire_held = true;
   std::string_view line = panel_line(panel, panel.position);
-  if ((flags & PANEL_NO_LINKS) != 0 || !is_link(line)) return step;
+  if ((flags & kPanelNoLinks) != 0 || !is_link(line)) return step;
   std::string label(link_label_of(line));
   if (!label.empty() && label[0] == '-') {
     if (!open_file_link(panel, std::string_view(label).substr(1))) return {panel.position, true};
@@ -79,7 +79,7 @@ ViewerStep act_on_line(TextPanel& panel, int flags, bool& help_header) {
     input.fire = false;
     return {panel.position};
   }
-  if ((flags & PANEL_CHOICE) != 0) {
+  if ((flags & kPanelChoice) != 0) {
     panel.link_label = label;
     return step;
   }
@@ -112,7 +112,7 @@ void move_to(TextPanel& panel, int target, int flags, bool help_header) {
   panel.position = static_cast<int16_t>(target);
   panel_draw(panel, help_header);
   if (!is_link(panel_line(panel, panel.position))) return;
-  panel_title_row((flags & PANEL_CHOICE) != 0 ? "\xAEPress ENTER to select this\xAF" : "\xAEPress ENTER for more info\xAF");
+  panel_title_row((flags & kPanelChoice) != 0 ? "\xAEPress ENTER to select this\xAF" : "\xAEPress ENTER for more info\xAF");
 }
 
 // Enter, Esc or a fire action ends the viewer.
@@ -124,7 +124,7 @@ bool viewer_ended() { return input.key == KEY_ESCAPE || input.key == KEY_ENTER |
 void panel_run(TextPanel& panel, int flags) {
   panel_cancelled = false;
   panel.link_label.clear();
-  bool help_header = (flags & PANEL_HELP_HEADER) != 0;
+  bool help_header = (flags & kPanelHelpHeader) != 0;
   panel_draw(panel, help_header);
   do {
     input_update();

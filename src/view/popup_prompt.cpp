@@ -39,7 +39,7 @@ void popup_prompt(std::string_view prompt, std::string& result, int max_length) 
   write((kPanelWidth - static_cast<int>(prompt.size())) / 2 + 4, 19, prompt);
   result.clear();
   int width = std::clamp(max_length, 0, kPopupFieldWidth);
-  prompt_text((kPopupFieldWidth - width) / 2 + 6, 22, kPopupColour, kPopupTextColour, width, max_length, FIELD_ANY,
-              result);
+  prompt_text((kPopupFieldWidth - width) / 2 + 6, 22, kPopupColour, kPopupTextColour, width, max_length,
+              FieldMode::kAny, result);
   redraw_board_under_popup();
 }

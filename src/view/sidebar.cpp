@@ -208,9 +208,9 @@ bool field_accepts(FieldMode mode, uint8_t key) {
   bool digit = key >= '0' && key <= '9';
   bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
   switch (mode) {
-    case FIELD_DIGITS: return digit;
-    case FIELD_NAME: return digit || letter || key == '-';
-    case FIELD_ANY: return key >= 32 && key <= 127;
+    case FieldMode::kDigits: return digit;
+    case FieldMode::kName: return digit || letter || key == '-';
+    case FieldMode::kAny: return key >= 32 && key <= 127;
   }
   return false;
 }
@@ -235,7 +235,7 @@ void edit_text(uint8_t key, int max_length, FieldMode mode, bool first_key, std:
   if (static_cast<int>(text.size()) < max_length && key >= 32 && key <= 127) {
     if (first_key) text.clear();
     if (field_accepts(mode, key) && text.size() < kTextCapacity) {
-      text.push_back(static_cast<char>(mode == FIELD_NAME ? upper_case_letter(key) : key));
+      text.push_back(static_cast<char>(mode == FieldMode::kName ? upper_case_letter(key) : key));
     }
   } else if ((key == KEY_LEFT || key == KEY_BACKSPACE) && !text.empty()) {
     text.pop_back();

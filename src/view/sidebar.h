@@ -10,7 +10,7 @@
 inline constexpr int direction_dx[4] = {0, 0, -1, 1};
 inline constexpr int direction_dy[4] = {-1, 1, 0, 0};
 
-enum FieldMode : uint8_t { FIELD_DIGITS = 0, FIELD_NAME = 1, FIELD_ANY = 2 };
+enum class FieldMode : uint8_t { kDigits, kName, kAny };
 
 void sidebar_clear_row(int row);
 void sidebar_clear();

@@ -21,9 +21,9 @@ constexpr int kPanelHeight = 19;
 constexpr int kPanelMiddleRow = 13;
 
 // Viewer flags for panel_run, combined with |.
-constexpr int PANEL_CHOICE = 1;       // Enter on a link returns its label
-constexpr int PANEL_HELP_HEADER = 2;  // the two instruction lines above line 1
-constexpr int PANEL_NO_LINKS = 4;     // Enter only ends the viewer
+constexpr int kPanelChoice = 1;      // Enter on a link returns its label
+constexpr int kPanelHelpHeader = 2;  // the two instruction lines above line 1
+constexpr int kPanelNoLinks = 4;     // Enter only ends the viewer
 
 // One panel, owned by the operation that shows it, which releases its lines
 // with panel_clear before dropping it.

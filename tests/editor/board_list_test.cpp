@@ -136,7 +136,7 @@ TEST(PickBoard, StartOutsideTheListIsKeptOnIt) {
   make_numbered_world(1, 0);
   int16_t chosen = -5;
   unit.test.script.key(KEY_ENTER);
-  unit.test.run([&] { chosen = pick_board("Where?", 200, false, false, false); });
+  unit.test.run([&] { chosen = pick_board("Where?", 200, {}); });
   EXPECT_EQ(chosen, 1) << "the last board, not a board the world lacks";
   EXPECT_FALSE(panel_cancelled);
 }

@@ -183,7 +183,7 @@ TEST_F(HelpDataTest, AFileLinkInTheViewerLoadsTheOtherText) {
   panel.title = "Links";
   load("first");
   test.script.key(KEY_ENTER).key(KEY_ESCAPE);
-  test.run([&] { panel_run(panel, PANEL_HELP_HEADER); });
+  test.run([&] { panel_run(panel, kPanelHelpHeader); });
   EXPECT_EQ(panel.file_name, "SECOND.HLP");
   EXPECT_EQ(panel_line(panel, 1), "second text");
   EXPECT_EQ(panel.title, "Links");

@@ -99,7 +99,7 @@ TEST_F(PanelPrintTest, PrintsEveryLineAndEndsWithAFormFeed) {
 TEST_F(PanelPrintTest, AltPInTheViewerPrints) {
   fill(panel, {"one line"});
   test.script.key(KEY_ALT_P).key(KEY_ESCAPE);
-  test.run([&] { panel_run(panel, PANEL_HELP_HEADER); });
+  test.run([&] { panel_run(panel, kPanelHelpHeader); });
   EXPECT_EQ(read_bytes("printed.txt"), "          one line\r\n\f");
 }
 

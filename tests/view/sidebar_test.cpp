@@ -198,18 +198,18 @@ std::vector<uint8_t> keys_of(std::string_view text, uint8_t last) {
 
 TEST(TextField, FirstKeyModesAndLimits) {
   const TextCase cases[] = {
-      {"12", FIELD_DIGITS, 8, {'A', KEY_ENTER}, ""},  // the first key empties even when rejected
-      {"12", FIELD_DIGITS, 8, {'7', KEY_ENTER}, "7"},
-      {"12", FIELD_DIGITS, 8, {KEY_BACKSPACE, '3', KEY_ENTER}, "13"},  // only a typed first key empties
-      {"", FIELD_NAME, 8, keys_of("ab-1.z x", KEY_ENTER), "AB-1ZX"},
-      {"", FIELD_ANY, 8, keys_of("a.B ~", KEY_ENTER), "a.B ~"},
-      {"12", FIELD_DIGITS, 2, {'3', KEY_ENTER}, "12"},  // full: not emptied, not added
-      {"12", FIELD_DIGITS, 2, {KEY_BACKSPACE, KEY_ENTER}, "1"},
-      {"12", FIELD_DIGITS, 2, {KEY_LEFT, KEY_LEFT, KEY_LEFT, '5', KEY_ENTER}, "5"},
-      {"", FIELD_ANY, 8, keys_of("abcdefghij", KEY_ENTER), "abcdefgh"},
-      {"OLD", FIELD_ANY, 8, keys_of("new", KEY_ESCAPE), "OLD"},
-      {"OLD", FIELD_ANY, 8, {KEY_BACKSPACE, KEY_BACKSPACE, 'x', KEY_ESCAPE}, "OLD"},
-      {"", FIELD_ANY, 128, keys_of(std::string(60, 'q'), KEY_ENTER), "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"},
+      {"12", FieldMode::kDigits, 8, {'A', KEY_ENTER}, ""},  // the first key empties even when rejected
+      {"12", FieldMode::kDigits, 8, {'7', KEY_ENTER}, "7"},
+      {"12", FieldMode::kDigits, 8, {KEY_BACKSPACE, '3', KEY_ENTER}, "13"},  // only a typed first key empties
+      {"", FieldMode::kName, 8, keys_of("ab-1.z x", KEY_ENTER), "AB-1ZX"},
+      {"", FieldMode::kAny, 8, keys_of("a.B ~", KEY_ENTER), "a.B ~"},
+      {"12", FieldMode::kDigits, 2, {'3', KEY_ENTER}, "12"},  // full: not emptied, not added
+      {"12", FieldMode::kDigits, 2, {KEY_BACKSPACE, KEY_ENTER}, "1"},
+      {"12", FieldMode::kDigits, 2, {KEY_LEFT, KEY_LEFT, KEY_LEFT, '5', KEY_ENTER}, "5"},
+      {"", FieldMode::kAny, 8, keys_of("abcdefghij", KEY_ENTER), "abcdefgh"},
+      {"OLD", FieldMode::kAny, 8, keys_of("new", KEY_ESCAPE), "OLD"},
+      {"OLD", FieldMode::kAny, 8, {KEY_BACKSPACE, KEY_BACKSPACE, 'x', KEY_ESCAPE}, "OLD"},
+      {"", FieldMode::kAny, 128, keys_of(std::string(60, 'q'), KEY_ENTER), "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq"},
   };
   for (const TextCase& c : cases) {
     ScreenTest test;
@@ -223,7 +223,7 @@ TEST(TextField, FirstKeyModesAndLimits) {
 TEST(TextField, LongTextScrollsToShowItsEnd) {
   ScreenTest test;
   std::string text = "ABCDEFGHIJK";
-  EXPECT_EQ(test.run([&] { prompt_text(10, 5, 0x1E, 0x0F, 8, 20, FIELD_ANY, text); }), RunEnd::kScriptEnded);
+  EXPECT_EQ(test.run([&] { prompt_text(10, 5, 0x1E, 0x0F, 8, 20, FieldMode::kAny, text); }), RunEnd::kScriptEnded);
   EXPECT_EQ(screen_text(10, 5, 9), "DEFGHIJK ") << screen_dump();
   EXPECT_EQ(screen_attr(17, 5), 0x0F);
   EXPECT_EQ(screen_text(10, 4, 9), std::string(8, ' ') + kMarker);
@@ -235,7 +235,7 @@ TEST(TextField, MarkerFollowsTheEndAndTheFieldIsRedrawn) {
   ScreenTest test;
   std::string text = "ABC";
   test.script.key(KEY_BACKSPACE).key(KEY_BACKSPACE);
-  EXPECT_EQ(test.run([&] { prompt_text(10, 5, 0x40, 0x4E, 6, 6, FIELD_ANY, text); }), RunEnd::kScriptEnded);
+  EXPECT_EQ(test.run([&] { prompt_text(10, 5, 0x40, 0x4E, 6, 6, FieldMode::kAny, text); }), RunEnd::kScriptEnded);
   EXPECT_EQ(screen_text(10, 5, 6), "A     ");
   EXPECT_EQ(screen_attr(15, 5), 0x4E);
   EXPECT_EQ(screen_text(10, 4, 7), std::string(" ") + kMarker + "     ");
@@ -277,7 +277,7 @@ TEST(YesNo, ShowsTheQuestionWithABlinkingCursor) {
 TEST(PromptString, FieldWithTitleAndSuffix) {
   ScreenTest test;
   std::string text = "WORLD";
-  EXPECT_EQ(test.run([&] { prompt_string("Save world:", ".MYR", text, FIELD_NAME); }), RunEnd::kScriptEnded);
+  EXPECT_EQ(test.run([&] { prompt_string("Save world:", ".MYR", text, FieldMode::kName); }), RunEnd::kScriptEnded);
   EXPECT_EQ(screen_text(64, 3, 11), "Save world:") << "the title ends at column 74";
   EXPECT_EQ(screen_attr(74, 3), 0x1F);
   EXPECT_EQ(screen_text(63, 5, 12), "WORLD   .MYR");
@@ -290,9 +290,9 @@ TEST(PromptString, FieldWithTitleAndSuffix) {
 TEST(PromptString, ModesLimitAndCleanup) {
   struct Case { FieldMode mode; std::string start; std::vector<uint8_t> keys; const char* expected; };
   const Case cases[] = {
-      {FIELD_NAME, "OLD", keys_of("my-world12", KEY_ENTER), "MY-WORLD"},
-      {FIELD_NAME, "OLD", keys_of("new", KEY_ESCAPE), "OLD"},
-      {FIELD_DIGITS, "30", keys_of("1x5", KEY_ENTER), "15"},
+      {FieldMode::kName, "OLD", keys_of("my-world12", KEY_ENTER), "MY-WORLD"},
+      {FieldMode::kName, "OLD", keys_of("new", KEY_ESCAPE), "OLD"},
+      {FieldMode::kDigits, "30", keys_of("1x5", KEY_ENTER), "15"},
   };
   for (const Case& c : cases) {
     ScreenTest test;

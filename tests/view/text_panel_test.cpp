@@ -294,7 +294,7 @@ TEST(PanelViewer, NoLinksFlagOnlyEnds) {
   ScreenTest test;
   TextPanel panel;
   fill(panel, kHelpText, 1);
-  EXPECT_EQ(view(test, panel, PANEL_NO_LINKS, {KEY_ENTER}), RunEnd::kReturned);
+  EXPECT_EQ(view(test, panel, kPanelNoLinks, {KEY_ENTER}), RunEnd::kReturned);
   EXPECT_EQ(panel.position, 1);
   EXPECT_EQ(input.key, KEY_ENTER);
   EXPECT_EQ(panel.link_label, "");
@@ -307,7 +307,7 @@ TEST(PanelViewer, ChoiceModeReturnsTheLabel) {
     ScreenTest test;
     TextPanel panel;
     fill(panel, kHelpText, c.start);
-    EXPECT_EQ(view(test, panel, PANEL_CHOICE, {KEY_ENTER}), RunEnd::kReturned);
+    EXPECT_EQ(view(test, panel, kPanelChoice, {KEY_ENTER}), RunEnd::kReturned);
     EXPECT_EQ(panel.link_label, c.label);
     EXPECT_EQ(input.key, KEY_ENTER);
     EXPECT_FALSE(panel_cancelled);
@@ -319,7 +319,7 @@ TEST(PanelViewer, HintReplacesTheTitleOnlyAfterMovingOntoALink) {
   struct Case { int flags; const char* hint; };
   const Case cases[] = {
       {0, "\xAEPress ENTER for more info\xAF"},
-      {PANEL_CHOICE, "\xAEPress ENTER to select this\xAF"},
+      {kPanelChoice, "\xAEPress ENTER to select this\xAF"},
   };
   for (const Case& c : cases) {
     ScreenTest test;
@@ -359,7 +359,7 @@ TEST(PanelViewer, FileLinkLoadsTheNamedTextAndViewingGoesOn) {
   fill(panel, {"plain", "!-ABOUT;About", "after"}, 2);
   std::string header;
   test.script.key(KEY_ENTER).then([&] { header = screen_text(7, 8, 6); }).key(KEY_DOWN).key(KEY_ESCAPE);
-  EXPECT_EQ(test.run([&] { panel_run(panel, PANEL_CHOICE); }), RunEnd::kReturned);
+  EXPECT_EQ(test.run([&] { panel_run(panel, kPanelChoice); }), RunEnd::kReturned);
   EXPECT_EQ(loaded_name, "ABOUT");
   EXPECT_FALSE(loaded_report_missing);
   EXPECT_EQ(panel.line_count, 2);

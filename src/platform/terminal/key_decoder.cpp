@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint8_t kEscape = 0x1B;
-constexpr KeyCode kShiftTab = 128 + 15;
 // A sequence that runs on this long without ending is garbage.
 constexpr size_t kLongestSequence = 32;
 
@@ -174,7 +173,7 @@ TerminalKey pc_key(KeyCode key, bool shift) {
 std::optional<TerminalKey> modified_character(int c, int modifier) {
   bool shift = modifier_shift(modifier), ctrl = modifier_ctrl(modifier);
   if (c == 127 || c == 8) return pc_key(ctrl ? KEY_CTRL_BACKSPACE : KEY_BACKSPACE, shift);
-  if (c == 9) return pc_key(shift ? kShiftTab : KEY_TAB, shift);
+  if (c == 9) return pc_key(shift ? KEY_SHIFT_TAB : KEY_TAB, shift);
   if (c == 13 || c == 27) return pc_key(static_cast<KeyCode>(c), shift);
   if (ctrl && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return pc_key(ctrl_key(static_cast<char>(c)), shift);
   if (c >= 32 && c < 127) return pc_key(static_cast<KeyCode>(c), shift);
@@ -200,7 +199,7 @@ std::optional<TerminalKey> control_sequence_key(const ControlSequence& s) {
     return pc_key(row->key, (s.csi && row->shift) || modifier_shift(modifier));
   }
   if (!s.csi) return keypad_key(s.final);
-  if (s.final == 'Z') return pc_key(kShiftTab, true);
+  if (s.final == 'Z') return pc_key(KEY_SHIFT_TAB, true);
   if (s.final == 'u' && s.count >= 1) return modified_character(s.numbers[0], s.count >= 2 ? s.numbers[1] : 1);
   if (s.final == '~' && s.numbers[0] == 27 && s.count == 3) return modified_character(s.numbers[2], s.numbers[1]);
   if (s.final == '~' || s.final == '$' || s.final == '^' || s.final == '@') {

@@ -16,7 +16,6 @@ struct KeyCapability {
   bool shift;
 };
 
-constexpr KeyCode kShiftTab = 128 + 15;
 // setupterm's success result (curses.h calls it OK).
 constexpr int kTerminfoOk = 0;
 
@@ -41,7 +40,7 @@ constexpr std::array<KeyCapability, 31> kKeyCapabilities{{
     {.name = "kend", .key = KEY_END, .shift = false},
     {.name = "kHOM", .key = KEY_HOME, .shift = true},
     {.name = "kEND", .key = KEY_END, .shift = true},
-    {.name = "kcbt", .key = kShiftTab, .shift = true},
+    {.name = "kcbt", .key = KEY_SHIFT_TAB, .shift = true},
     {.name = "kf1", .key = KEY_F1, .shift = false},
     {.name = "kf2", .key = KEY_F2, .shift = false},
     {.name = "kf3", .key = KEY_F3, .shift = false},
