@@ -239,7 +239,8 @@ int usage() {
                "       myrtool render FILE --map -o OUT.png|OUT.html [--dark] [--scale K]\n"
                "       myrtool render FILE --all -o DIR  every board, and the map in DIR/index.html\n"
                "       myrtool export WORLD.MYR [-o WORLD.json]  the world as JSON text\n"
-               "       myrtool import WORLD.json -o WORLD.MYR    the JSON text as a world file\n");
+               "       myrtool import WORLD.json -o WORLD.MYR    the JSON text as a world file\n"
+               "       myrtool diff A.MYR B.MYR   what differs (exit 0 same, 1 different, 2 trouble)\n");
   return 2;
 }
 
@@ -258,5 +259,6 @@ int main(int argc, char** argv) {
   if (args[0] == "render") return run_render_command({args.begin() + 1, args.end()});
   if (args[0] == "export") return run_export_command({args.begin() + 1, args.end()});
   if (args[0] == "import") return run_import_command({args.begin() + 1, args.end()});
+  if (args[0] == "diff") return run_diff_command({args.begin() + 1, args.end()});
   return usage();
 }

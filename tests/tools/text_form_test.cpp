@@ -188,4 +188,32 @@ TEST_F(TextFormTool, ImportRefusesWhatItCannotUse) {
   EXPECT_FALSE(std::filesystem::exists("OUT.BRD"));
 }
 
+TEST_F(TextFormTool, DiffExitsAsDiffDoes) {
+  Json changed = form;
+  changed["boards"][1]["actors"][1]["param1"] = 9;
+  write_text("CHANGED.json", changed.dump(2));
+  ASSERT_EQ(run_tool("import CHANGED.json -o CHANGED.MYR").status, 0);
+  struct Case {
+    const char* arguments;
+    int status;
+    std::string says;
+  };
+  Case cases[] = {
+      {"diff HARBOR.MYR COPY.MYR", 0, ""},
+      {"diff HARBOR.MYR CHANGED.MYR", 1, "board 1 \"Dock\": actor 1 at (11, 3): \"param1\" 0 -> 9\n"},
+      {"diff HARBOR.MYR NOWHERE.MYR", 2, ""},
+      {"diff HARBOR.MYR", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Outcome out = run_tool(c.arguments);
+    EXPECT_EQ(out.status, c.status);
+    if (c.status != 2) {
+      EXPECT_EQ(out.output, c.says);
+    } else {
+      EXPECT_EQ(std::count(out.output.begin(), out.output.end(), '\n'), 1) << out.output;
+    }
+  }
+}
+
 }  // namespace
