@@ -113,7 +113,7 @@ int fail(const std::string& message) {
   return 1;
 }
 
-bool load_file(const std::string& path, FileKind kind, std::string& error) {
+bool load_file(const std::string& path, FileKind kind, std::string& error, std::vector<MendedBoard>* mended) {
   CheckResult check = check_file(path, kind, error);
   if (!error.empty()) return false;
   if (!check.loadable()) {
@@ -135,6 +135,7 @@ bool load_file(const std::string& path, FileKind kind, std::string& error) {
   // the one in the file.
   bool failed = !result || result.code != 0;
   if (failed) error = "cannot read " + path + failure_text(result);
+  if (mended) *mended = result.mended;
   return !failed;
 }
 
@@ -199,7 +200,14 @@ int command_copy(const std::string& in, const std::string& out) {
   if (kind == FileKind::kUnknown) return fail(in + ": not a .MYR or .BRD file");
   if (file_kind_of(out) != kind) return fail("copy: " + out + " must have the extension of " + in);
   std::string error;
-  if (!load_file(in, kind, error)) return fail(error);
+  std::vector<MendedBoard> mended;
+  if (!load_file(in, kind, error, &mended)) return fail(error);
+  // What the copy holds differs from the file where a board was mended: say
+  // where and why, one line per board.
+  for (const MendedBoard& m : mended) {
+    std::fprintf(stderr, "myrtool: %s: board %d mended: %s (offset %u)\n", in.c_str(), m.board, m.report.problem,
+                 m.report.offset);
+  }
   if (!is_regular_or_missing(out)) return fail(out + ": not a regular file");
   if (!save_file(out, kind, error)) return fail(error);
   return 0;

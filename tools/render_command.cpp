@@ -192,15 +192,15 @@ int run_render_command(const std::vector<std::string>& args) {
   FileKind kind = file_kind_of(request.input);
   if (kind == FileKind::kUnknown) return fail(request.input + ": not a .MYR or .BRD file");
   std::string error;
-  if (!load_file(request.input, kind, error)) return fail(error);
+  std::vector<MendedBoard> mended;
+  if (!load_file(request.input, kind, error, &mended)) return fail(error);
   if (request.board > board_store.last_board) {
     return fail(request.input + ": no board " + std::to_string(request.board) + " (the last is " +
                 std::to_string(board_store.last_board) + ")");
   }
-  int mended = first_mended_board();
-  if (mended >= 0) {
+  if (!mended.empty()) {
     std::fprintf(stderr, "myrtool: note: %s: damaged boards (the first is board %d) are drawn mended\n",
-                 request.input.c_str(), mended);
+                 request.input.c_str(), mended.front().board);
   }
   if (!write_output(request, error)) return fail("cannot write " + request.output + ": " + error);
   return 0;

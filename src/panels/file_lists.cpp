@@ -123,9 +123,10 @@ bool prompt_load_world() {
   ChosenFile chosen = choose_file("MYR Worlds", kWorldExtension, worlds_list_position);
   io_buffer_obtain(buffer_size);
   if (chosen.name.empty()) return false;
-  bool loaded = static_cast<bool>(load_world_on_screen(chosen.name, chosen.extension));
+  FileResult result = load_world_on_screen(chosen.name, chosen.extension);
+  bool loaded = static_cast<bool>(result);
   // A damaged file opens mended; the author is told so before going on.
-  if (loaded && first_mended_board() >= 0) show_sidebar_notice("Damaged boards", "were mended");
+  if (loaded && !result.mended.empty()) show_sidebar_notice("Damaged boards", "were mended");
   if (!loaded) {
     // A load that failed part-way leaves no world; one that failed at once
     // is treated alike, so the editor always goes on with a whole world.

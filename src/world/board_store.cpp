@@ -378,13 +378,27 @@ UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length) {
   return reader.report;
 }
 
-void unpack_board(int16_t n) {
+UnpackReport unpack_board(int16_t n) {
   if (n > board_store.last_board || n < 0) n = world_header.current_board;
   uint16_t size = board_store.sizes[n];
   if (ensure_io_buffer(size) == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
   block_load(board_store.blocks[n], io_buffer.data.get(), size);
-  unpack_board_bytes(io_buffer.data.get(), size);
+  UnpackReport report = unpack_board_bytes(io_buffer.data.get(), size);
   world_header.current_board = n;
+  return report;
+}
+
+std::vector<MendedBoard> mend_stored_boards() {
+  std::vector<MendedBoard> mended;
+  int16_t current = world_header.current_board;
+  for (int16_t n = 0; n <= board_store.last_board; ++n) {
+    UnpackReport report = unpack_board(n);
+    if (report.ok()) continue;
+    pack_board();
+    mended.push_back({.board = n, .report = report});
+  }
+  world_header.current_board = current;
+  return mended;
 }
 
 // ---- switching and clearing ------------------------------------------------

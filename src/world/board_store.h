@@ -4,6 +4,7 @@
 // open board.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "world/records.h"
 
@@ -44,11 +45,19 @@ void block_load(const MemBlock& block, uint8_t* destination, uint16_t size);
 void block_free(MemBlock& block, uint16_t size);
 void block_copy_handle(const MemBlock& source, MemBlock& destination);
 
+// What reading a stored board found wrong; `problem` is null when nothing.
+struct UnpackReport {
+  const char* problem = nullptr;  // what was malformed, first fault only
+  uint32_t offset = 0;            // byte offset of that fault in the board
+  bool ok() const { return problem == nullptr; }
+};
+
 // Closes the open board into its block. Leaves the board without its
 // program texts, so an unpack or a world replacement must follow.
 void pack_board();
 // Opens stored board n (the current board when n is above last_board).
-void unpack_board(int16_t n);
+// Tells what reading its bytes found wrong, if anything.
+UnpackReport unpack_board(int16_t n);
 // Stores the open board and opens board n.
 void change_board(int16_t n);
 // Blanks the open board: frame of yellow walls, the player at (30, 12).
@@ -66,13 +75,6 @@ uint32_t packed_board_size();
 // 65500 bytes a stored board may hold.
 inline bool board_would_overflow(uint32_t extra) { return packed_board_size() + extra > kMaxPackedBoardSize; }
 
-// What reading a stored board found wrong; `problem` is null when nothing.
-struct UnpackReport {
-  const char* problem = nullptr;  // what was malformed, first fault only
-  uint32_t offset = 0;            // byte offset of that fault in the board
-  bool ok() const { return problem == nullptr; }
-};
-
 // Reads a packed board from `bytes` into the open board, as unpack_board does
 // from the store. Malformed data never reads outside `length` bytes: what is
 // missing comes from a cleared board, an actor count outside 0..151 is cut to
@@ -81,3 +83,14 @@ struct UnpackReport {
 // placed outside the board grid is taken off the visible board (x = y = 0),
 // and a link naming no actor of the board becomes -1.
 UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length);
+
+// A stored board whose bytes needed mending to open, and the first fault.
+struct MendedBoard {
+  int16_t board = 0;
+  UnpackReport report;
+};
+// Opens every stored board in turn and stores again, as it opens, each one
+// whose bytes needed mending, so that what is saved is what the editor
+// shows; boards that read as stored keep their bytes. The boards mended, in
+// board order. The open board is left to be replaced: the caller opens one.
+std::vector<MendedBoard> mend_stored_boards();

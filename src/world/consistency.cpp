@@ -50,20 +50,15 @@ const char* store_problem(int n) {
   return nullptr;
 }
 
-// Opens stored board n in place of the open board, runs `check` on it, and
-// puts the open board back as it was.
-template <typename Check>
-auto with_stored_board_open(int n, Check check) {
+// The first fault of stored board n as it would be when opened; the open
+// board is put back as it was.
+const char* stored_board_problem(int n) {
   static std::unique_ptr<BoardState> saved = std::make_unique<BoardState>();
   *saved = board;
-  UnpackReport report = unpack_board_bytes(board_store.blocks[n].data.get(), board_store.sizes[n]);
-  auto result = check(report);
+  unpack_board_bytes(board_store.blocks[n].data.get(), board_store.sizes[n]);
+  const char* problem = board_consistency_problem();
   board = *saved;
-  return result;
-}
-
-const char* stored_board_problem(int n) {
-  return with_stored_board_open(n, [](const UnpackReport&) { return board_consistency_problem(); });
+  return problem;
 }
 
 const char* with_board(int n, const char* problem) {
@@ -100,12 +95,4 @@ const char* world_consistency_problem() {
     if (const char* problem = stored_board_problem(n)) return with_board(n, problem);
   }
   return nullptr;
-}
-
-int first_mended_board() {
-  for (int n = 0; n <= board_store.last_board && n <= kMaxBoardNumber; ++n) {
-    if (store_problem(n)) return n;
-    if (!with_stored_board_open(n, [](const UnpackReport& report) { return report.ok(); })) return n;
-  }
-  return -1;
 }

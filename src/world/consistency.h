@@ -16,8 +16,3 @@ const char* board_consistency_problem();
 // left exactly as it was. The text names the board ("board 3: ...") and
 // stays valid until the next call.
 const char* world_consistency_problem();
-
-// The number of the first stored board whose bytes needed mending to open
-// (a fault unpack_board_bytes reports), or -1 when every board reads as
-// stored. The open board is left exactly as it was.
-int first_mended_board();

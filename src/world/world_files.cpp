@@ -158,6 +158,9 @@ FileResult load_world(std::string_view name, std::string_view extension, const s
   // A header naming a board the world lacks opens the title board.
   int16_t& current = world_header.current_board;
   if (current < 0 || current > board_store.last_board) current = 0;
+  // Every damaged board is stored mended now, not only the one opened, so a
+  // save writes what the author was told: that the boards were mended.
+  result.mended = mend_stored_boards();
   unpack_board(current);
   world_file_name.assign(name);
   world_file_extension = std::string(extension);
@@ -237,8 +240,10 @@ FileResult replace_current_board(uint16_t size) {
   block_free(board_store.blocks[n], board_store.sizes[n]);
   block_copy_handle(fresh, board_store.blocks[n]);
   board_store.sizes[n] = size;
-  unpack_board(n);
-  return {};
+  FileResult result;
+  // The open board is mended as it opens, and stored so when it is left.
+  if (UnpackReport report = unpack_board(n); !report.ok()) result.mended.push_back({.board = n, .report = report});
+  return result;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "world/board_store.h"
 
 constexpr const char* kWorldExtension = ".MYR";
 constexpr const char* kBoardExtension = ".BRD";
@@ -31,6 +32,7 @@ enum class FileOutcome : uint8_t {
 struct FileResult {
   FileOutcome outcome = FileOutcome::kDone;
   uint16_t code = 0;  // the failed file operation's number (as io_result has it), 0 when none failed
+  std::vector<MendedBoard> mended{};  // boards read whose bytes needed mending, stored mended
   explicit operator bool() const { return outcome == FileOutcome::kDone; }
 };
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "editor/editor_fixture.h"
 #include "editor/editor_state.h"
@@ -197,6 +198,36 @@ TEST_F(FileListsTest, DamagedWorldOpensMendedAndSaysSo) {
     EXPECT_EQ(screen_text(63, 4, 14) == "Damaged boards", c.damaged) << c.what << "\n" << screen_dump();
     EXPECT_EQ(board.actors[0].program_length, 0) << c.what;
   }
+}
+
+// Board 1 is damaged and board 0 opens: the board that is not opened is
+// mended too, so saving writes what the notice says.
+TEST_F(FileListsTest, EveryDamagedBoardIsSavedMended) {
+  board_store.last_board = 1;
+  change_board(1);
+  board.name.assign("Cellar");
+  change_board(0);
+  ASSERT_TRUE(save_world("CASTLE", ".MYR"));
+  // Board 1 ends the file with its player's record: its program becomes a
+  // share of an actor that does not exist.
+  std::string bytes = read_file("CASTLE.MYR");
+  bytes[bytes.size() - 33 + 23] = static_cast<char>(0xFB);
+  bytes[bytes.size() - 33 + 24] = static_cast<char>(0xFF);
+  write_file("CASTLE.MYR", bytes);
+  new_world();
+  test.script.key(KEY_ENTER);
+  ASSERT_EQ(test.run([] { prompt_load_world(); }), RunEnd::kReturned);
+  EXPECT_EQ(screen_text(63, 4, 14), "Damaged boards") << screen_dump();
+  EXPECT_EQ(world_header.current_board, 0);
+  ASSERT_TRUE(save_world("BACK", ".MYR"));
+  ASSERT_TRUE(load_world("BACK", ".MYR"));
+  std::vector<uint8_t> stored(board_store.sizes[1]);
+  block_load(board_store.blocks[1], stored.data(), board_store.sizes[1]);
+  EXPECT_TRUE(unpack_board_bytes(stored.data(), static_cast<uint32_t>(stored.size())).ok())
+      << "board 1 was saved as it was read";
+  change_board(1);
+  EXPECT_EQ(board.name.str(), "Cellar");
+  EXPECT_EQ(board.actors[0].program_length, 0);
 }
 
 TEST_F(FileListsTest, NothingChosenLeavesTheWorld) {

@@ -99,6 +99,22 @@ TEST_F(MyrtoolTest, LinksNamingNoActorAreCopiedAsStoredAndCheckWarnsOfThem) {
             "LINKS.MYR: ok\n");
 }
 
+// Board 0 of the file is damaged (board 1 is the one the world opens): the
+// copy holds it mended, passes the check, and standard error says so.
+TEST_F(MyrtoolTest, CopyMendsEveryDamagedBoardAndSaysWhich) {
+  std::vector<uint8_t> damaged = whole;
+  size_t player = 512 + 2 + board_store.sizes[0] - 33;  // board 0 holds only its player
+  damaged[player + 23] = 0xFB;
+  damaged[player + 24] = 0xFF;
+  write_bytes("DAMAGED.MYR", damaged);
+  Outcome out = run_tool("copy DAMAGED.MYR COPY.MYR");
+  EXPECT_EQ(out.status, 0) << out.output;
+  EXPECT_EQ(out.output.rfind("myrtool: DAMAGED.MYR: board 0 mended: a shared program names no earlier actor", 0), 0u)
+      << out.output;
+  EXPECT_EQ(line_count(out.output), 1) << out.output;
+  EXPECT_EQ(run_tool("check COPY.MYR").output, "COPY.MYR: ok\n");
+}
+
 TEST_F(MyrtoolTest, CopyRefusesMixedKindsAndMissingFiles) {
   for (const char* arguments : {"copy HARBOR.MYR X.BRD", "copy NOWHERE.MYR X.MYR", "info NOWHERE.MYR",
                                 "info NOTES.TXT", "check NOWHERE.BRD"}) {

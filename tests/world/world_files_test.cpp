@@ -122,6 +122,22 @@ class WorldFilesTest : public ::testing::Test {
     EXPECT_EQ(test.run(action), RunEnd::kReturned);
     EXPECT_TRUE(test.headless.script_empty()) << "the error box was shown and closed";
   }
+  // The stored size each of the first `boards` entries of world file `name`
+  // reads into, as the board list is read and before a load mends any board.
+  // Leaves the store as read.
+  static std::vector<int> sizes_as_read(const std::string& name, int boards) {
+    ByteFile file;
+    file_open_read(file, name);
+    file_seek(file, kWorldFirstBlockSize);
+    std::vector<int> sizes;
+    for (int16_t i = 0; i < boards; ++i) {
+      read_board_entry(file, i, i == boards - 1);
+      sizes.push_back(board_store.sizes[i]);
+    }
+    file_close(file);
+    take_io_result();
+    return sizes;
+  }
   TempDirectory directory;
   ScreenTest test;
 };
@@ -288,8 +304,9 @@ TEST_F(WorldFilesTest, LastBoardRepair) {
     file[size_at + 1] = static_cast<uint8_t>(c.stated >> 8);
     write_bytes("REPAIR.MYR", file);
     ASSERT_TRUE(load_world("REPAIR", ".MYR"));
-    EXPECT_EQ(board_store.sizes[1], c.expected_size);
-    EXPECT_EQ(board_store.sizes[0], title.size()) << "only the last board is repaired";
+    std::vector<int> sizes = sizes_as_read("REPAIR.MYR", 2);
+    EXPECT_EQ(sizes[1], c.expected_size);
+    EXPECT_EQ(sizes[0], title.size()) << "only the last board is repaired";
     new_world();
   }
 }
@@ -330,9 +347,9 @@ TEST_F(WorldFilesTest, FileEndingInsideTheBoardList) {
     ASSERT_TRUE(load_world("CUT", ".MYR"));
     EXPECT_EQ(take_io_result(), 0);
     EXPECT_EQ(board_store.last_board, 2);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(board_store.sizes[i], c.sizes[i]) << "board " << i;
     for (int16_t i = 0; i < 3; ++i) change_board(i);
     EXPECT_EQ(board.actors[0].x, 30) << "a board with no bytes opens blank";
+    EXPECT_EQ(sizes_as_read("CUT.MYR", 3), c.sizes);
     new_world();
   }
 }
@@ -353,8 +370,7 @@ TEST_F(WorldFilesTest, SizeAboveTheBoardLimitIsCutAndTheNextBoardStillRead) {
   file.resize(512 + 2 + 1000);
   write_bytes("HUGE.MYR", file);
   ASSERT_TRUE(load_world("HUGE", ".MYR"));
-  EXPECT_EQ(board_store.sizes[0], 1000);
-  EXPECT_EQ(board_store.sizes[1], 0);
+  EXPECT_EQ(sizes_as_read("HUGE.MYR", 2), (std::vector<int>{1000, 0}));
 }
 
 TEST_F(WorldFilesTest, CurrentBoardOutsideTheWorldOpensBoardZero) {
