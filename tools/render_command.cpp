@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "editor/copy_slots.h"
 #include "editor/editor_sidebar.h"
@@ -56,7 +55,8 @@ std::string lower(std::string text) {
 }
 
 bool parse_number(const std::string& text, int& value) {
-  if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), ::isdigit)) return false;
+  auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
+  if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), digit)) return false;
   value = std::stoi(text);
   return true;
 }
@@ -134,13 +134,20 @@ std::string board_page(int n, const RenderRequest& request) {
 // ---- writing -----------------------------------------------------------------------
 
 bool write_text(const std::string& path, const std::string& text, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out << text;
-  out.flush();
-  if (out) return true;
-  error = std::strerror(errno);
-  std::error_code ignored;
-  fs::remove(path, ignored);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  int write_errno = written ? 0 : errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    write_errno = errno;
+  }
+  if (written) return true;
+  error = std::strerror(write_errno);
+  std::remove(path.c_str());
   return false;
 }
 

@@ -228,6 +228,8 @@ TEST_F(RenderTest, BadInputFailsInOneLine) {
       {"render RENDER.MYR", 2, "-o"},
       {"render RENDER.MYR --map --scale 3 -o X.png", 2, "--scale"},
       {"render RENDER.MYR -o missing/X.png", 1, "No such file or directory"},
+      {"render RENDER.MYR -o missing/X.html", 1, "No such file or directory"},
+      {"render RENDER.MYR --all -o RENDER.MYR/site", 1, "RENDER.MYR/site"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
