@@ -125,6 +125,7 @@ void plot_or_erase() {
 }
 
 void editor_turn() {
+  keep_cursor_in_view();
   history_begin_turn();
   if (editor.entry_mode == EntryMode::kDraw) stamp_pattern(editor.cursor_col, editor.cursor_row);
   input_update();

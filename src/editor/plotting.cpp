@@ -154,10 +154,13 @@ void draw_cursor_glyph() {
                kCursorColour, std::string_view(glyph, 1));
 }
 
+void keep_cursor_in_view() { video.focus_row = editor.cursor_row - 1; }
+
 void step_cursor(bool draw_glyph) {
   if (input.delta_x == 0 && input.delta_y == 0) return;
   editor.cursor_col = static_cast<int16_t>(clamp(editor.cursor_col + input.delta_x, 1, kBoardWidth));
   editor.cursor_row = static_cast<int16_t>(clamp(editor.cursor_row + input.delta_y, 1, kBoardHeight));
+  keep_cursor_in_view();
   if (draw_glyph) draw_cursor_glyph();
   // A joystick repeats every poll; the pause keeps its steps countable.
   if (input.key == 0 && input.joystick_enabled) delay_ms(kJoystickStepDelayMs);

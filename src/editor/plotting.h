@@ -29,6 +29,9 @@ void set_square_and_capture(int col, int row, uint8_t element, uint8_t colour);
 void refresh_square_cross(int col, int row);
 // Moves the cursor by this turn's direction, kept on the board.
 void step_cursor(bool draw_glyph);
+// Tells the screen which row the cursor is on, so that a window one row
+// short of the screen keeps it in view.
+void keep_cursor_in_view();
 // Shows the cursor glyph over the cursor's square.
 void draw_cursor_glyph();
 

@@ -32,6 +32,9 @@ struct VideoState {
   ScreenWriter writer = nullptr;  // the writer bound to screen_write
   bool blink_enabled = true;  // bit 7 blinks; false: bright backgrounds
   bool cursor_visible = true;
+  // The row of the author's cursor (0-based), which a window one row short
+  // of the screen keeps in view.
+  int focus_row = 0;
 };
 extern VideoState video;
 

@@ -43,6 +43,8 @@ void draw_frame() {
 
 // The questions run in rows 8 to 23, between the two rules.
 bool show_configuration_screen() {
+  // A window one row short drops the screen's first row, which is blank.
+  video.focus_row = kScreenHeight - 1;
   detect_controllers();
   draw_frame();
   console_window(1, 8, kScreenWidth, 23);

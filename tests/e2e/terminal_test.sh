@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 
 e2e_start --term xterm --size 60x20
 e2e_wait_for "Please make this window"
-e2e_wait_for "at least 80 x 25 cells."
+e2e_wait_for "at least 80 x 24 cells."
 e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
 e2e_wait_for "Video mode:"
 e2e_assert_at 2 31 "<=-  Kestrelwyn  -=>"

@@ -248,10 +248,13 @@ size_t present_into(Presenter& presenter, VirtualTerminal& terminal, const Cells
 
 // Every cell of the terminal shows what `cells` holds (colours in the
 // colour modes: glyph, background, and the foreground of non-blanks).
-void expect_shows(ColourMode mode, const VirtualTerminal& terminal, const Cells& cells) {
-  for (int i = 0; i < kScreenCells; ++i) {
+// With `first_row`, the terminal's rows show the screen's from that row on,
+// as many as `rows`.
+void expect_shows(ColourMode mode, const VirtualTerminal& terminal, const Cells& cells, int first_row = 0,
+                  int rows = kScreenHeight) {
+  for (int i = first_row * kScreenWidth; i < (first_row + rows) * kScreenWidth; ++i) {
     int x = i % kScreenWidth, y = i / kScreenWidth;
-    const TermCell& shown = terminal.at(x, y);
+    const TermCell& shown = terminal.at(x, y - first_row);
     uint8_t glyph = cells[i].character;
     bool blank = glyph == 0 || glyph == 32 || glyph == 255;
     if (blank) {
@@ -473,6 +476,62 @@ TEST(Presenter, CursorShownOnlyWhenAsked) {
   EXPECT_FALSE(terminal.cursor_visible);
 }
 
+TEST(Presenter, AWindowOneRowShortShowsTheRowsInViewAndNothingBelow) {
+  std::mt19937 random(99);
+  Presenter presenter(ColourMode::kAnsi16);
+  VirtualTerminal terminal(80, 24);  // any row past its last fails the test
+  Cells cells = editor_like_screen();
+  PresentFrame frame;
+  frame.rows = 24;
+  for (int round = 0; round < 60; ++round) {
+    // The view moves every few rounds, with cells changing meanwhile.
+    frame.first_row = round / 5 % 2;
+    for (int k = 0; k < 6; ++k) cells[random() % kScreenCells] = ScreenCell{static_cast<uint8_t>('A' + k), 0x1E};
+    present_into(presenter, terminal, cells, frame);
+    ASSERT_NO_FATAL_FAILURE(expect_shows(ColourMode::kAnsi16, terminal, cells, frame.first_row, 24))
+        << "round " << round;
+  }
+}
+
+TEST(Presenter, TheCursorOfAWindowOneRowShortIsShownWhereItsRowIs) {
+  Presenter presenter(ColourMode::kAnsi16);
+  VirtualTerminal terminal(80, 24);
+  Cells cells = editor_like_screen();
+  PresentFrame frame;
+  frame.rows = 24;
+  frame.first_row = 1;
+  frame.cursor_visible = true;
+  frame.cursor_x = 10;
+  frame.cursor_y = 24;
+  present_into(presenter, terminal, cells, frame);
+  EXPECT_TRUE(terminal.cursor_visible);
+  EXPECT_EQ(terminal.cursor_y, 23) << "the screen's last row is the window's last";
+  frame.cursor_y = 0;  // a row out of view: no cursor rather than a wrong one
+  present_into(presenter, terminal, cells, frame);
+  EXPECT_FALSE(terminal.cursor_visible);
+}
+
+TEST(WindowFit, OnlyAWindowSmallerThan80By24GetsTheNotice) {
+  struct Case {
+    int columns, rows;
+    WindowFit fit;
+  } cases[] = {
+      {80, 25, WindowFit::kWhole},       {120, 40, WindowFit::kWhole},      {80, 24, WindowFit::kOneRowShort},
+      {200, 24, WindowFit::kOneRowShort}, {80, 23, WindowFit::kTooSmall}, {79, 25, WindowFit::kTooSmall},
+      {60, 20, WindowFit::kTooSmall},
+  };
+  for (const Case& c : cases) EXPECT_EQ(window_fit(c.columns, c.rows), c.fit) << c.columns << " x " << c.rows;
+}
+
+TEST(WindowFit, TheCursorsHalfOfTheScreenIsTheOneInView) {
+  // Rows 0..11 are the upper half: the top row shows; from row 12 the bottom.
+  EXPECT_EQ(first_row_in_view(0, 24), 0);
+  EXPECT_EQ(first_row_in_view(11, 24), 0);
+  EXPECT_EQ(first_row_in_view(12, 24), 1);
+  EXPECT_EQ(first_row_in_view(24, 24), 1);
+  EXPECT_EQ(first_row_in_view(24, 25), 0) << "a whole window never scrolls";
+}
+
 TEST(Presenter, SmallWindowNoticeIsCentredInTheWindow) {
   VirtualTerminal terminal(40, 10);
   terminal.feed(small_window_notice(40, 10));
@@ -482,7 +541,7 @@ TEST(Presenter, SmallWindowNoticeIsCentredInTheWindow) {
     second += terminal.at(x, 5).glyph;
   }
   EXPECT_EQ(first, U"        Please make this window         ");
-  EXPECT_EQ(second, U"        at least 80 x 25 cells.         ");
+  EXPECT_EQ(second, U"        at least 80 x 24 cells.         ");
   VirtualTerminal tiny(10, 2);
   tiny.feed(small_window_notice(10, 2));  // cut to the width, never past it
 }

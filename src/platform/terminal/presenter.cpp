@@ -178,12 +178,12 @@ void Presenter::set_style(const Shown& cell) {
 }
 
 void Presenter::set_cursor(const PresentFrame& frame) {
-  if (frame.cursor_visible) {
-    move_to(std::clamp(frame.cursor_x, 0, kScreenWidth - 1), std::clamp(frame.cursor_y, 0, kScreenHeight - 1));
-  }
-  int wanted = frame.cursor_visible ? 1 : 0;
+  int y = std::clamp(frame.cursor_y, 0, kScreenHeight - 1) - first_row_;
+  bool visible = frame.cursor_visible && y >= 0 && y < rows_;
+  if (visible) move_to(std::clamp(frame.cursor_x, 0, kScreenWidth - 1), y);
+  int wanted = visible ? 1 : 0;
   if (cursor_shown_ == wanted) return;
-  out_ += frame.cursor_visible ? "\x1b[?25h" : "\x1b[?25l";
+  out_ += visible ? "\x1b[?25h" : "\x1b[?25l";
   cursor_shown_ = wanted;
 }
 
@@ -191,8 +191,16 @@ std::string Presenter::present(const std::array<ScreenCell, kScreenCells>& cells
   out_.clear();
   blinking_ = false;
   bool hid_cursor = false;
-  for (int i = 0; i < kScreenCells; ++i) {
-    const ScreenCell& cell = cells[i];
+  // Another part of the screen in view: every row shown moves.
+  int rows = std::clamp(frame.rows, 1, kScreenHeight);
+  int first_row = std::clamp(frame.first_row, 0, kScreenHeight - rows);
+  if (first_row != first_row_ || rows != rows_) {
+    shown_valid_ = false;
+    first_row_ = first_row;
+    rows_ = rows;
+  }
+  for (int i = 0; i < rows_ * kScreenWidth; ++i) {
+    const ScreenCell& cell = cells[first_row_ * kScreenWidth + i];
     if (frame.blink_enabled && (cell.attribute & 0x80) && !glyph_is_blank(cell.character)) blinking_ = true;
     Shown wanted = resolve(cell, frame);
     if (shown_valid_ && shown_[i] == wanted) continue;
@@ -216,7 +224,7 @@ std::string Presenter::present(const std::array<ScreenCell, kScreenCells>& cells
 }
 
 std::string small_window_notice(int columns, int rows) {
-  constexpr std::array<std::string_view, 2> kLines = {"Please make this window", "at least 80 x 25 cells."};
+  constexpr std::array<std::string_view, 2> kLines = {"Please make this window", "at least 80 x 24 cells."};
   std::string out = "\x1b[0m\x1b[2J";
   int top = std::max(0, (rows - static_cast<int>(kLines.size())) / 2);
   for (size_t line = 0; line < kLines.size() && top + static_cast<int>(line) < rows; ++line) {
@@ -226,4 +234,14 @@ std::string small_window_notice(int columns, int rows) {
     out += text;
   }
   return out;
+}
+
+WindowFit window_fit(int columns, int rows) {
+  if (columns < kScreenWidth || rows < kScreenHeight - 1) return WindowFit::kTooSmall;
+  return rows < kScreenHeight ? WindowFit::kOneRowShort : WindowFit::kWhole;
+}
+
+int first_row_in_view(int focus_row, int rows_shown) {
+  if (rows_shown >= kScreenHeight) return 0;
+  return focus_row < kScreenHeight / 2 ? 0 : kScreenHeight - rows_shown;
 }

@@ -18,6 +18,10 @@ struct PresentFrame {
   bool cursor_visible = false; // the text cursor, at (cursor_x, cursor_y), 0-based
   int cursor_x = 0;
   int cursor_y = 0;
+  // The screen rows the terminal shows: `rows` of them from `first_row`, at
+  // the terminal's top (a window one row short shows 24 of the 25).
+  int first_row = 0;
+  int rows = kScreenHeight;
 };
 
 class Presenter {
@@ -56,12 +60,13 @@ class Presenter {
   void set_cursor(const PresentFrame& frame);
 
   ColourMode mode_;
-  std::array<Shown, kScreenCells> shown_{};
+  std::array<Shown, kScreenCells> shown_{};  // by terminal position
   bool shown_valid_ = false;
   int cursor_x_ = -1, cursor_y_ = -1;     // -1: unknown
   int foreground_ = -1, background_ = -1; // colours in effect; -1: unknown
   int mono_flags_ = -1;                   // bold, dim and reverse in effect; -1: unknown
   int cursor_shown_ = -1;                 // 0 hidden, 1 shown, -1 unknown
+  int first_row_ = 0, rows_ = kScreenHeight;  // the rows shown_ holds, from the top
   bool blinking_ = false;
   std::string out_;
 };
@@ -69,3 +74,15 @@ class Presenter {
 // The bytes for a terminal too small for the screen: cleared, with a short
 // notice centred in a window of `columns` x `rows`.
 std::string small_window_notice(int columns, int rows);
+
+// How the screen fits a window of `columns` x `rows`: whole; one row short
+// (80 x 24, the size most terminals open at), shown scrolled; or too small,
+// shown as the notice.
+enum class WindowFit : uint8_t { kWhole, kOneRowShort, kTooSmall };
+WindowFit window_fit(int columns, int rows);
+
+// The first screen row a window showing `rows_shown` rows shows, so that
+// `focus_row` (the row of the author's cursor) is in view: the top row while
+// it is in the upper half of the screen, the bottom row otherwise. Windows,
+// lists and dialogs lie in rows 1..23 and so are always shown whole.
+int first_row_in_view(int focus_row, int rows_shown);

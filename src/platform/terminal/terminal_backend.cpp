@@ -100,7 +100,7 @@ class TerminalBackend : public Backend {
   std::deque<std::pair<uint8_t, bool>> keys_;  // PC bytes with their Shift state
   bool last_shift_ = false;
   bool installed_ = false;
-  bool window_too_small_ = false;
+  WindowFit window_ = WindowFit::kWhole;
   Clock::time_point start_ = Clock::now();
 
   std::thread ticker_;
@@ -161,6 +161,14 @@ void TerminalBackend::stop_ticks() {
 
 void TerminalBackend::take_decoded_keys() {
   TerminalKey key;
+  // Keys pressed while only the size notice shows would act on a screen the
+  // author cannot see (one X fills a board unseen): they are dropped.
+  if (installed_) check_window();
+  if (window_ == WindowFit::kTooSmall) {
+    while (decoder_.next(key)) {
+    }
+    return;
+  }
   while (decoder_.next(key)) {
     key_trace_record(key.pc_bytes, key.shift);
     for (uint8_t byte : key.pc_bytes) keys_.emplace_back(byte, key.shift);
@@ -226,6 +234,10 @@ PresentFrame TerminalBackend::frame() const {
   frame.cursor_visible = video.cursor_visible;
   frame.cursor_x = console.cursor_x - 1;
   frame.cursor_y = console.cursor_y - 1;
+  if (window_ == WindowFit::kOneRowShort) {
+    frame.rows = kScreenHeight - 1;
+    frame.first_row = first_row_in_view(video.focus_row, frame.rows);
+  }
   return frame;
 }
 
@@ -236,8 +248,9 @@ void TerminalBackend::check_window() {
   terminal_resized = 0;
   int columns = kScreenWidth, rows = kScreenHeight;
   terminal_size(columns, rows);
-  window_too_small_ = columns < kScreenWidth || rows < kScreenHeight;
-  std::string bytes = window_too_small_ ? small_window_notice(columns, rows) : std::string("\x1b[0m\x1b[2J");
+  window_ = window_fit(columns, rows);
+  bool too_small = window_ == WindowFit::kTooSmall;
+  std::string bytes = too_small ? small_window_notice(columns, rows) : std::string("\x1b[0m\x1b[2J");
   if (!terminal_write(bytes.data(), bytes.size())) terminal_resized = 1;
   presenter_.invalidate();
 }
@@ -247,7 +260,7 @@ void TerminalBackend::present() {
   // do is the rescue, and a terminal that stopped reading must not hold it.
   if (!installed_ || termination_signal != 0) return;
   check_window();
-  if (window_too_small_) return;
+  if (window_ == WindowFit::kTooSmall) return;
   std::string bytes = presenter_.present(screen, frame());
   // A frame cut short leaves the terminal showing something the presenter
   // cannot know: the next one sends everything.
