@@ -1,10 +1,12 @@
 // The built editor on a pseudo-terminal of its own, ended by SIGTERM or
 // SIGHUP after an unsaved change: it must write a rescue file, give the
-// terminal back and say where the world went.
+// terminal back and say where the world went; a second signal while the
+// rescue is written, or a terminal that stopped reading, must not cost it.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,9 +16,14 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "robustness/world_fixtures.h"
+#include "support/harness.h"
 #include "support/temp_directory.h"
+#include "world/board_store.h"
+#include "world/consistency.h"
 #include "world/world_files.h"
 
 namespace {
@@ -96,6 +103,64 @@ int wait_for_exit(const Editor& editor) {
   return status;
 }
 
+enum class Reading : uint8_t { kGoesOn, kStopped };
+
+// Waits for the editor to end, reading what it writes meanwhile unless the
+// terminal has stopped reading; a program still running after 20 seconds is
+// killed and reported as hung (-1).
+int wait_for_exit_or_kill(Editor& editor, Reading reading = Reading::kGoesOn) {
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int status = 0;
+  while (waitpid(editor.pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      kill(editor.pid, SIGKILL);
+      waitpid(editor.pid, &status, 0);
+      return -1;
+    }
+    if (reading == Reading::kGoesOn) {
+      drain(editor, 20);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  return status;
+}
+
+// Loads a rescue file into this process and checks that it holds together.
+void expect_loadable(const std::string& file_name, int16_t last_board) {
+  ScreenTest test;
+  clear_board();
+  ASSERT_TRUE(load_world(file_name.substr(0, file_name.size() - 4), kWorldExtension)) << file_name;
+  EXPECT_EQ(board_store.last_board, last_board);
+  EXPECT_EQ(world_consistency_problem(), nullptr);
+}
+
+// Nothing but the named files is left in the directory: no hidden file of
+// a write cut short.
+void expect_only(std::vector<std::string> names) {
+  std::vector<std::string> found = directory_names();
+  std::sort(found.begin(), found.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(found, names);
+}
+
+// Opens the world list with L and loads the first world in it.
+void load_first_world(Editor& editor) {
+  type(editor, "l");
+  ASSERT_TRUE(read_until(editor, "MYR Worlds")) << "the world list opens";
+  drain(editor, 200);
+  type(editor, "\r");
+  drain(editor, 1500);
+}
+
+// A world of 256 full boards, about 5 MB, saved as BIG.MYR.
+void save_big_world() {
+  ScreenTest test;
+  fixtures::full_world(kMaxBoards, 150);
+  ASSERT_TRUE(save_world("BIG", kWorldExtension));
+  ASSERT_GT(fs::file_size("BIG.MYR"), static_cast<uintmax_t>(5'000'000));
+}
+
 class SignalRescueTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
@@ -133,6 +198,67 @@ TEST_P(SignalRescueTest, NothingUnsavedWritesNothing) {
   kill(editor.pid, GetParam());
   wait_for_exit(editor);
   EXPECT_TRUE(directory_names().empty());
+  close(editor.terminal);
+}
+
+// Two requests to end close together, on a world large enough that the
+// second comes while the rescue is being written: the rescue is finished
+// and whole, and the program ends by the first signal.
+class SecondSignalTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(editor_binary())) GTEST_SKIP() << "the editor is not built at " << editor_binary();
+  }
+  TempDirectory directory;
+};
+
+TEST_P(SecondSignalTest, TheRescueIsWrittenWholeAndTold) {
+  save_big_world();
+  Editor editor = start_editor();
+  ASSERT_TRUE(read_until(editor, "Video mode:"));
+  enter_editor(editor);
+  load_first_world(editor);
+  type(editor, "\x1b[C ");
+  drain(editor, 300);
+  kill(editor.pid, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::microseconds(GetParam()));
+  kill(editor.pid, SIGTERM);
+  int status = wait_for_exit_or_kill(editor);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "ended by the signal, status " << status;
+  EXPECT_NE(editor.output.find("myr: the unsaved world was saved to RESCUE1.MYR"), std::string::npos);
+  expect_only({"BIG.MYR", "RESCUE1.MYR"});
+  expect_loadable("RESCUE1.MYR", kMaxBoardNumber);
+  close(editor.terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, SecondSignalTest, ::testing::Values(500, 1000),
+                         [](const ::testing::TestParamInfo<int>& gap) { return std::to_string(gap.param) + "Microseconds"; });
+
+// A terminal that stops reading (a frozen remote link): the editor's output
+// fills it, and SIGTERM must still be seen and the world rescued.
+TEST(FrozenTerminalTest, ASignalIsSeenAndTheWorldRescued) {
+  if (!fs::exists(editor_binary())) GTEST_SKIP() << "the editor is not built at " << editor_binary();
+  TempDirectory directory;
+  Editor editor = start_editor();
+  ASSERT_TRUE(read_until(editor, "Video mode:"));
+  enter_editor(editor);
+  type(editor, "\x1b[C ");
+  drain(editor, 300);
+  // From here nothing is read. Each resize makes the editor draw the whole
+  // screen again (some 3 kB), far more than the terminal holds unread.
+  for (int round = 0; round < 120; ++round) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(80 + round % 2);
+    size.ws_row = 25;
+    ioctl(editor.terminal, TIOCSWINSZ, &size);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(editor.pid, SIGTERM);
+  int status = wait_for_exit_or_kill(editor, Reading::kStopped);
+  EXPECT_NE(status, -1) << "the editor hung on its terminal";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "ended by the signal, status " << status;
+  expect_only({"RESCUE1.MYR"});
+  expect_loadable("RESCUE1.MYR", 1);
   close(editor.terminal);
 }
 
