@@ -1,10 +1,15 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -345,3 +350,66 @@ TEST_F(PrinterTest, UnsetPrefersLprOnPathAndElseTheFallbackFile) {
 }
 
 }  // namespace
+
+// ---- writing beside the name ----------------------------------------------------
+
+namespace {
+
+void write_file(const std::string& name, std::string_view text) {
+  std::ofstream(name, std::ios::binary) << text;
+}
+
+}  // namespace
+
+// A save that was killed leaves its hidden file; the next save of that name
+// removes it, but never another name's, nor one another program is writing
+// right now (it holds a lock on it).
+TEST_F(FilesTest, ASaveRemovesTheLeftoversOfKilledSavesOfItsName) {
+  write_file(".CASTLE.MYR.Ab12Cd", "killed save");
+  write_file(".CASTLE.MYR.Zz99zz", "being written");
+  write_file(".OTHER.MYR.Qw34Er", "another name");
+  write_file(".CASTLE.MYR.notes", "not a temporary name");
+  int busy = open(".CASTLE.MYR.Zz99zz", O_RDONLY);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(flock(busy, LOCK_EX), 0);
+  ByteFile file;
+  ASSERT_TRUE(file_create(file, "CASTLE.MYR", ReplaceMode::kSafely));
+  std::vector<uint8_t> bytes = bytes_of("new");
+  ASSERT_TRUE(file_write(file, bytes.data(), 3));
+  file_close(file);
+  close(busy);
+  EXPECT_EQ(take_io_result(), 0);
+  std::vector<std::string> names = directory_names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".CASTLE.MYR.Zz99zz", ".CASTLE.MYR.notes", ".OTHER.MYR.Qw34Er", "CASTLE.MYR"}));
+}
+
+TEST_F(FilesTest, TheFileListsNeverShowAFileBeingWritten) {
+  write_file(".CASTLE.MYR.Ab12Cd", "killed save");
+  write_file("CASTLE.MYR", "world");
+  for (const char* pattern : {"*", "*.*", "*.MYR", "*.Ab12Cd"}) {
+    DirectorySearch search;
+    FoundFile found;
+    std::vector<std::string> listed;
+    for (bool more = find_first(search, pattern, found); more; more = find_next(search, found)) listed.push_back(found.name);
+    EXPECT_EQ(listed, (pattern == std::string("*.Ab12Cd") ? std::vector<std::string>{} : std::vector<std::string>{"CASTLE.MYR"}))
+        << pattern;
+  }
+}
+
+// A file that must not replace one is written under a hidden name and gets
+// its own only when whole; one created meanwhile under that name is kept.
+TEST_F(FilesTest, ANewFileNeverReplacesOneCreatedWhileItWasWritten) {
+  ByteFile file;
+  ASSERT_TRUE(file_create(file, "RESCUE1.MYR", ReplaceMode::kNever));
+  EXPECT_TRUE(files_writing());
+  EXPECT_TRUE(directory_names() != std::vector<std::string>{"RESCUE1.MYR"}) << "no file has the name while it is written";
+  std::vector<uint8_t> bytes = bytes_of("rescue");
+  ASSERT_TRUE(file_write(file, bytes.data(), 6));
+  write_file("rescue1.myr", "another program's");
+  file_close(file);
+  EXPECT_FALSE(files_writing());
+  EXPECT_EQ(take_io_result(), kIoFileExists);
+  EXPECT_EQ(directory_names(), std::vector<std::string>{"rescue1.myr"});
+  EXPECT_EQ(read_bytes("rescue1.myr"), bytes_of("another program's"));
+}

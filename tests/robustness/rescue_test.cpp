@@ -93,6 +93,24 @@ TEST_F(RescueTest, NeverReplacesAFileInAnyLetterCase) {
   EXPECT_EQ(rescue_world().file_name, "RESCUE4.MYR") << "each rescue takes a name of its own";
 }
 
+// An open text goes beside the world, under a number free for both, and the
+// line told names both files; a text alone is told alone.
+TEST_F(RescueTest, AnOpenTextIsWrittenBesideTheWorld) {
+  write_bytes("rescue1.txt", {7});
+  RescueResult result = rescue_work(RescueWork{.world = true, .text = {"@Guard", "#end"}});
+  EXPECT_EQ(result.file_name, "RESCUE2.MYR");
+  EXPECT_EQ(result.text_file_name, "RESCUE2.TXT");
+  EXPECT_EQ(result.message, "myr: the unsaved world was saved to RESCUE2.MYR and the open text was saved to RESCUE2.TXT");
+  std::string text = "@Guard\r\n#end\r\n";
+  EXPECT_EQ(read_bytes("RESCUE2.TXT"), std::vector<uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(read_bytes("rescue1.txt"), std::vector<uint8_t>{7});
+
+  RescueResult alone = rescue_work(RescueWork{.world = false, .text = {"notes"}});
+  EXPECT_TRUE(alone.file_name.empty());
+  EXPECT_EQ(alone.message, "myr: the open text was saved to RESCUE3.TXT");
+  EXPECT_FALSE(std::filesystem::exists("RESCUE3.MYR"));
+}
+
 TEST_F(RescueTest, ARescueThatCannotBeWrittenSaysSoAndLeavesNoFile) {
   // Writes: the first block, then the size and bytes of each board.
   for (int before : {0, 1, 4, 6}) {

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Ended while the text editor is open: what it holds is the author's work
+# too. An object's program being typed goes into the object before the
+# world is rescued; a text file opened with "!" is rescued beside it as
+# RESCUEn.TXT, and the one line said names every file written.
+source "$(dirname "$0")/lib.sh"
+: "${MYRTOOL_BINARY:?MYRTOOL_BINARY must name the built myrtool}"
+export LC_ALL=C.UTF-8
+
+end_with_sigterm() {
+  local pid
+  pid="$(e2e_program_pid)"
+  [ -n "$pid" ] || e2e_fail "the editor is not running"
+  kill -TERM "$pid"
+  e2e_wait_for "EXIT=143"
+}
+
+# An object placed right of the player, its program half typed.
+e2e_start_editor Hall
+e2e_keys Right F2
+e2e_wait_for "Creatures:"
+e2e_keys o
+e2e_wait_for "Character?"
+e2e_keys Enter
+e2e_wait_for "Edit Program"
+e2e_keys "@Guard" Enter "#end"
+e2e_wait_for "#end"
+end_with_sigterm
+e2e_wait_for "myr: the unsaved world was saved to RESCUE1.MYR"
+world="$E2E_DIR/RESCUE1.MYR"
+"$MYRTOOL_BINARY" check "$world" >/dev/null 2>&1 || e2e_fail "the rescue does not pass check"
+grep -qaF $'@Guard\r#end\r' "$world" || e2e_fail "the program being typed is not in the rescue"
+e2e_tmux kill-session -t "$E2E_SESSION"
+
+# A text file opened with "!" and changed, in a world with nothing unsaved.
+printf 'First line\r\nSecond line\r\n' > "$E2E_DIR/NOTES.TXT"
+e2e_start_editor Hall
+e2e_keys "!"
+e2e_wait_for "File to open?"
+e2e_keys NOTES.TXT Enter
+e2e_wait_for "Second line"
+e2e_keys "Added "
+e2e_wait_for "Added First line"
+end_with_sigterm
+e2e_wait_for "myr: the open text was saved to RESCUE1.TXT"
+[ -e "$E2E_DIR/RESCUE2.MYR" ] && e2e_fail "a world with nothing unsaved was rescued"
+printf 'Added First line\r\nSecond line\r\n' > "$E2E_DIR/expected.txt"
+cmp -s "$E2E_DIR/expected.txt" "$E2E_DIR/RESCUE1.TXT" || e2e_fail "RESCUE1.TXT holds: $(cat -v "$E2E_DIR/RESCUE1.TXT")"
+grep -q "First line" "$E2E_DIR/NOTES.TXT" || e2e_fail "the opened file was changed"
+exit 0
