@@ -86,13 +86,9 @@ namespace {
 constexpr int kChoiceImport = 0;
 constexpr int kChoiceExport = 1;
 
-// Tells the author why a board file was refused, and holds until it is read.
-void report_refused_board(const char* reason) {
-  sidebar_clear_row(4);
-  sidebar_clear_row(5);
-  screen_write(62, 5, 0x1E, reason);
-  error_beep();
-}
+// Tells the author why a board file was refused, as every refusal does, and
+// holds until it is read.
+void report_refused_board(const char* reason) { show_sidebar_notice(reason, "Nothing imported"); }
 
 void import_board() {
   ChosenFile chosen = choose_file("MYR Boards", kBoardExtension, boards_list_position);

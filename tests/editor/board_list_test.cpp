@@ -250,6 +250,24 @@ TEST_F(BoardTransferTest, DamagedBoardFileLeavesTheBoardAndTheWorldAsTheyWere) {
   }
 }
 
+TEST_F(BoardTransferTest, ATooLargeBoardFileIsRefusedWithANoticeAndTheBeep) {
+  make_rich_board();
+  std::vector<uint8_t> too_large = {0xDD, 0xFF};  // 65501
+  too_large.resize(70000, 0);
+  write_bytes("BIG.BRD", too_large);
+  std::string first, second;
+  unit.test.headless.on_alert = [&] {
+    first = screen_text(60, 4, 20);
+    second = screen_text(60, 5, 20);
+  };
+  EXPECT_EQ(import_first(false), RunEnd::kReturned);
+  unit.test.headless.on_alert = nullptr;
+  EXPECT_EQ(first, "\xB3  Board too large! ");
+  EXPECT_EQ(second, "\xB3  Nothing imported ");
+  EXPECT_EQ(unit.test.headless.alerts(), 1);
+  EXPECT_EQ(board.name.str(), "Treasure room") << "the open board stays";
+}
+
 TEST_F(BoardTransferTest, CutShortFileShowsTheErrorBox) {
   make_rich_board();
   write_bytes("BAD.BRD", {0x10, 0x00, 1, 2});

@@ -74,7 +74,13 @@ class HeadlessBackend : public Backend {
   void delay_ms(int ms) override;
   void tone_on(int hz) override;
   void tone_off() override;
-  void alert() override { ++alerts_; }
+  void alert() override {
+    ++alerts_;
+    if (on_alert) on_alert();
+  }
+  // Runs at each alert, while the message the alert goes with is on the
+  // screen: a test reads a notice that is gone once the beep's pause ends.
+  std::function<void()> on_alert;
   bool joystick_present() override { return joystick_attached; }
   void joystick_read(int& x, int& y) override;
   bool joystick_button_down() override { return joystick_button; }
