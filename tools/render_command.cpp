@@ -117,9 +117,9 @@ CellPicture draw_board(int n, const RenderRequest& request) {
   if (!request.sidebar) return board_picture(request.look);
   // The legend of an editor just opened on this board: no slots filled,
   // the first pattern, the starting colour.
+  use_board_look(request.look);
   editor = EditorState{};
   for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, true);
-  use_board_look(request.look);
   refresh_editor_screen();
   return screen_picture(kScreenWidth);
 }
