@@ -54,7 +54,32 @@ struct InkCounts {
   int scale = 0;
   int across = 0, down = 0;     // blocks of a cell
   std::vector<uint8_t> counts;  // [glyph][block]
+  std::vector<uint8_t> mixes;   // RGB of [ink colour][paper colour][ink pixels of a block]
+  const uint8_t* mix(int ink, int paper) const {
+    return &mixes[static_cast<size_t>(ink * 16 + paper) * (scale * scale + 1) * 3];
+  }
 };
+
+// Each share of ink on paper, rounded to the nearest level, for every pair
+// of colours: the average of the block's pixels.
+void fill_mixes(InkCounts& table) {
+  int area = table.scale * table.scale;
+  table.mixes.resize(static_cast<size_t>(256) * (area + 1) * 3);
+  uint8_t* out = table.mixes.data();
+  for (int ink = 0; ink < 16; ++ink) {
+    for (int paper = 0; paper < 16; ++paper) {
+      RgbColour a = pc_palette(ink), b = pc_palette(paper);
+      const int inks[3] = {a.red, a.green, a.blue};
+      const int papers[3] = {b.red, b.green, b.blue};
+      for (int count = 0; count <= area; ++count) {
+        for (int channel = 0; channel < 3; ++channel) {
+          int x = inks[channel], y = papers[channel];
+          *out++ = static_cast<uint8_t>((count * x + (area - count) * y + area / 2) / area);
+        }
+      }
+    }
+  }
+}
 
 const InkCounts& ink_counts(int scale) {
   static std::array<std::unique_ptr<InkCounts>, 4> tables;  // scales 1, 2, 4, 8
@@ -74,25 +99,16 @@ const InkCounts& ink_counts(int scale) {
       }
     }
   }
+  fill_mixes(*table);
   return *table;
 }
 
 void draw_shrunk(const ScreenCell& cell, PixelImage& image, int left, int top, const InkCounts& table) {
-  RgbColour ink = pc_palette(cell.attribute & 0x0F);
-  RgbColour paper = pc_palette(background_of(cell.attribute));
-  int area = table.scale * table.scale;
+  const uint8_t* mix = table.mix(cell.attribute & 0x0F, background_of(cell.attribute));
   const uint8_t* blocks = &table.counts[static_cast<size_t>(cell.character) * table.across * table.down];
-  auto mix = [area](int ink_pixels, uint8_t a, uint8_t b) {
-    return static_cast<uint8_t>((ink_pixels * a + (area - ink_pixels) * b + area / 2) / area);
-  };
   for (int by = 0; by < table.down; ++by) {
     uint8_t* out = image.pixels.data() + (static_cast<size_t>(top + by) * image.width + left) * 3;
-    for (int bx = 0; bx < table.across; ++bx, out += 3) {
-      int count = blocks[by * table.across + bx];
-      out[0] = mix(count, ink.red, paper.red);
-      out[1] = mix(count, ink.green, paper.green);
-      out[2] = mix(count, ink.blue, paper.blue);
-    }
+    for (int bx = 0; bx < table.across; ++bx, out += 3) std::memcpy(out, mix + blocks[by * table.across + bx] * 3, 3);
   }
 }
 
