@@ -13,6 +13,7 @@
 #include "elements/catalog.h"
 #include "panels/debug_command.h"
 #include "panels/file_lists.h"
+#include "platform/input.h"
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "view/board_view.h"
@@ -124,11 +125,31 @@ void plot_or_erase() {
   }
 }
 
+// Text mode types a paste onto the board; anywhere else the editor's keys
+// are commands, and a paste is dropped rather than run.
+void read_editor_key() {
+  if (editor.entry_mode == EntryMode::kText) {
+    PasteTyping typing;
+    input_update();
+  } else {
+    input_update();
+  }
+}
+
+// Tells the author that a paste was dropped (here, or in a menu, a list or
+// a question since the last turn), until the next key.
+void tell_dropped_paste() {
+  if (!input.paste_dropped) return;
+  input.paste_dropped = false;
+  show_sidebar_notice("Paste ignored", "Not typed here");
+  editor.message_shown = true;
+}
+
 void editor_turn() {
   keep_cursor_in_view();
   history_begin_turn();
   if (editor.entry_mode == EntryMode::kDraw) stamp_pattern(editor.cursor_col, editor.cursor_row);
-  input_update();
+  read_editor_key();
   history_note_turn_input();
   if (editor.message_shown && input.key != 0) {
     editor.message_shown = false;
@@ -139,6 +160,7 @@ void editor_turn() {
   plot_or_erase();
   step_cursor(true);
   dispatch_editor_command(input.key);
+  tell_dropped_paste();
   // Loading, a new world or a refused saved game installs the plain catalog.
   if (!editing_catalog) use_editing_catalog();
   if (editor.leave_requested) {

@@ -63,6 +63,7 @@ void give_panel_lines(const TextEditState& edit, TextPanel& panel) {
 // Waits for a key, noting whether Shift was down at any poll of the wait.
 bool wait_for_key() {
   bool shift = false;
+  PasteTyping typing;  // pasted text is typed into the text
   do {
     input_update();
     shift = shift || input.shift_held;

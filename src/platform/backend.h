@@ -24,6 +24,8 @@ class Backend {
   virtual uint8_t read_char() = 0;
   // Whether Shift was down with the key read last.
   virtual bool shift_down() = 0;
+  // Whether the character read last came from a paste.
+  virtual bool pasted() { return false; }
 
   // Presents the screen and then sleeps until a key is available or `ticks`
   // timer ticks have passed, whichever comes first. Never spins.

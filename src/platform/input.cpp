@@ -36,17 +36,19 @@ constexpr KeyDirection kKeyDirections[] = {
     {.key = '2', .dx = 0, .dy = 1},
 };
 
-// Queues a key; a full buffer drops it.
 void append_key(uint8_t code) {
-  if (input.key_buffer.size() < kKeyBufferCapacity) input.key_buffer.push_back(static_cast<char>(code));
+  input.key_buffer.push_back(static_cast<char>(code));
+  input.key_pasted.push_back(backend->pasted());
 }
 
-// Reads every character available into the buffer by the prefix rule.
+// Reads the characters available into the buffer by the prefix rule, as
+// many as it holds: the rest wait in the backend, so a long paste or a burst
+// of typed keys loses none.
 void read_available_keys() {
   // With nothing queued, wait up to one tick for a key so idle loops sleep
   // instead of spinning.
   if (input.key_buffer.empty() && !backend->key_available()) backend->wait_for_input(1);
-  while (backend->key_available()) {
+  while (input.key_buffer.size() < kKeyBufferCapacity && backend->key_available()) {
     uint8_t c = backend->read_char();
     if (prefix_pending) {
       prefix_pending = false;
@@ -59,14 +61,26 @@ void read_available_keys() {
   }
 }
 
-// key := the first queued key, or 0.
+void pop_key() {
+  input.key_buffer.erase(0, 1);
+  if (!input.key_pasted.empty()) input.key_pasted.erase(input.key_pasted.begin());
+}
+
+bool front_pasted() { return !input.key_pasted.empty() && input.key_pasted.front(); }
+
+// key := the first queued key, or 0. Pasted keys are passed over where the
+// loop types no text, and that is noted for the author.
 void take_key() {
+  while (input.paste_use == PasteUse::kDrop && !input.key_buffer.empty() && front_pasted()) {
+    pop_key();
+    input.paste_dropped = true;
+  }
   if (input.key_buffer.empty()) {
     input.key = KEY_NONE;
     return;
   }
   input.key = static_cast<KeyCode>(input.key_buffer.front());
-  input.key_buffer.erase(0, 1);
+  pop_key();
 }
 
 // Sets the direction a key stands for; false when it stands for none.
@@ -112,8 +126,14 @@ void input_init() {
   input.delta_x = input.delta_y = 0;
   input.fire = input.fire_held = false;
   mouse_tracking = MouseTracking{};
-  input.key_buffer.clear();
+  input_clear_keys();
+  input.paste_dropped = false;
   prefix_pending = false;
+}
+
+void input_clear_keys() {
+  input.key_buffer.clear();
+  input.key_pasted.clear();
 }
 
 void read_shift_state() { input.shift_held = backend->shift_down(); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A character code, or 128 plus the scan code of an extended key; 0 = none.
 using KeyCode = uint8_t;
@@ -42,6 +43,11 @@ constexpr KeyCode ctrl_key(char letter) { return static_cast<KeyCode>(letter & 0
 
 constexpr int kKeyBufferCapacity = 255;
 
+// What the loop reading keys does with keys that came from a paste: only
+// loops where text is typed take them; anywhere else a paste would run as
+// commands, so it is dropped.
+enum class PasteUse : uint8_t { kDrop, kType };
+
 struct InputState {
   KeyCode key = 0;            // key of the last update, 0 when none
   int16_t delta_x = 0;        // direction of the last update
@@ -51,6 +57,9 @@ struct InputState {
   bool shift_held = false;
   bool joystick_moved = false;
   std::string key_buffer;     // keys read and not yet delivered
+  std::vector<bool> key_pasted;  // for each key in the buffer: it came from a paste
+  PasteUse paste_use = PasteUse::kDrop;  // set by the loops that type text
+  bool paste_dropped = false;  // a pasted key was dropped since the editor last told the author
   bool joystick_enabled = false;
   bool mouse_enabled = false;
 };
@@ -80,6 +89,21 @@ struct MouseReading {
 
 // Resets directions, fire, the mouse tracking and the key buffer.
 void input_init();
+// Empties the key buffer (keys the backend still holds stay there).
+void input_clear_keys();
+
+// While one lives, pasted keys are delivered as typed; the loops of the
+// program and text editors, the prompts and text mode hold one.
+class PasteTyping {
+ public:
+  PasteTyping() : saved_(input.paste_use) { input.paste_use = PasteUse::kType; }
+  ~PasteTyping() { input.paste_use = saved_; }
+  PasteTyping(const PasteTyping&) = delete;
+  PasteTyping& operator=(const PasteTyping&) = delete;
+
+ private:
+  PasteUse saved_;
+};
 // joystick_enabled := a joystick answers; mouse_enabled := a mouse driver.
 void detect_controllers();
 // The controller question; false when the user pressed Escape. Asks

@@ -249,6 +249,7 @@ void prompt_text(int x, int y, uint8_t marker_colour, uint8_t text_colour, int w
                  FieldMode mode, std::string& text) {
   const std::string saved = text;
   bool first_key = true;
+  PasteTyping typing;  // a field takes pasted text as typed
   do {
     draw_text_field(x, y, marker_colour, text_colour, std::max(0, width), text);
     input_wait_key();

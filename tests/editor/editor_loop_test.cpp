@@ -4,6 +4,7 @@
 
 #include "editor_fixture.h"
 #include "support/temp_directory.h"
+#include "panels/file_lists.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -392,6 +393,25 @@ TEST(EditorLoop, NewBoardTitleCannotBeLeftEmpty) {
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
   EXPECT_EQ(board.name.str(), "Attic");
   EXPECT_EQ(world_header.current_board, 1);
+}
+
+// Text pasted over the board would run as commands (here: S, a name and
+// Enter would save a world): it is dropped with a notice, and keys typed
+// afterwards act as ever.
+TEST(EditorPaste, APasteOverTheBoardIsDroppedWithANotice) {
+  ScreenTest test;
+  TempDirectory directory;
+  title_first_board(test.script);
+  test.script.paste("sPASTED\rzq")
+      .then([] {
+        EXPECT_EQ(screen_text(63, 4, 13), "Paste ignored") << screen_dump();
+        EXPECT_EQ(screen_text(63, 5, 14), "Not typed here");
+      })
+      .key(KEY_RIGHT)
+      .then([] { EXPECT_EQ(editor.cursor_col, kStartCursorColumn + 1); });
+  EXPECT_EQ(run_editor(test), RunEnd::kScriptEnded) << "the pasted q did not quit";
+  EXPECT_FALSE(file_exists("PASTED.MYR"));
+  EXPECT_EQ(board.cells[kStartCursorColumn][kStartCursorRow].element, kPlayer) << "nothing was plotted";
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ inline void run_with_escapes(const std::function<void()>& action) {
   backend.clear_script();
   // An Escape the action did not need may wait in the key buffer; the next
   // input starts with none, as each run of the program would.
-  input.key_buffer.clear();
+  input_clear_keys();
   input.key = 0;
   io_result = 0;
 }

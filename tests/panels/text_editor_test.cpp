@@ -262,6 +262,18 @@ TEST_F(ActorProgramTest, ProgramRoundTripEndsEveryLineWithCharacter13) {
   }
 }
 
+// A 60-line program (about 2,100 keys) pasted into the program editor
+// arrives whole, each pasted line end starting a new line.
+TEST_F(ActorProgramTest, ASixtyLinePasteIsTypedWhole) {
+  std::string pasted;
+  for (int n = 1; n <= 60; ++n) pasted += "#say line " + std::to_string(100 + n) + " of a long pasted program\r";
+  ASSERT_GT(pasted.size(), 2000u);
+  test.script.paste(pasted).key(KEY_ESCAPE);
+  ASSERT_EQ(test.run([&] { edit_actor_program(1, "Edit Program"); }), RunEnd::kReturned) << screen_dump();
+  EXPECT_EQ(program(1), pasted);
+  EXPECT_FALSE(input.paste_dropped);
+}
+
 TEST_F(ActorProgramTest, PanelFromProgramSplitsAtCharacter13) {
   give(1, "one\rtwo\rtail");
   TextPanel panel;

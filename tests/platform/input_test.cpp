@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/console.h"
 #include "platform/input.h"
 #include "support/harness.h"
@@ -82,6 +84,46 @@ TEST(InputKeys, AnEscapeAfterAPrefixIsNoLongerEscape) {
   EXPECT_EQ(seen[0].key, 27 | 128);
 }
 
+// 2000 keys arriving at once (a long paste, or keys typed ahead while the
+// program was busy) are all delivered, in order: what the key buffer cannot
+// hold yet waits in the backend.
+TEST(InputKeys, ABurstLongerThanTheKeyBufferLosesNoKey) {
+  ScreenTest test;
+  std::vector<uint8_t> burst(2000);
+  for (size_t i = 0; i < burst.size(); ++i) burst[i] = static_cast<uint8_t>('a' + i % 26);
+  test.headless.push_raw(burst);
+  std::vector<uint8_t> seen;
+  test.run([&] {
+    for (size_t i = 0; i < burst.size(); ++i) {
+      input_update();
+      seen.push_back(input.key);
+      EXPECT_LE(input.key_buffer.size(), static_cast<size_t>(kKeyBufferCapacity));
+    }
+  });
+  EXPECT_EQ(seen, burst);
+}
+
+// A paste is delivered as typed where a loop types text, and dropped (and
+// noted) everywhere else; keys typed after it are taken either way.
+TEST(InputKeys, PastedKeysAreTypedOnlyWhereTextIsTyped) {
+  for (PasteUse use : {PasteUse::kType, PasteUse::kDrop}) {
+    ScreenTest test;
+    test.script.paste("ab\r").key('z');
+    std::string seen;
+    test.run([&] {
+      std::optional<PasteTyping> typing;
+      if (use == PasteUse::kType) typing.emplace();
+      do {
+        input_update();
+        if (input.key) seen.push_back(static_cast<char>(input.key));
+      } while (input.key != 'z');
+    });
+    EXPECT_EQ(seen, use == PasteUse::kType ? "ab\rz" : "z");
+    EXPECT_EQ(input.paste_dropped, use == PasteUse::kDrop);
+    EXPECT_EQ(input.paste_use, PasteUse::kDrop) << "the typing scope has ended";
+  }
+}
+
 TEST(InputKeys, KeysTypedBetweenUpdatesComeOutInOrderOnce) {
   ScreenTest test;
   test.headless.push_raw({'a', 'b', 'c'});  // all three available in one poll
@@ -97,23 +139,6 @@ TEST(InputKeys, KeysTypedBetweenUpdatesComeOutInOrderOnce) {
     EXPECT_TRUE(input.key_buffer.empty());
   });
   EXPECT_EQ(keys, (std::vector<int>{'a', 'b', 'c'}));
-}
-
-TEST(InputKeys, AFullBufferDropsTheNewKeys) {
-  ScreenTest test;
-  std::vector<uint8_t> burst;
-  for (int i = 0; i < 300; ++i) burst.push_back(static_cast<uint8_t>('!' + i % 90));
-  test.headless.push_raw(burst);
-  std::vector<int> keys;
-  test.run([&] {
-    for (;;) {
-      input_update();
-      if (input.key == 0) break;
-      keys.push_back(input.key);
-    }
-  });
-  ASSERT_EQ(keys.size(), static_cast<size_t>(kKeyBufferCapacity));
-  for (int i = 0; i < kKeyBufferCapacity; ++i) ASSERT_EQ(keys[i], '!' + i % 90) << i;
 }
 
 // A calibrated joystick centred at (100, 100) with corners 100 away.

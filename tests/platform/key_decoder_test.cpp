@@ -278,3 +278,44 @@ TEST(KeyDecoder, CtrlAThenXReachesTheProgramAs248) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every key of the bytes, with whether it came from a paste.
+std::vector<std::pair<int, bool>> decode_marked(const std::string& bytes, bool one_by_one) {
+  KeyDecoder decoder(nullptr);
+  std::vector<std::pair<int, bool>> keys;
+  auto take = [&] {
+    TerminalKey key;
+    while (decoder.next(key)) keys.emplace_back(as_code(key).code, key.pasted);
+  };
+  if (one_by_one) {
+    for (char c : bytes) {
+      auto b = static_cast<uint8_t>(c);
+      decoder.feed(&b, 1);
+      take();
+    }
+  } else {
+    decoder.feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    take();
+  }
+  return keys;
+}
+
+// Between the start and end marks of a bracketed paste every byte is text:
+// line ends (CR, LF or CR LF) are Enter, Tab is Tab, UTF-8 its code page
+// character, and Escape, other control characters and key sequences are
+// dropped instead of acting. Keys after the end mark are typed keys again.
+TEST(KeyDecoder, BracketedPasteIsTextMarkedAsPasted) {
+  std::string bytes = std::string("\x1b[200~") + "a\r\nb\nc\rd\t\x1b\x03\x1b[A\xc3\xa9\x80" + "\x1b[201~" + "x\x1b[A";
+  std::vector<std::pair<int, bool>> expected = {
+      {'a', true}, {KEY_ENTER, true}, {'b', true}, {KEY_ENTER, true}, {'c', true}, {KEY_ENTER, true},
+      {'d', true}, {KEY_TAB, true},   {'[', true}, {'A', true},       {130, true},  {'x', false},
+      {KEY_UP, false}};
+  for (bool one_by_one : {false, true}) {
+    SCOPED_TRACE(one_by_one ? "one byte per read" : "one read");
+    EXPECT_EQ(decode_marked(bytes, one_by_one), expected);
+  }
+}
+
+}  // namespace

@@ -19,6 +19,9 @@ class Script {
   Script& shift(uint8_t code) { headless_.push_key(code, true); return *this; }
   // Each character typed as its own key.
   Script& type(std::string_view text);
+  // Keys that arrive all at once: typed ahead in a burst, or pasted.
+  Script& burst(std::string_view text) { headless_.push_burst(text, false); return *this; }
+  Script& paste(std::string_view text) { headless_.push_burst(text, true); return *this; }
   Script& wait(int ticks) { headless_.push_wait(ticks); return *this; }
   // Runs between the keys around it, after the program took the previous key.
   Script& then(std::function<void()> call) { headless_.push_call(std::move(call)); return *this; }

@@ -20,6 +20,14 @@ void HeadlessBackend::push_raw(std::vector<uint8_t> bytes, bool shift) {
   script_.push_back(std::move(step));
 }
 
+void HeadlessBackend::push_burst(std::string_view keys, bool pasted) {
+  for (char c : keys) {
+    push_raw({static_cast<uint8_t>(c)});
+    script_.back().at_once = true;
+    script_.back().pasted = pasted;
+  }
+}
+
 void HeadlessBackend::push_wait(int ticks) {
   progress_us_ = now_us_;
   script_.push_back(Step{Step::Kind::kWait, {}, false, ticks, {}});
@@ -64,7 +72,7 @@ void HeadlessBackend::run_calls() {
 bool HeadlessBackend::key_available() {
   run_calls();
   if (script_.empty() || script_.front().kind != Step::Kind::kKey) return false;
-  return byte_pos_ > 0 || input.key_buffer.empty();
+  return byte_pos_ > 0 || input.key_buffer.empty() || script_.front().at_once;
 }
 
 uint8_t HeadlessBackend::read_char() {
@@ -75,6 +83,7 @@ uint8_t HeadlessBackend::read_char() {
   progress_us_ = now_us_;
   uint8_t c = step.bytes[byte_pos_++];
   shift_ = step.shift;
+  pasted_ = step.pasted;
   if (byte_pos_ >= step.bytes.size()) {
     script_.pop_front();
     byte_pos_ = 0;

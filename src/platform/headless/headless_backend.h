@@ -13,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -36,12 +37,18 @@ class HeadlessBackend : public Backend {
     bool shift = false;               // kKey: Shift held with it
     int ticks = 0;                    // kWait
     std::function<void()> call;       // kCall
+    bool at_once = false;             // kKey: arrives with the keys before it, as a burst
+    bool pasted = false;              // kKey: part of a paste
   };
 
   // Queues a key code (an extended code 128+ goes as prefix 0 and scan code).
   void push_key(uint8_t code, bool shift = false);
   // Queues a raw byte sequence delivered as one key.
   void push_raw(std::vector<uint8_t> bytes, bool shift = false);
+  // Queues keys that arrive all at once, as a terminal delivers a burst of
+  // typed keys or (with `pasted`) a paste: the input layer may take them
+  // before it has delivered the ones before them.
+  void push_burst(std::string_view keys, bool pasted);
   void push_wait(int ticks);
   void push_call(std::function<void()> call);
   bool script_empty() const { return script_.empty(); }
@@ -70,6 +77,7 @@ class HeadlessBackend : public Backend {
   bool key_available() override;
   uint8_t read_char() override;
   bool shift_down() override { return shift_; }
+  bool pasted() override { return pasted_; }
   void wait_for_input(int ticks) override;
   void delay_ms(int ms) override;
   void tone_on(int hz) override;
@@ -94,6 +102,7 @@ class HeadlessBackend : public Backend {
   std::deque<Step> script_;
   size_t byte_pos_ = 0;               // bytes of the front key already read
   bool shift_ = false;
+  bool pasted_ = false;
   bool in_tick_ = false;
   int64_t now_us_ = 0;
   int64_t progress_us_ = 0;           // virtual time of the last key taken or step scripted

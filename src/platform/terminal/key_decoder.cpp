@@ -243,6 +243,33 @@ std::optional<KeyCode> code_page_character(char32_t point) {
   return std::nullopt;
 }
 
+// The marks a terminal puts around pasted text once bracketed paste is on.
+// Between them every byte is text, never a command or a key sequence.
+struct PasteMark {
+  std::string_view bytes;
+  bool starts;  // the start of a paste, else its end
+};
+constexpr PasteMark kPasteMarks[] = {
+    {.bytes = "\x1b[200~", .starts = true},   // start
+    {.bytes = "\x1b[201~", .starts = false},  // end
+};
+
+// The paste mark `seq` is, or null.
+const PasteMark* paste_mark(std::string_view seq) {
+  for (const PasteMark& mark : kPasteMarks) {
+    if (mark.bytes == seq) return &mark;
+  }
+  return nullptr;
+}
+
+// What a pasted control character becomes: line ends and Tab are typed,
+// the rest (Escape above all) would act as commands and are dropped.
+std::optional<KeyCode> pasted_control(uint8_t b) {
+  if (b == '\r' || b == '\n') return KEY_ENTER;
+  if (b == '\t') return KEY_TAB;
+  return std::nullopt;
+}
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(const char* term) : learned_(terminfo_key_sequences(term)) {}
@@ -263,7 +290,10 @@ bool KeyDecoder::waiting_for_more() const { return !pending_.empty(); }
 
 void KeyDecoder::flush_timeout() { decode(true); }
 
-void KeyDecoder::emit(KeyCode key, bool shift) { ready_.push_back(pc_key(key, shift)); }
+void KeyDecoder::emit(KeyCode key, bool shift) {
+  ready_.push_back(pc_key(key, shift));
+  ready_.back().pasted = in_paste_;
+}
 
 void KeyDecoder::decode(bool timed_out) {
   while (!pending_.empty()) {
@@ -274,6 +304,7 @@ void KeyDecoder::decode(bool timed_out) {
 }
 
 size_t KeyDecoder::decode_front(bool timed_out) {
+  if (in_paste_) return decode_pasted(timed_out);
   auto b = static_cast<uint8_t>(pending_[0]);
   if (discarding_) {
     // The rest of an overlong sequence, up to and with its final byte.
@@ -317,6 +348,11 @@ size_t KeyDecoder::decode_escape(bool timed_out) {
     return extent;
   }
   std::string_view seq = s.substr(0, extent);
+  if (const PasteMark* mark = paste_mark(seq)) {
+    in_paste_ = mark->starts;
+    paste_after_cr_ = false;
+    return extent;
+  }
   for (const LearnedSequence& learned : learned_) {
     if (learned.bytes == seq) {
       ready_.push_back(pc_key(learned.key, learned.shift));
@@ -356,5 +392,43 @@ size_t KeyDecoder::decode_high_byte(bool timed_out) {
   // Not UTF-8: a meta byte, the terminal's other form of Alt.
   std::optional<KeyCode> alt = alt_key(static_cast<uint8_t>(lead & 0x7F));
   if (alt) emit(*alt);
+  return 1;
+}
+
+// Inside a paste: text up to the end mark, which may arrive split across
+// reads and is then waited for.
+size_t KeyDecoder::decode_pasted(bool timed_out) {
+  std::string_view s = pending_;
+  auto b = static_cast<uint8_t>(s[0]);
+  bool after_cr = paste_after_cr_;
+  paste_after_cr_ = b == '\r';
+  if (b == kEscape) {
+    std::string_view end = kPasteMarks[1].bytes;
+    if (s.substr(0, end.size()) == end) {
+      in_paste_ = false;
+      return end.size();
+    }
+    if (s.size() < end.size() && end.substr(0, s.size()) == s && !timed_out) {
+      paste_after_cr_ = after_cr;
+      return 0;
+    }
+    return 1;
+  }
+  if (b >= 0x80) {
+    // UTF-8 is typed as its code page character; a byte that starts none
+    // is dropped, not taken as Alt.
+    size_t length = utf8_length(b);
+    size_t have = 1;
+    while (have < length && have < s.size() && utf8_continuation(static_cast<uint8_t>(s[have]))) ++have;
+    if (length == 0 || (have < length && have < s.size())) return 1;
+    size_t used = decode_high_byte(timed_out);
+    if (used == 0) paste_after_cr_ = after_cr;
+    return used;
+  }
+  if (b >= 32 && b < 127) {
+    emit(b);
+  } else if (std::optional<KeyCode> key = pasted_control(b); key && !(b == '\n' && after_cr)) {
+    emit(*key);
+  }
   return 1;
 }

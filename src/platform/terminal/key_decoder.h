@@ -14,6 +14,7 @@
 struct TerminalKey {
   std::vector<uint8_t> pc_bytes;  // {c} or {0, scan}
   bool shift = false;             // Shift was part of the sequence
+  bool pasted = false;            // came between a paste's start and end marks
 };
 
 // One key sequence learned from the terminal's description.
@@ -46,12 +47,15 @@ class KeyDecoder {
   size_t decode_front(bool timed_out);
   size_t decode_escape(bool timed_out);
   size_t decode_high_byte(bool timed_out);
+  size_t decode_pasted(bool timed_out);
   void emit(KeyCode key, bool shift = false);
 
   std::vector<LearnedSequence> learned_;
   std::string pending_;
   std::deque<TerminalKey> ready_;
   bool discarding_ = false;  // inside an overlong sequence being dropped
+  bool in_paste_ = false;    // between a paste's start and end marks
+  bool paste_after_cr_ = false;  // the last pasted byte was CR (a CR LF is one line end)
 };
 
 // The key sequences of a terminfo entry, each with its key; empty when the

@@ -72,6 +72,7 @@ class TerminalBackend : public Backend {
   bool key_available() override;
   uint8_t read_char() override;
   bool shift_down() override { return last_shift_; }
+  bool pasted() override { return last_pasted_; }
   void wait_for_input(int ticks) override;
   void delay_ms(int ms) override;
   void tone_on(int hz) override { audio_.speaker(hz); }
@@ -97,8 +98,17 @@ class TerminalBackend : public Backend {
   KeyDecoder decoder_;
   Presenter presenter_;
   AudioOutput audio_;
-  std::deque<std::pair<uint8_t, bool>> keys_;  // PC bytes with their Shift state
+  // PC bytes decoded and not yet taken, each with its Shift state and
+  // whether it was pasted. Unbounded: what the input layer's buffer cannot
+  // take yet waits here, so no key is lost.
+  struct HeldByte {
+    uint8_t byte;
+    bool shift;
+    bool pasted;
+  };
+  std::deque<HeldByte> keys_;
   bool last_shift_ = false;
+  bool last_pasted_ = false;
   bool installed_ = false;
   WindowFit window_ = WindowFit::kWhole;
   Clock::time_point start_ = Clock::now();
@@ -171,7 +181,7 @@ void TerminalBackend::take_decoded_keys() {
   }
   while (decoder_.next(key)) {
     key_trace_record(key.pc_bytes, key.shift);
-    for (uint8_t byte : key.pc_bytes) keys_.emplace_back(byte, key.shift);
+    for (uint8_t byte : key.pc_bytes) keys_.push_back(HeldByte{byte, key.shift, key.pasted});
   }
 }
 
@@ -209,15 +219,16 @@ bool TerminalBackend::key_available() {
   // a key whose Shift state differs from the one read last waits until the
   // keys already taken have been delivered, so a burst of typed keys (a
   // Shift+arrow beside a plain arrow) keeps each key's own state.
-  return keys_.front().second == last_shift_ || input.key_buffer.empty();
+  return keys_.front().shift == last_shift_ || input.key_buffer.empty();
 }
 
 uint8_t TerminalBackend::read_char() {
   if (keys_.empty()) return 0;
-  auto [byte, shift] = keys_.front();
+  HeldByte held = keys_.front();
   keys_.pop_front();
-  last_shift_ = shift;
-  return byte;
+  last_shift_ = held.shift;
+  last_pasted_ = held.pasted;
+  return held.byte;
 }
 
 // --- presenting --------------------------------------------------------

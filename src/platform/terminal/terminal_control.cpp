@@ -18,10 +18,11 @@ volatile std::sig_atomic_t termination_requests = 0;
 namespace {
 
 // Alternate screen, autowrap off (so writing the bottom-right cell never
-// scrolls), cursor hidden, default colours, cleared.
-constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
+// scrolls), cursor hidden, bracketed paste on (pasted text comes marked, so
+// it is never run as commands), default colours, cleared.
+constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[0m\x1b[2J";
 // Computed in advance so a signal handler only has to write them.
-constexpr char kLeaveBytes[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr char kLeaveBytes[] = "\x1b[0m\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 // Output waits for a terminal that is slow to read in slices of this many
 // milliseconds, looking for a termination request between them.
