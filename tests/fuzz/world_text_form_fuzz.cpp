@@ -1,0 +1,56 @@
+// Loads arbitrary bytes as a world file; any world the loader takes must
+// come back from its text form byte for byte: exported and imported, it
+// gives the bytes a save of the loaded world writes (what `myrtool copy`
+// writes), and the world holds together. A target of its own, since the
+// text of a many-board world costs far more than loading it, and the
+// loader's own target should keep its pace. (The saved bytes are put
+// together in memory: a save's flush to disk would cost most of the time.)
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "export/world_json.h"
+#include "fuzz_support.h"
+#include "world/consistency.h"
+#include "world/records.h"
+#include "world/world_files.h"
+
+namespace {
+
+// The bytes a save of the world in memory writes: it packs the open board,
+// writes the first block and every stored board, and opens the board again.
+std::vector<uint8_t> saved_bytes() {
+  pack_board();
+  std::vector<uint8_t> bytes(kWorldFirstBlockSize);
+  write_first_block(bytes.data());
+  for (int16_t n = 0; n <= board_store.last_board; ++n) {
+    uint16_t size = board_store.sizes[n];
+    bytes.push_back(static_cast<uint8_t>(size & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(size >> 8));
+    const uint8_t* stored = board_store.blocks[n].data.get();
+    if (size) bytes.insert(bytes.end(), stored, stored + size);
+  }
+  unpack_board(world_header.current_board);
+  return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::headless().clear_script();
+  fuzz::write_file("FUZZ.MYR", data, size);
+  // The load draws nothing and asks nothing: no key is scripted.
+  if (!load_world("FUZZ", ".MYR")) {
+    new_world();  // what the load prompt does after a failed load
+    return 0;
+  }
+  std::vector<uint8_t> copied = saved_bytes();
+  std::string text = world_json();
+  new_world();
+  JsonImport imported = import_world_json(text);
+  fuzz::require(imported.ok, imported.what.c_str());
+  fuzz::require(saved_bytes() == copied, "the text form did not bring the world back byte for byte");
+  fuzz::require(world_consistency_problem() == nullptr, "the imported world does not hold together");
+  return 0;
+}
