@@ -18,6 +18,7 @@
 #include "elements/catalog.h"
 #include "panels/debug_command.h"
 #include "panels/file_lists.h"
+#include "panels/help_data.h"
 #include "panels/panel_files.h"
 #include "panels/text_editor.h"
 #include "platform/files.h"
@@ -67,16 +68,11 @@ void toggle_override(KeyCode) {
 
 void load_world_command(KeyCode) {
   offer_save();
-  if (input.key != KEY_ESCAPE && prompt_load_world()) {
-    check_world_lock(true);
-    world_changed = false;
-    if (!editing_catalog) use_editing_catalog();
-    refresh_editor_screen();
-  } else if (!editing_catalog) {
-    // A load that failed has put a blank world in place (new_world installs
-    // the plain catalog): show that world, not the load's dissolve pattern.
-    use_editing_catalog();
-    refresh_editor_screen();
+  bool loaded = input.key != KEY_ESCAPE && prompt_load_world();
+  // A load that failed has put a blank world in place (new_world installs
+  // the plain catalog): show that world, not the load's dissolve pattern.
+  if (loaded || !editing_catalog) {
+    show_loaded_world(loaded);
   } else {
     redraw_sidebar_legend();
   }
@@ -168,10 +164,19 @@ void toggle_text_mode(KeyCode) {
 
 void open_advanced_menu(KeyCode) { advanced_menu(); }
 
-// Printing from the help may have left a notice in the sidebar.
+// Printing from the help may have left a notice in the sidebar. Help that
+// cannot be found says so until the next key, naming the file most likely
+// missing; `myr --help` lists the folders it is looked for in.
 void show_help(KeyCode) {
-  show_file("editor.hlp", "World editor help");
+  bool shown = show_file("editor.hlp", "World editor help");
   redraw_sidebar_legend();
+  if (shown) return;
+  if (data_index.entry_count < 0) {
+    show_sidebar_notice("MYR.DAT not found", "See myr --help");
+  } else {
+    show_sidebar_notice("Help text", "not found!");
+  }
+  editor.message_shown = true;
 }
 
 void fill(KeyCode) {

@@ -27,7 +27,7 @@ namespace {
 constexpr int16_t kBlinkInterval = 15;  // hundredths of a second per phase
 constexpr int kBlinkPhases = 3;
 
-void enter_editor() {
+void enter_editor(std::string_view start_world) {
   check_world_lock(false);
   use_editing_catalog();
   editor = EditorState{};
@@ -35,6 +35,13 @@ void enter_editor() {
   editor.clipboard = AreaClipboard{};
   if (world_header.current_board != 0) change_board(world_header.current_board);
   refresh_editor_screen();
+  // A world named at start opens as one chosen with L does, before the
+  // first frame is shown; when it cannot, the blank world goes on as usual.
+  if (!start_world.empty()) {
+    bool loaded = open_world_path(start_world);
+    show_loaded_world(loaded);
+    if (loaded) return;
+  }
   // A blank world has only its title board; editing starts on a real one.
   if (board_store.last_board == 0) {
     create_board();
@@ -175,8 +182,8 @@ void editor_turn() {
 
 }  // namespace
 
-void run_world_editor() {
-  enter_editor();
+void run_world_editor(std::string_view start_world) {
+  enter_editor(start_world);
   do {
     editor_turn();
   } while (editor.leave_requested == false);
@@ -200,6 +207,17 @@ void offer_save() {
     }
   }
   world_header.world_name.assign(world_file_name.str());
+}
+
+void show_loaded_world(bool loaded) {
+  if (loaded) {
+    check_world_lock(true);
+    world_changed = false;
+  }
+  // Loading, or the blank world after a failed load, installs the plain
+  // catalog: the editing one goes back before anything is drawn.
+  if (!editing_catalog) use_editing_catalog();
+  refresh_editor_screen();
 }
 
 void check_world_lock(bool after_load) {

@@ -1,10 +1,17 @@
 #pragma once
 // The world editor: the program's one main loop, its entry and exit, and
 // the steps shared by the commands that replace or leave the world.
+#include <string_view>
+
 #include "platform/input.h"
 
-// Runs the editor on the world in memory until the user quits.
-void run_world_editor();
+// Runs the editor on the world in memory until the user quits; a start
+// world (a path, as given on the command line) is opened on entry.
+void run_world_editor(std::string_view start_world = {});
+// After a load (true) or the blank world a failed one left: the locked and
+// saved-game check on a loaded world, no unsaved changes, the editing
+// catalog, and the whole screen drawn again.
+void show_loaded_world(bool loaded);
 // The locked and saved-game check: shows the notice for a locked world (and,
 // after a load, for a saved game) and replaces a saved game by a blank world
 // unless debug mode is on.

@@ -1,8 +1,10 @@
 #include "panels/file_lists.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
+#include "panels/panel_files.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -115,15 +117,8 @@ bool prompt_save_world(std::string_view title, TextField<50>& file_name) {
   return static_cast<bool>(save_world_on_screen(name, world_file_extension));
 }
 
-bool prompt_load_world() {
-  // The list is the only thing shown meanwhile: the scratch buffer makes
-  // room for it and is obtained again at the same size afterwards.
-  uint16_t buffer_size = io_buffer.size;
-  io_buffer_release();
-  ChosenFile chosen = choose_file("MYR Worlds", kWorldExtension, worlds_list_position);
-  io_buffer_obtain(buffer_size);
-  if (chosen.name.empty()) return false;
-  FileResult result = load_world_on_screen(chosen.name, chosen.extension);
+bool load_world_or_blank(std::string_view name, std::string_view extension) {
+  FileResult result = load_world_on_screen(name, extension);
   bool loaded = static_cast<bool>(result);
   // A damaged file opens mended; the author is told so before going on.
   if (loaded && !result.mended.empty()) show_sidebar_notice("Damaged boards", "were mended");
@@ -133,6 +128,49 @@ bool prompt_load_world() {
     new_world();
     error_beep();
   }
+  return loaded;
+}
+
+bool prompt_load_world() {
+  // The list is the only thing shown meanwhile: the scratch buffer makes
+  // room for it and is obtained again at the same size afterwards.
+  uint16_t buffer_size = io_buffer.size;
+  io_buffer_release();
+  ChosenFile chosen = choose_file("MYR Worlds", kWorldExtension, worlds_list_position);
+  io_buffer_obtain(buffer_size);
+  if (chosen.name.empty()) return false;
+  bool loaded = load_world_or_blank(chosen.name, chosen.extension);
   fill_board_dissolve(kDissolveCharacter, kDissolveColour);
   return loaded;
+}
+
+namespace {
+
+// A world named at start that cannot be opened: the box says why, and the
+// editor goes on with a blank world, as after a failed load from the list.
+bool refuse_world_path(uint16_t code) {
+  report_file_error(code);
+  new_world();
+  error_beep();
+  return false;
+}
+
+}  // namespace
+
+bool open_world_path(std::string_view path) {
+  std::filesystem::path given(path);
+  std::string name = given.filename().string();
+  if (given.has_parent_path() && !change_directory(given.parent_path().string())) {
+    return refuse_world_path(take_io_result());
+  }
+  // "HARBOR", "harbor.myr" and "Harbor.MYR" all name HARBOR.MYR; the world
+  // takes the name its file has on disk, as the world list would show it.
+  const std::string_view extension = kWorldExtension;
+  if (name.size() > extension.size() && upper_case(name.substr(name.size() - extension.size())) == extension) {
+    name.resize(name.size() - extension.size());
+  }
+  if (name.empty()) return refuse_world_path(kIoFileNotFound);
+  std::string stored = resolve_file_name(name + std::string(extension));
+  if (stored.size() != name.size() + extension.size()) return load_world_or_blank(name, extension);
+  return load_world_or_blank(stored.substr(0, name.size()), stored.substr(name.size()));
 }

@@ -44,3 +44,13 @@ bool prompt_save_world(std::string_view title, TextField<50>& file_name);
 // Lets the user choose a world file and loads it; true when one was loaded.
 // A failed load leaves a blank world and beeps.
 bool prompt_load_world();
+// Loads the world in name + extension as a choice from the list does,
+// without the list's dissolve; false with a blank world and the beep when
+// it could not be loaded.
+bool load_world_or_blank(std::string_view name, std::string_view extension);
+// Opens the world a path names, as given on the command line: a path with
+// a folder changes into that folder first, so that the world's board and
+// text files are found beside it; the name may carry ".MYR" in any letter
+// case or none. False as load_world_or_blank, also when the folder cannot
+// be entered (the error box says why).
+bool open_world_path(std::string_view path);

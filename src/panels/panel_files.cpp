@@ -97,17 +97,19 @@ void panel_print(const TextPanel& panel) {
   if (!written || !closed) report_not_printed(true);
 }
 
-void show_file(std::string_view name, std::string_view title) {
+bool show_file(std::string_view name, std::string_view title) {
   TextPanel panel;
   panel_reset(panel);
   panel.title = std::string(title.substr(0, kMaxTitleLength));
   panel_load(panel, name, false);
-  if (panel.line_count > 0) {
+  bool shown = panel.line_count > 0;
+  if (shown) {
     panel_open_window(panel);
     panel_run(panel, kPanelHelpHeader);
     panel_close_window(panel);
   }
   panel_clear(panel);
+  return shown;
 }
 
 bool refuse_name_outside_folder(std::string_view name) {

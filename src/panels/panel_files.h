@@ -25,8 +25,8 @@ std::string printed_form(std::string_view line);
 void panel_print(const TextPanel& panel);
 
 // Shows the named help or text file in a viewer window with the help header,
-// titled `title`. A text that yields no lines is not shown.
-void show_file(std::string_view name, std::string_view title);
+// titled `title`. A text that yields no lines is not shown: false.
+bool show_file(std::string_view name, std::string_view title);
 
 // True when the name would reach outside the current folder ("/", ".."):
 // the error box has then said so, as it does for any file that cannot be

@@ -44,6 +44,11 @@ constexpr uint16_t kIoFileExists = 80;    // kNever: a file of that name is ther
 // refused (empty, or holding a "/", a ".." or a NUL).
 std::string resolve_file_name(std::string_view name);
 
+// Makes `path` the current directory, so that names are taken in it from
+// then on. False, with io_result set, when it cannot be entered (a folder
+// that is not there is kIoPathNotFound).
+bool change_directory(std::string_view path);
+
 // ---- byte files --------------------------------------------------------------
 
 // How a created file replaces an existing one. kSafely and kNever write

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/files_internal.h"
@@ -63,4 +65,15 @@ bool find_next(DirectorySearch& search, FoundFile& found) {
   if (search.next >= search.matches.size()) return false;
   found = search.matches[search.next++];
   return true;
+}
+
+bool change_directory(std::string_view path) {
+  if (blocked()) return false;
+  if (::chdir(std::string(path).c_str()) == 0) return true;
+  if (errno == ENOENT) {
+    fail(kIoPathNotFound);
+  } else {
+    fail_errno(errno, kIoPathNotFound);
+  }
+  return false;
 }

@@ -1,5 +1,6 @@
 #include "platform/program_data.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -21,11 +22,25 @@ bool holds_file(const std::string& directory, std::string_view name) {
 
 }  // namespace
 
+std::vector<std::string> program_data_folders() {
+  if (const char* configured = std::getenv("MYR_DATA"); configured && *configured) return {configured};
+  std::vector<std::string> folders;
+  std::filesystem::path program = executable_directory();
+  if (!program.empty()) {
+    folders.push_back(program.string());
+    folders.push_back((program.parent_path() / "share" / "myr").string());
+  }
+  if (std::find(folders.begin(), folders.end(), MYR_INSTALL_DATA_DIR) == folders.end()) {
+    folders.emplace_back(MYR_INSTALL_DATA_DIR);
+  }
+  return folders;
+}
+
 std::string program_data_directory(std::string_view name) {
-  if (const char* configured = std::getenv("MYR_DATA"); configured && *configured) return configured;
-  std::string beside_program = executable_directory();
-  if (holds_file(beside_program, name)) return beside_program;
-  return MYR_INSTALL_DATA_DIR;
+  for (const std::string& folder : program_data_folders()) {
+    if (holds_file(folder, name)) return folder;
+  }
+  return {};
 }
 
 bool open_program_data(ByteFile& file, std::string_view name) {
@@ -36,6 +51,10 @@ bool open_program_data(ByteFile& file, std::string_view name) {
   // and is reported rather than passed over for the installed one.
   if (io_result != kIoFileNotFound) return false;
   take_io_result();
-  std::string path = (std::filesystem::path(program_data_directory(name)) / name).string();
-  return file_open_read_path(file, path);
+  std::string folder = program_data_directory(name);
+  if (folder.empty()) {
+    io_result = kIoFileNotFound;
+    return false;
+  }
+  return file_open_read_path(file, (std::filesystem::path(folder) / name).string());
 }

@@ -24,7 +24,7 @@ void draw_frame() {
   console_goto(1, 2);
   console_write_centred("<=-  Kestrelwyn  -=>");
   console_text_colour(kColourYellow);
-  console_write_centred("Version 4.17");
+  console_write_centred("Version " MYR_VERSION);
   console_write_centred("A world editor for Linux terminals");
   console_text_colour(kColourBlue);
   const std::string rule(kScreenWidth, '=');
@@ -39,13 +39,23 @@ void draw_frame() {
   write_at(66, 25, "ESC");
 }
 
+// The video-mode question, or the answer given ahead on the command line.
+// A monochrome display answers it by itself, as the question does.
+bool answer_video_mode(VideoChoice video_choice) {
+  if (video_choice == VideoChoice::kAsk || video.start_mode == 7) return video_choose_mode();
+  video.monochrome = video_choice == VideoChoice::kMono;
+  return true;
+}
+
 }  // namespace
 
 // The questions run in rows 8 to 23, between the two rules.
-bool show_configuration_screen() {
+bool show_configuration_screen(VideoChoice video_choice) {
   // A window one row short drops the screen's first row, which is blank.
   video.focus_row = kScreenHeight - 1;
   detect_controllers();
+  bool controller_asked = input.joystick_enabled || input.mouse_enabled;
+  if (!controller_asked && video_choice != VideoChoice::kAsk) return answer_video_mode(video_choice);
   draw_frame();
   console_window(1, 8, kScreenWidth, 23);
   console_text_colour(kColourYellow);
@@ -54,7 +64,7 @@ bool show_configuration_screen() {
   bool chosen = choose_controller();
   if (chosen) {
     console_text_colour(kColourLightGreen);
-    chosen = video_choose_mode();
+    chosen = answer_video_mode(video_choice);
   }
   console_window(1, 1, kScreenWidth, kScreenHeight);
   return chosen;

@@ -1,6 +1,5 @@
 #include "startup/startup.h"
 
-#include <cctype>
 #include <string>
 
 #include "editor/editor_loop.h"
@@ -20,18 +19,6 @@
 #include "world/board_store.h"
 #include "world/rescue.h"
 #include "world/world.h"
-
-bool is_no_snow_switch(const char* argument) {
-  std::string upper;
-  for (const char* p = argument; *p; ++p) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(*p))));
-  return upper == "/NOSNOW";
-}
-
-void read_command_line(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (is_no_snow_switch(argv[i])) video.no_snow = true;
-  }
-}
 
 namespace {
 
@@ -85,14 +72,14 @@ void connect_layers() {
   install_panel_services();
 }
 
-int run_program(int argc, char** argv) {
+int run_program(const CommandLine& line) {
   // The platform's own console set-up comes before every layer.
   backend->install();
   start_layers();
   // Raw mode already keeps Ctrl-C and Ctrl-Break from ending the program.
   SavedColours saved{console.text_colour, console.background};
-  bool aborted = !show_configuration_screen();
-  read_command_line(argc, argv);
+  bool aborted = !show_configuration_screen(line.video_choice);
+  if (line.no_snow) video.no_snow = true;
   allocation_policy = AllocationPolicy::kStop;
   if (!aborted) {
     prepare_editor();
@@ -105,7 +92,7 @@ int run_program(int argc, char** argv) {
       work.world = world_changed || program_stored;
       return work;
     });
-    run_world_editor();
+    run_world_editor(line.world);
     io_buffer_release();
   }
   shut_down(saved);

@@ -1,5 +1,6 @@
 #pragma once
 // The program's start and stop sequence around the one run of the editor.
+#include "startup/command_line.h"
 
 // Connects the lower layers to the ones above them, the one place where
 // the program is put together: the actor operations redraw the cells they
@@ -8,16 +9,12 @@
 // harness, the benchmarks and the fuzz targets call it too.
 void connect_layers();
 
-// Runs the whole program with the backend already installed; returns the
-// exit code (0 after a quit or an abort on the configuration screen).
-int run_program(int argc, char** argv);
-
-// True when an argument is the no-snow switch, in any letter case.
-bool is_no_snow_switch(const char* argument);
-// Reads the arguments after the program name: the no-snow switch sets
-// `video.no_snow`; everything else is ignored.
-void read_command_line(int argc, char** argv);
+// Runs the whole program with the backend already installed, as the
+// command line asks; returns the exit code (0 after a quit or an abort on
+// the configuration screen).
+int run_program(const CommandLine& line);
 
 // The configuration screen and its two questions; false when the user
-// pressed Escape at either.
-bool show_configuration_screen();
+// pressed Escape at either. A video mode chosen ahead answers its question;
+// with that and no controller to ask about, the screen is not shown at all.
+bool show_configuration_screen(VideoChoice video_choice = VideoChoice::kAsk);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor_fixture.h"
 #include "support/temp_directory.h"
 #include "panels/file_lists.h"
+#include "panels/help_data.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -192,6 +196,51 @@ TEST(EditorLoop, ASuccessfulSaveSaysSoUntilTheNextKey) {
     });
     ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
     files_fail_next_writes(0);
+  }
+}
+
+// H with no help to show says why in the sidebar, with the error beep,
+// until the next key; with help found anywhere the window opens.
+TEST(EditorLoop, HelpThatCannotBeFoundSaysSoUntilTheNextKey) {
+  struct HelpCase {
+    const char* what;
+    std::vector<DataEntry> data_file;  // MYR.DAT in the folder, or none when empty
+    bool disk_help;                    // editor.hlp in the folder
+    const char* first;                 // row 4 of the notice, or nullptr for the window
+    const char* second;
+  };
+  const std::vector<HelpCase> cases = {
+      {"no data file anywhere", {}, false, "MYR.DAT not found", "See myr --help"},
+      {"a data file without the editor's help", {{"ABOUT.HLP", {"About"}}}, false, "Help text", "not found!"},
+      {"the editor's help on disk", {}, true, nullptr, nullptr},
+      {"the editor's help in the data file", {{"EDITOR.HLP", {"Keys"}}}, false, nullptr, nullptr},
+  };
+  for (const HelpCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDirectory directory;
+    std::filesystem::create_directory("empty");
+    setenv("MYR_DATA", (directory.path() / "empty").c_str(), 1);
+    if (!c.data_file.empty()) write_bytes("MYR.DAT", encode_data_file(c.data_file));
+    if (c.disk_help) write_bytes("editor.hlp", {'K', 'e', 'y', 's', 13, 10});
+    ScreenTest test;
+    data_index_reset();
+    data_file_name = "MYR.DAT";
+    title_first_board(test.script);
+    test.script.key('H').then([&] {
+      if (c.first == nullptr) {
+        EXPECT_NE(screen_dump().find("World editor help"), std::string::npos) << screen_dump();
+        return;
+      }
+      EXPECT_EQ(screen_text(63, 4, 17), std::string(c.first).append(17 - std::string(c.first).size(), ' '))
+          << screen_dump();
+      EXPECT_EQ(screen_text(63, 5, 14), std::string(c.second).append(14 - std::string(c.second).size(), ' '));
+      EXPECT_EQ(screen_attr(63, 4), 0x1E);
+      EXPECT_EQ(test.headless.alerts(), 1) << "the error beep";
+    });
+    if (c.first == nullptr) test.script.key(KEY_ESCAPE);  // closes the window
+    test.script.key(KEY_RIGHT).then([] { EXPECT_EQ(screen_text(61, 4, 3), " L ") << screen_dump(); });
+    ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+    unsetenv("MYR_DATA");
   }
 }
 

@@ -1,38 +1,105 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/video.h"
+#include "startup/command_line.h"
+#include "startup/parsed_arguments.h"
 #include "startup/startup.h"
 #include "support/harness.h"
 
 namespace {
 
-TEST(CommandLine, OnlyTheNoSnowSwitchInAnyCaseCounts) {
+
+TEST(CommandLine, EachOptionAndTheWorldAreRead) {
+  using enum StartAction;
   struct Case {
     std::vector<std::string> arguments;
+    StartAction action;
+    VideoChoice video;
     bool no_snow;
+    std::string world;
   };
+  const VideoChoice ask = VideoChoice::kAsk, colour = VideoChoice::kColour, mono = VideoChoice::kMono;
   const std::vector<Case> cases = {
-      {{}, false},
-      {{"/NOSNOW"}, true},
-      {{"/nosnow"}, true},
-      {{"/NoSnOw"}, true},
-      {{"/NOSNOWX"}, false},
-      {{"NOSNOW"}, false},
-      {{"/NOSNO"}, false},
-      {{"TOWN.MYR", "/fast", "/nosnow"}, true},
-      {{"TOWN.MYR", "/fast"}, false},
+      {{}, kEdit, ask, false, ""},
+      {{"-c"}, kEdit, colour, false, ""},
+      {{"--colour"}, kEdit, colour, false, ""},
+      {{"-m"}, kEdit, mono, false, ""},
+      {{"--mono"}, kEdit, mono, false, ""},
+      {{"-c", "-m"}, kEdit, mono, false, ""},
+      {{"/NOSNOW"}, kEdit, ask, true, ""},
+      {{"/nosnow"}, kEdit, ask, true, ""},
+      {{"/NoSnOw"}, kEdit, ask, true, ""},
+      {{"--nosnow"}, kEdit, ask, true, ""},
+      {{"/NOSNOWX"}, kEdit, ask, false, ""},
+      {{"/NOSNO", "/fast"}, kEdit, ask, false, ""},
+      {{"HARBOR"}, kEdit, ask, false, "HARBOR"},
+      {{"harbor.myr"}, kEdit, ask, false, "harbor.myr"},
+      {{"HaRbOr.MyR"}, kEdit, ask, false, "HaRbOr.MyR"},
+      {{"worlds/HARBOR.MYR"}, kEdit, ask, false, "worlds/HARBOR.MYR"},
+      {{"/home/author/worlds/HARBOR.MYR"}, kEdit, ask, false, "/home/author/worlds/HARBOR.MYR"},
+      {{"-m", "TOWN.MYR", "/fast", "/nosnow"}, kEdit, mono, true, "TOWN.MYR"},
+      {{"--", "-odd.MYR"}, kEdit, ask, false, "-odd.MYR"},
+      {{"--help"}, kHelp, ask, false, ""},
+      {{"-h", "TOWN"}, kHelp, ask, false, "TOWN"},
+      {{"--version"}, kVersion, ask, false, ""},
+      {{"--version", "--help"}, kHelp, ask, false, ""},
+      {{"--help", "--version"}, kHelp, ask, false, ""},
   };
   for (const Case& c : cases) {
-    video = VideoState{};
-    std::vector<char*> argv = {const_cast<char*>("myr")};
-    for (const std::string& argument : c.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    read_command_line(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(video.no_snow, c.no_snow) << (c.arguments.empty() ? "" : c.arguments.back());
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += argument + " ";
+    CommandLine line = parsed(c.arguments);
+    EXPECT_EQ(line.action, c.action) << shown;
+    EXPECT_EQ(line.video_choice, c.video) << shown;
+    EXPECT_EQ(line.no_snow, c.no_snow) << shown;
+    EXPECT_EQ(line.world, c.world) << shown;
+    EXPECT_EQ(line.refused, "") << shown;
   }
+}
+
+TEST(CommandLine, AnArgumentNotUnderstoodIsNamedWithTheHint) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string refused;
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus"}, "unknown option '--bogus' (try 'myr --help')"},
+      {{"-x", "TOWN"}, "unknown option '-x' (try 'myr --help')"},
+      {{"--colour=yes"}, "unknown option '--colour=yes' (try 'myr --help')"},
+      {{"-c", "TOWN", "--bogus", "--help"}, "unknown option '--bogus' (try 'myr --help')"},
+      {{"TOWN", "CITY"}, "one world at a time: 'CITY' is one too many (try 'myr --help')"},
+      {{""}, "the world's name is empty (try 'myr --help')"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = parsed(c.arguments);
+    EXPECT_EQ(line.action, StartAction::kRefuse) << c.refused;
+    EXPECT_EQ(line.refused, c.refused);
+  }
+}
+
+TEST(CommandLine, HelpNamesEveryOptionSettingAndDataFolder) {
+  setenv("MYR_DATA", "/srv/myr-data", 1);
+  std::string help = usage_text();
+  unsetenv("MYR_DATA");
+  EXPECT_EQ(help.rfind("usage: myr [OPTIONS] [WORLD]\n", 0), 0u) << help;
+  for (const char* word : {"-c, --colour", "-m, --mono", "--nosnow", "/NOSNOW", "--help", "--version", "MYR_COLOR",
+                           "MYR_PRINTER", "MYR_DATA", "MYR_KEY_TRACE", "MYR_SOUND", "current folder",
+                           "\n  /srv/myr-data\n"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word << " in\n" << help;
+  }
+  // Without MYR_DATA: beside the program (a build tree), then share/myr
+  // beside the program's folder (an install wherever it was put).
+  std::string beside = usage_text();
+  EXPECT_NE(beside.find("\n  " MYR_BUILD_DATA_DIR "\n"), std::string::npos) << beside;
+  std::string installed = std::filesystem::path(MYR_BUILD_DATA_DIR).parent_path().string() + "/share/myr";
+  EXPECT_NE(beside.find("\n  " + installed + "\n"), std::string::npos) << beside;
+  EXPECT_EQ(version_text(), "myr 4.17\n");
 }
 
 // Rows and columns here are 0-based screen positions: row 2 of the screen's
@@ -90,11 +157,8 @@ TEST(RunProgram, EscapeOnTheConfigurationScreenEndsWithZeroAndNoEditor) {
   console = ConsoleState{};  // light grey on black, as at program start
   test.script.key(27);
   int code = -1;
-  char name[] = "myr";
-  char world[] = "TOWN.MYR";
-  char* argv[] = {name, world};
   // The editor would wait for a key after the script ran out.
-  EXPECT_EQ(test.run([&] { code = run_program(2, argv); }), RunEnd::kReturned);
+  EXPECT_EQ(test.run([&] { code = run_program(parsed({"TOWN.MYR"})); }), RunEnd::kReturned);
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(video.cursor_visible);
   EXPECT_EQ(screen_text(0, 1, 80), std::string(80, ' ')) << "the screen is cleared";
@@ -104,9 +168,7 @@ TEST(RunProgram, EscapeOnTheConfigurationScreenEndsWithZeroAndNoEditor) {
 TEST(RunProgram, MonochromeChoiceReachesTheEditor) {
   ScreenTest test;
   test.script.key('m');
-  char name[] = "myr";
-  char* argv[] = {name};
-  EXPECT_EQ(test.run([&] { run_program(1, argv); }), RunEnd::kScriptEnded) << "the editor waits for keys";
+  EXPECT_EQ(test.run([&] { run_program(parsed({})); }), RunEnd::kScriptEnded) << "the editor waits for keys";
   EXPECT_TRUE(video.monochrome);
   EXPECT_FALSE(video.cursor_visible);
   EXPECT_EQ(video.writer, write_mono_waiting);

@@ -1,0 +1,150 @@
+// A world named on the command line, opened by the whole program on the
+// headless screen over a temporary folder of real files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/video.h"
+#include "startup/command_line.h"
+#include "startup/parsed_arguments.h"
+#include "startup/startup.h"
+#include "support/harness.h"
+#include "support/temp_directory.h"
+#include "world/board_store.h"
+#include "world/records.h"
+#include "world/world.h"
+#include "world/world_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartWorldTest : public testing::Test {
+ protected:
+  // HARBOR.MYR: a titled title board and a second board, "Dock", left open
+  // as the world's current board; ONE.MYR: a world of its title board only.
+  void SetUp() override {
+    board.name.assign("Harbor gate");
+    board_store.last_board = 1;
+    change_board(1);
+    board.name.assign("Dock");
+    ASSERT_TRUE(save_world("HARBOR", ".MYR"));
+    new_world();
+    board.name.assign("Lonely");
+    ASSERT_TRUE(save_world("ONE", ".MYR"));
+    new_world();
+  }
+  // The program run as `myr ARGUMENTS`: true when it reached the editor,
+  // which then waits for keys the script does not hold.
+  bool run(const std::vector<std::string>& arguments) {
+    return test.run([&] { run_program(parsed(arguments)); }) == RunEnd::kScriptEnded;
+  }
+  TempDirectory directory;
+  ScreenTest test;
+};
+
+// The board's title as the top row shows it, centred in reverse video.
+std::string top_title(const std::string& title) {
+  return screen_text((59 - static_cast<int>(title.size())) / 2, 0, static_cast<int>(title.size()) + 2);
+}
+
+TEST_F(StartWorldTest, TheWorldNamedInAnyLetterCaseOpensOnItsCurrentBoard) {
+  struct Case {
+    std::string stored;  // the file's name on disk
+    std::string given;   // the argument
+    std::string file_name;
+  };
+  const std::vector<Case> cases = {
+      {"HARBOR.MYR", "HARBOR", "HARBOR"},
+      {"HARBOR.MYR", "harbor", "HARBOR"},
+      {"HARBOR.MYR", "HARBOR.MYR", "HARBOR"},
+      {"HARBOR.MYR", "HaRbOr.MyR", "HARBOR"},
+      {"harbor.myr", "HARBOR.MYR", "harbor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given + " with " + c.stored + " on disk");
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (entry.path().filename() != "ONE.MYR") fs::rename(entry.path(), c.stored);
+    }
+    new_world();
+    world_changed = true;
+    ASSERT_TRUE(run({"-c", c.given})) << screen_dump();
+    EXPECT_EQ(board_store.last_board, 1);
+    EXPECT_EQ(world_header.current_board, 1);
+    EXPECT_EQ(top_title("Dock"), " Dock ") << screen_dump();
+    EXPECT_EQ(screen_attr((59 - 4) / 2, 0), 0x70) << "in reverse video";
+    EXPECT_EQ(world_file_name.str(), c.file_name);
+    EXPECT_FALSE(world_changed);
+    EXPECT_EQ(screen_text(25, 12, 13).find("Room's Title:"), std::string::npos) << "no new board is asked for";
+  }
+}
+
+TEST_F(StartWorldTest, AWorldOfOneBoardOpensWithoutAskingForANewBoard) {
+  ASSERT_TRUE(run({"-c", "ONE"})) << screen_dump();
+  EXPECT_EQ(board_store.last_board, 0);
+  EXPECT_EQ(top_title("Lonely"), " Lonely ") << screen_dump();
+  EXPECT_EQ(screen_dump().find("Room's Title:"), std::string::npos) << screen_dump();
+}
+
+TEST_F(StartWorldTest, AWorldInAnotherFolderIsOpenedFromWithinIt) {
+  fs::create_directory("worlds");
+  fs::rename("HARBOR.MYR", "worlds/HARBOR.MYR");
+  fs::path expected = fs::current_path() / "worlds";
+  ASSERT_TRUE(run({"-c", "worlds/harbor.myr"})) << screen_dump();
+  EXPECT_EQ(fs::current_path(), expected) << "board and text files are then found beside the world";
+  EXPECT_EQ(top_title("Dock"), " Dock ") << screen_dump();
+  EXPECT_EQ(world_file_name.str(), "HARBOR");
+}
+
+// What a world chosen with L gives when it cannot be opened: the error box
+// naming the failure, then a blank world, whose first board the author
+// titles as at every start without a world.
+TEST_F(StartWorldTest, AWorldThatCannotBeOpenedGivesTheErrorBoxThenTheBlankWorld) {
+  struct Case {
+    std::string given;
+    std::string box_title;
+  };
+  const std::vector<Case> cases = {
+      {"GONE", "Error # 2"},
+      {"GONE.MYR", "Error # 2"},
+      {"nowhere/HARBOR.MYR", "Error # 3"},
+      {"HARBOR.MYR/", "Error # 3"},
+  };
+  fs::path start = fs::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    fs::current_path(start);
+    test.headless.clear_script();
+    std::string box;
+    test.script.then([&] { box = screen_dump(); }).key(KEY_ESCAPE);
+    ASSERT_TRUE(run({"-c", c.given})) << screen_dump();
+    EXPECT_NE(box.find(c.box_title), std::string::npos) << box;
+    EXPECT_NE(screen_dump().find("Room's Title:"), std::string::npos) << screen_dump();
+    EXPECT_EQ(world_header.world_name.str(), "");
+    EXPECT_EQ(fs::current_path(), start);
+  }
+}
+
+// With the video mode given and no controller to ask about, the
+// configuration screen is not shown; without it, the question is asked.
+TEST_F(StartWorldTest, AVideoModeGivenAheadSkipsTheConfigurationScreen) {
+  struct Case {
+    std::string option;
+    bool monochrome;
+  };
+  for (const Case& c : {Case{"-c", false}, Case{"--colour", false}, Case{"-m", true}, Case{"--mono", true}}) {
+    SCOPED_TRACE(c.option);
+    std::string first_screen;
+    test.headless.clear_script();
+    test.script.then([&] { first_screen = screen_dump(); });
+    ASSERT_TRUE(run({c.option})) << screen_dump();
+    EXPECT_EQ(first_screen.find("Game Configuration"), std::string::npos) << first_screen;
+    EXPECT_NE(first_screen.find("Room's Title:"), std::string::npos) << first_screen;
+    EXPECT_EQ(video.monochrome, c.monochrome);
+  }
+}
+
+}  // namespace
