@@ -76,6 +76,41 @@ TEST_F(FileListsTest, ListShowsMatchingNamesInOrderThenExit) {
   EXPECT_FALSE(panel_cancelled);
 }
 
+TEST_F(FileListsTest, NamesDifferingInCaseAreEachTheirOwnFileAndLongNamesAreNotListed) {
+  write_file("town.myr", "lower");
+  write_file("TOWN.MYR", "upper");
+  write_file(std::string(51, 'L') + ".MYR", "long");
+  write_file(std::string(50, 'F') + ".MYR", "fits");
+  int remembered = 1;
+  std::string listed;
+  test.script.then([&] { listed = screen_text(9, 13, 40) + "|" + screen_text(9, 14, 6) + "|" + screen_text(9, 15, 6); })
+      .key(KEY_DOWN)
+      .key(KEY_DOWN)
+      .key(KEY_ENTER);
+  ChosenFile chosen;
+  ASSERT_EQ(test.run([&] { chosen = choose_file("MYR Worlds", ".MYR", remembered); }), RunEnd::kReturned);
+  EXPECT_EQ(listed, std::string(40, 'F') + "|TOWN  |town  ") << "the 51-letter name is left out";
+  EXPECT_EQ(chosen.name, "town");
+  EXPECT_EQ(chosen.extension, ".myr") << "the extension as stored";
+}
+
+TEST_F(FileListsTest, AWorldLoadedFromAListIsSavedBackToThatFile) {
+  board.name.assign("Lower");
+  ASSERT_TRUE(save_world("SOURCE", ".MYR"));
+  std::filesystem::rename("SOURCE.MYR", "town.myr");
+  write_file("TOWN.MYR", "upper");
+  test.script.key(KEY_DOWN).key(KEY_ENTER);
+  ASSERT_EQ(test.run([] { prompt_load_world(); }), RunEnd::kReturned) << screen_dump();
+  EXPECT_EQ(board.name.str(), "Lower");
+  board.name.assign("Changed");
+  test.script.key(KEY_ENTER);
+  bool saved = false;
+  ASSERT_EQ(test.run([&] { saved = prompt_save_world("Save world:", world_file_name); }), RunEnd::kReturned);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(read_file("TOWN.MYR"), "upper");
+  EXPECT_NE(read_file("town.myr").find("Changed"), std::string::npos);
+}
+
 TEST_F(FileListsTest, ExitAndEscReturnNothingAndKeepThePosition) {
   write_file("HARBOR.MYR", "h");
   int remembered = 1;
