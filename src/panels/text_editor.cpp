@@ -71,9 +71,17 @@ bool wait_for_key() {
   return shift;
 }
 
+// Escape in the picker cancels it alone: nothing is typed, the character
+// stays the one picked before, and the editor stays open.
 void pick_custom_character(TextEditState& edit) {
+  uint8_t before = edit.custom_character;
   prompt_character(true, 63, 3, "Character?", edit.custom_character);
-  type_character(edit, edit.custom_character);
+  if (input.key == KEY_ESCAPE) {
+    edit.custom_character = before;
+    input.key = 0;
+  } else {
+    type_character(edit, edit.custom_character);
+  }
   for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
 }
 

@@ -220,6 +220,21 @@ TEST_F(TextEditorTest, F10TypesThePickedCharacter) {
   EXPECT_EQ(lines_of(panel), (Lines{std::string("a") + static_cast<char>(expected) + "b"}));
 }
 
+TEST_F(TextEditorTest, EscapeInTheF10PickerCancelsOnlyThePicker) {
+  TextPanel panel = panel_of({"ab"});
+  uint8_t start = 0;
+  // A pick stepped on and cancelled, a letter, then a pick taken at once.
+  test.script.key(KEY_RIGHT).key(KEY_F10).key(KEY_RIGHT).key(KEY_ESCAPE).type("x");
+  test.script.key(KEY_F10).key(KEY_ENTER).key(KEY_ESCAPE);
+  ASSERT_EQ(test.run([&] {
+              start = TextEditState{}.custom_character;
+              edit_text(panel, ".TXT", false);
+            }),
+            RunEnd::kReturned);
+  EXPECT_EQ(lines_of(panel), (Lines{std::string("ax") + static_cast<char>(start) + "b"}))
+      << "the cancelled pick typed nothing, left the editor open and kept its character";
+}
+
 // ---- actor programs ------------------------------------------------------------------
 
 class ActorProgramTest : public TextEditorTest {
