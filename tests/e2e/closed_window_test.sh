@@ -25,16 +25,7 @@ for round in $(seq 1 "$rounds"); do
   folder="$E2E_DIR/round$round"
   mkdir -p "$folder"
   E2E_SESSION="window$round"
-  e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    env TERM=xterm-256color HISTFILE=/dev/null PS1='ready$ ' bash --norc --noprofile -i \
-    || e2e_fail "tmux could not start"
-  e2e_wait_for 'ready$'
-  e2e_keys "cd $(printf '%q' "$folder") && $(printf '%q' "$MYR_BINARY")" Enter
-  e2e_wait_for "Video mode:"
-  e2e_keys c
-  e2e_wait_for "Room's Title:"
-  e2e_keys "Hall$round" Enter
-  e2e_wait_for " Hall$round "
+  e2e_start_editor_in_shell "$folder" "Hall$round"
   # A step off the player, a plot and a step on: an unsaved change shows.
   e2e_keys Right Space Right
   e2e_assert_at 12 31 "█"

@@ -16,6 +16,9 @@
 #   e2e_fail MESSAGE              prints the screen and ends the test
 #   e2e_start_editor TITLE [ARGS] starts the program, answers C at the video
 #                                 question and titles the first board
+#   e2e_start_editor_in_shell FOLDER TITLE
+#                                 the same, typed into an interactive shell
+#                                 (job control, prompt "ready$ ") in FOLDER
 # The session is killed and the folder removed when the test script exits.
 set -uo pipefail
 
@@ -139,6 +142,23 @@ e2e_start_editor() {
   local title="$1"
   shift
   e2e_start "$@"
+  e2e_wait_for "Video mode:"
+  e2e_keys c
+  e2e_wait_for "Room's Title:"
+  e2e_keys "$title" Enter
+  e2e_wait_for " $title "
+}
+
+# As e2e_start_editor, but the way an author starts it: typed into an
+# interactive shell with job control, which stays around the program (it
+# passes a hang-up on, and takes the terminal back when the program stops).
+e2e_start_editor_in_shell() {
+  local folder="$1" title="$2"
+  e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+    env TERM=xterm-256color HISTFILE=/dev/null PS1='ready$ ' bash --norc --noprofile -i \
+    || e2e_fail "tmux could not start"
+  e2e_wait_for 'ready$'
+  e2e_keys "cd $(printf '%q' "$folder") && $(printf '%q' "$MYR_BINARY")" Enter
   e2e_wait_for "Video mode:"
   e2e_keys c
   e2e_wait_for "Room's Title:"

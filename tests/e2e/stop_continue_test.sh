@@ -7,16 +7,7 @@ source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 
 E2E_SESSION="shell"
-e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-  env TERM=xterm-256color HISTFILE=/dev/null PS1='ready$ ' bash --norc --noprofile -i \
-  || e2e_fail "tmux could not start"
-e2e_wait_for 'ready$'
-e2e_keys "cd $(printf '%q' "$E2E_DIR") && $(printf '%q' "$MYR_BINARY")" Enter
-e2e_wait_for "Video mode:"
-e2e_keys c
-e2e_wait_for "Room's Title:"
-e2e_keys Hall Enter
-e2e_wait_for " Hall "
+e2e_start_editor_in_shell "$E2E_DIR" Hall
 pid="$(e2e_program_pid)"
 [ -n "$pid" ] || e2e_fail "the editor is not running"
 
