@@ -13,7 +13,6 @@
 
 volatile std::sig_atomic_t terminal_resized = 0;
 volatile std::sig_atomic_t termination_signal = 0;
-volatile std::sig_atomic_t termination_requests = 0;
 
 namespace {
 
@@ -177,8 +176,8 @@ void on_main_flow_signal(int signal) {
   }
   // The first request is the one carried out; any later one (the shell and
   // the kernel each pass a hang-up on, and a closed terminal reads as its
-  // end too) is only counted, so the rescue under way runs to its end.
-  termination_requests = termination_requests + 1;
+  // end too) is the same request again, so the rescue under way runs to
+  // its end.
   if (termination_signal == 0) termination_signal = signal;
 }
 

@@ -27,10 +27,10 @@ bool terminal_size(int& columns, int& rows);
 // Installs the handlers: fatal signals restore the terminal and die with
 // their default action; SIGWINCH sets `terminal_resized`; SIGTERM, SIGHUP
 // and SIGINT set `termination_signal` for the main flow, the first one
-// only: later ones are counted in `termination_requests` and otherwise
-// ignored, so that nothing but SIGKILL cuts a rescue short. SIGTSTP gives
-// the terminal back before the program stops; SIGCONT takes it again and
-// sets `terminal_resized` so that everything is drawn anew.
+// only: later ones change nothing, so that nothing but SIGKILL cuts a
+// rescue short. SIGTSTP gives the terminal back before the program stops;
+// SIGCONT takes it again and sets `terminal_resized` so that everything is
+// drawn anew.
 void terminal_install_signal_handlers();
 // Blocks (true) or unblocks the signals of the main flow in the calling
 // thread, so helper threads started in between never take them.
@@ -41,4 +41,3 @@ void terminal_block_signals(bool blocked);
 
 extern volatile std::sig_atomic_t terminal_resized;
 extern volatile std::sig_atomic_t termination_signal;
-extern volatile std::sig_atomic_t termination_requests;
