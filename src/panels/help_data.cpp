@@ -92,7 +92,15 @@ void load_disk_file(TextPanel& panel, std::string_view name) {
   TextFile text;
   if (text_open_read(text, name)) {
     std::string line;
-    while (text_read_line(text, line, kMaxLineLength)) panel_add_line(panel, line);
+    // One character more than a line holds tells a long line from a full one.
+    while (text_read_line(text, line, kMaxLineLength + 1)) {
+      ++panel.file_lines;
+      if (line.size() > static_cast<size_t>(kMaxLineLength)) {
+        ++panel.lines_shortened;
+        line.resize(kMaxLineLength);
+      }
+      panel_add_line(panel, line);
+    }
   }
   text_close(text);
   take_io_result();

@@ -85,6 +85,21 @@ void pick_custom_character(TextEditState& edit) {
   for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
 }
 
+// A file longer than the editor holds, or with lines wider than it, is cut
+// as it opens; the author is told what went, so a shortened copy is never
+// saved unknowingly.
+void tell_cut_file(const TextPanel& panel) {
+  bool lines_dropped = panel.file_lines > kPanelCapacity;
+  if (!lines_dropped && panel.lines_shortened == 0) return;
+  if (lines_dropped) {
+    show_sidebar_notice("Only " + std::to_string(kPanelCapacity) + " of " + std::to_string(panel.file_lines),
+                        panel.lines_shortened > 0 ? "lines kept, cut" : "lines kept");
+  } else {
+    show_sidebar_notice(std::to_string(panel.lines_shortened) + " long lines",
+                        "cut to " + std::to_string(kPanelLineLength) + " chars");
+  }
+}
+
 // Ctrl-O: replaces the text by a file from the list of the run's extension.
 void open_into_editor(TextEditState& edit, TextPanel& panel) {
   ChosenFile chosen = choose_file("Text Files", edit.extension, text_files_list_position);
@@ -92,6 +107,7 @@ void open_into_editor(TextEditState& edit, TextPanel& panel) {
     panel_clear(panel);
     panel_load(panel, "*" + chosen.name + chosen.extension, true);
     take_panel_lines(edit, panel);
+    tell_cut_file(panel);
     if (edit.lines.empty()) edit.lines.emplace_back();
     clear_selection(edit);
     edit.redraw_all = true;
@@ -154,6 +170,7 @@ void edit_text_with_legend(TextPanel& panel, std::string_view extension, bool co
                            int length_limit) {
   sidebar_clear();
   draw_editor_legend();
+  tell_cut_file(panel);
   edit_text(panel, extension, colour_syntax, length_limit);
 }
 

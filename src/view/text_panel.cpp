@@ -84,6 +84,8 @@ void panel_reset(TextPanel& panel) {
   panel.line_count = 0;
   panel.position = 1;
   panel.file_name.clear();
+  panel.file_lines = 0;
+  panel.lines_shortened = 0;
 }
 
 namespace {

@@ -35,6 +35,8 @@ struct TextPanel {
   std::string link_label;  // choice mode result: the chosen link's label (20 at most)
   std::string title;       // centred on the title row (58 at most)
   std::string file_name;   // upper-case name of the file last loaded (50 at most)
+  int file_lines = 0;      // lines of the disk file last loaded, also those beyond 1024
+  int lines_shortened = 0; // of them, lines longer than a panel line, cut to it
   // The cells under the window, character then attribute, row by row.
   std::array<uint8_t, kPanelHeight * kPanelWidth * 2> screen_save{};
 };

@@ -405,6 +405,38 @@ TEST_F(TextEditorTest, OpenTextFileEditsTheFileAndSavesOnlyOnCtrlS) {
   EXPECT_EQ(file_text(only_file_named("readme.txt")), "Xkeep\r\n");
 }
 
+// A file longer than the editor holds, or with lines wider than it, opens
+// cut, and the sidebar names what was cut; a file that fits says nothing.
+TEST_F(TextEditorTest, OpenTextFileNamesWhatWasCut) {
+  struct Case {
+    int lines;
+    int long_lines;  // of them, 70 characters wide
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {2000, 0, "Only 1024 of 2000", "lines kept"},
+      {2000, 3, "Only 1024 of 2000", "lines kept, cut"},
+      {40, 12, "12 long lines", "cut to 58 chars"},
+      {1024, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::string text;
+    for (int n = 0; n < c.lines; ++n) text += (n < c.long_lines ? std::string(70, 'w') : "line " + std::to_string(n)) + "\r\n";
+    std::ofstream("BIG.TXT", std::ios::binary) << text;
+    test.script.type("big.txt").key(KEY_ENTER)
+        .then([&c] {
+          EXPECT_EQ(screen_text(63, 4, 17), (c.first + std::string(17, ' ')).substr(0, 17)) << screen_dump();
+          if (*c.first) {
+            EXPECT_EQ(screen_text(63, 5, 15), (c.second + std::string(15, ' ')).substr(0, 15));
+          }
+        })
+        .key(KEY_ESCAPE);
+    ASSERT_EQ(test.run([] { open_text_file(); }), RunEnd::kReturned);
+  }
+}
+
 TEST_F(TextEditorTest, OpenTextFileOfMissingFileReportsIt) {
   test.script.type("nothing").key(KEY_ENTER)
       .then([] {
