@@ -119,7 +119,7 @@ CellPicture draw_board(int n, const RenderRequest& request) {
   // the first pattern, the starting colour.
   use_board_look(request.look);
   editor = EditorState{};
-  for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, true);
+  for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, SlotClearing::kForgetOnly);
   refresh_editor_screen();
   return screen_picture(kScreenWidth);
 }

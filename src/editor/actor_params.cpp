@@ -189,13 +189,13 @@ void prompt_destination(PromptWalk& walk) {
 
 }  // namespace
 
-void walk_actor_prompts(int16_t index, bool edit) {
+void walk_actor_prompts(int16_t index, PromptPass pass) {
   input.key = 0;
   if (!valid_actor_index(index)) return;
   Actor& actor = board.actors[index];
   const uint8_t element = actor_element(actor);
   const uint8_t remembered_slot = element < kElementCount ? element : static_cast<uint8_t>(kEmpty);
-  PromptWalk walk{actor, element, element_spec(element), remembered_params[remembered_slot], edit};
+  PromptWalk walk{actor, element, element_spec(element), remembered_params[remembered_slot], pass == PromptPass::kEdit};
 
   prompt_first_param(walk);
   set_projectile_speed(walk);
@@ -219,8 +219,8 @@ void actor_parameter_screen(int16_t index) {
   screen_write(kHeadingColumn, kNameRow, kNameColour, element_spec(element).name.str());
 
   const int16_t open_board = world_header.current_board;
-  walk_actor_prompts(index, false);
-  walk_actor_prompts(index, true);
+  walk_actor_prompts(index, PromptPass::kShow);
+  walk_actor_prompts(index, PromptPass::kEdit);
   // After a destination list added a board the cursor stands on that new
   // board, whose square is not this actor's.
   if (!cancelled() && world_header.current_board == open_board) capture_at_cursor();

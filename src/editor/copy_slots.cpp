@@ -41,7 +41,7 @@ Actor duplicate_actor(const Actor& source) {
   return copy;
 }
 
-void clear_slot(int slot, bool forget_only) {
+void clear_slot(int slot, SlotClearing clearing) {
   CopySlot& record = slot_record(slot);
   record.holds_player = false;
   record.holds_actor = false;
@@ -52,14 +52,14 @@ void clear_slot(int slot, bool forget_only) {
   // The slot's program copy is reference-counted and nothing else holds it,
   // so dropping the reference releases it exactly once.
   record.actor.program.reset();
-  if (!forget_only) record.actor.program_length = 0;
+  if (clearing == SlotClearing::kRelease) record.actor.program_length = 0;
 }
 
 void capture_into_slot(int slot) {
   int col = editor.cursor_col;
   int row = editor.cursor_row;
   int index = find_actor_at(col, row);
-  clear_slot(slot, false);
+  clear_slot(slot, SlotClearing::kRelease);
   CopySlot& record = slot_record(slot);
   const Cell& cell = board.cells[col][row];
   record.element = cell.element;

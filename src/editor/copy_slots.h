@@ -1,11 +1,18 @@
 #pragma once
 // The ten copy slots: picking up the square under the cursor (with its actor
 // and a private copy of the actor's program) and emptying a slot again.
+#include <cstdint>
+
 #include "world/records.h"
 
-// Empties slot 1..10. forget_only drops the program reference without
-// releasing it: only for slots that never held anything (editor start).
-void clear_slot(int slot, bool forget_only);
+// How an emptied slot lets go of its program.
+enum class SlotClearing : uint8_t {
+  kRelease,     // the program is released and its length cleared
+  kForgetOnly,  // the reference is dropped and the length kept: only for slots
+                // that never held anything (editor start)
+};
+// Empties slot 1..10.
+void clear_slot(int slot, SlotClearing clearing);
 // Picks up the square under the cursor into slot 1..10.
 void capture_into_slot(int slot);
 // Picks up the cursor square into the selected slot, when a slot is selected.

@@ -31,7 +31,7 @@ void enter_editor(std::string_view start_world) {
   check_world_lock(false);
   use_editing_catalog();
   editor = EditorState{};
-  for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, true);
+  for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, SlotClearing::kForgetOnly);
   editor.clipboard = AreaClipboard{};
   if (world_header.current_board != 0) change_board(world_header.current_board);
   refresh_editor_screen();
@@ -53,7 +53,7 @@ void enter_editor(std::string_view start_world) {
 
 void leave_editor() {
   clipboard_release();
-  for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, false);
+  for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, SlotClearing::kRelease);
   input.key = 0;
   use_plain_catalog();
 }

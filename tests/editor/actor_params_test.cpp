@@ -74,7 +74,7 @@ TEST(ActorParameters, PlayerScreenShowsOnlyHeadingAndName) {
 TEST(ActorParameters, InactivePassDrawsEveryPromptFourRowsApart) {
   EditorUnit unit;
   const int16_t index = existing_actor(kTiger, 3, 0x85);
-  ASSERT_EQ(unit.test.run([index] { walk_actor_prompts(index, false); }), RunEnd::kReturned);
+  ASSERT_EQ(unit.test.run([index] { walk_actor_prompts(index, PromptPass::kShow); }), RunEnd::kReturned);
   EXPECT_EQ(screen_text(63, 9, 13), "Intelligence?");
   EXPECT_EQ(screen_attr(63, 9), 0x1E) << "inactive label";
   EXPECT_EQ(screen_text(63, 13, 12), "Firing rate?");
@@ -180,7 +180,7 @@ TEST(ActorParameters, ObjectWithCharacterZeroShowsTheRememberedOne) {
   EditorUnit unit;
   remembered_params[kObject].param1 = 'A';
   const int16_t index = existing_actor(kObject, 0);
-  ASSERT_EQ(unit.test.run([index] { walk_actor_prompts(index, false); }), RunEnd::kReturned);
+  ASSERT_EQ(unit.test.run([index] { walk_actor_prompts(index, PromptPass::kShow); }), RunEnd::kReturned);
   EXPECT_EQ(actor(index).param1, 'A');
   EXPECT_EQ(screen_text(63, 9, 10), "Character?");
   EXPECT_EQ(screen_char(68, 11), 'A') << "the value stands under the marker";
@@ -212,7 +212,7 @@ TEST(ActorParameters, PassageShowsItsDestinationCutToTenCharacters) {
     board.name.assign("Underground river");
     const int16_t index = existing_actor(kPassage);
     actor(index).param3 = c.to_open_board ? 1 : 0;
-    ASSERT_EQ(unit.test.run([index] { walk_actor_prompts(index, false); }), RunEnd::kReturned);
+    ASSERT_EQ(unit.test.run([index] { walk_actor_prompts(index, PromptPass::kShow); }), RunEnd::kReturned);
     const std::string shown = c.shown;
     EXPECT_EQ(screen_text(63, 9, 17), shown + std::string(17 - shown.size(), ' '));
     EXPECT_EQ(screen_attr(63, 9), 0x1F);

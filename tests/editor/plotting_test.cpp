@@ -172,7 +172,7 @@ TEST(CopySlots, SlotOwnsAProgramCopyReleasedExactlyOnce) {
   EXPECT_FALSE(slot_record(2).holds_actor);
   EXPECT_EQ(slot_record(2).actor.program_length, 0);
   ASSERT_TRUE(board.actors[1].program) << "the board's object keeps its program";
-  clear_slot(2, false);  // as the editor's exit does
+  clear_slot(2, SlotClearing::kRelease);  // as the editor's exit does
   EXPECT_EQ(board.actors[1].program->size(), 5u);
 }
 
