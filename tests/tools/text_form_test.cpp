@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -214,6 +215,42 @@ TEST_F(TextFormTool, DiffExitsAsDiffDoes) {
       EXPECT_EQ(std::count(out.output.begin(), out.output.end(), '\n'), 1) << out.output;
     }
   }
+}
+
+// The README's lines for git: the .gitattributes entry and the textconv
+// setting make `git diff` of a world with one changed square one line out
+// and one line in.
+TEST_F(TextFormTool, GitDiffShowsAChangedSquareAsOneLine) {
+  if (std::system("git --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  write_text(".gitattributes", "*.MYR diff=myr\n*.myr diff=myr\n");
+  std::string git = "git -c user.name=test -c user.email=test@example.org ";
+  ASSERT_EQ(std::system((git + "init -q . && " + git + "config diff.myr.textconv '" + kTool + " export' && " + git +
+                         "add HARBOR.MYR .gitattributes && " + git + "commit -q -m world")
+                            .c_str()),
+            0);
+  Json changed = form;
+  std::string row = changed["boards"][1]["rows"][9].get<std::string>();
+  changed["boards"][1]["rows"][9] = row.substr(0, 20) + "1F0E" + row.substr(24);
+  write_text("CHANGED.json", changed.dump(2));
+  ASSERT_EQ(run_tool("import CHANGED.json -o HARBOR.MYR").status, 0);
+  FILE* pipe = popen((git + "diff --no-color -U0 HARBOR.MYR").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string diff;
+  char chunk[4096];
+  while (size_t got = fread(chunk, 1, sizeof chunk, pipe)) diff.append(chunk, got);
+  pclose(pipe);
+  std::vector<std::string> out, in;
+  size_t start = 0;
+  while (start < diff.size()) {
+    size_t end = diff.find('\n', start);
+    std::string line = diff.substr(start, end - start);
+    if (line.rfind("-    ", 0) == 0 || line.rfind("- ", 0) == 0) out.push_back(line);
+    if (line.rfind("+    ", 0) == 0 || line.rfind("+ ", 0) == 0) in.push_back(line);
+    start = end == std::string::npos ? diff.size() : end + 1;
+  }
+  ASSERT_EQ(out.size(), 1u) << diff;
+  ASSERT_EQ(in.size(), 1u) << diff;
+  EXPECT_NE(in[0].find("\"" + changed["boards"][1]["rows"][9].get<std::string>() + "\""), std::string::npos) << diff;
 }
 
 }  // namespace
