@@ -15,6 +15,7 @@
 #include "world/records.h"
 #include "world/world.h"
 #include "world/world_files.h"
+#include "command_table.h"
 #include "dat_command.h"
 #include "myrtool.h"
 #include "render_command.h"
@@ -237,36 +238,58 @@ int command_check(const std::string& path) {
   return 0;
 }
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: myrtool info FILE      name, boards, sizes, actors and flags\n"
-               "       myrtool copy IN OUT    load and save again (.MYR to .MYR, .BRD to .BRD)\n"
-               "       myrtool check FILE     say what is wrong, with the byte offset\n"
-               "       myrtool dat OUT FILE...  pack help texts into a help data file\n"
-               "       myrtool render FILE -o OUT.png|OUT.html [-b N] [--sidebar] [--dark] [--scale K]\n"
-               "       myrtool render FILE --map -o OUT.png|OUT.html [--dark] [--scale K]\n"
-               "       myrtool render FILE --all -o DIR  every board, and the map in DIR/index.html\n"
-               "       myrtool export WORLD.MYR [-o WORLD.json]  the world as JSON text\n"
-               "       myrtool import WORLD.json -o WORLD.MYR    the JSON text as a world file\n"
-               "       myrtool diff A.MYR B.MYR   what differs (exit 0 same, 1 different, 2 trouble)\n");
+// A command given the wrong number of arguments shows its forms.
+int wrong_arguments(const char* name, const char* forms) {
+  std::fprintf(stderr, "myrtool %s: wants %s (try 'myrtool %s --help')\n", name, forms, name);
   return 2;
 }
+
+int run_info(const std::vector<std::string>& args) {
+  return args.size() == 1 ? command_info(args[0]) : wrong_arguments("info", "FILE");
+}
+
+int run_copy(const std::vector<std::string>& args) {
+  return args.size() == 2 ? command_copy(args[0], args[1]) : wrong_arguments("copy", "IN OUT");
+}
+
+int run_check(const std::vector<std::string>& args) {
+  return args.size() == 1 ? command_check(args[0]) : wrong_arguments("check", "FILE");
+}
+
+int run_dat(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  return run_dat_command(static_cast<int>(argv.size()), argv.data());
+}
+
+// One row per command, in the order the usage lists them.
+constexpr ToolCommand kCommands[] = {
+    {.name = "info", .forms = "FILE", .summary = "name, boards, sizes, actors and flags",
+     .details = "FILE is a world (.MYR) or a board file (.BRD).\n", .run = run_info},
+    {.name = "copy", .forms = "IN OUT", .summary = "load and save again (.MYR to .MYR, .BRD to .BRD)",
+     .details = "OUT is written beside its old file and put in its place only when whole.\n", .run = run_copy},
+    {.name = "check", .forms = "FILE", .summary = "say what is wrong, with the byte offset",
+     .details = "Ends with 0 when the file is sound, 1 when it is not.\n", .run = run_check},
+    {.name = "dat", .forms = "OUT FILE...", .summary = "pack help texts into a help data file",
+     .details = "Each FILE becomes the entry of its name, upper-cased (at most 24).\n", .run = run_dat},
+    {.name = "render",
+     .forms = "FILE -o OUT.png|OUT.html [-b N] [--sidebar] [--dark] [--scale K]\n"
+              "FILE --map -o OUT.png|OUT.html [--dark] [--scale K]\n"
+              "FILE --all -o DIR",
+     .summary = "PNG or HTML pictures of boards and the world map",
+     .details = "--all writes every board, and the map as DIR/index.html.\n", .run = run_render_command},
+    {.name = "export", .forms = "WORLD.MYR [-o WORLD.json]", .summary = "the world as JSON text",
+     .details = nullptr, .run = run_export_command},
+    {.name = "import", .forms = "WORLD.json -o WORLD.MYR", .summary = "the JSON text as a world file",
+     .details = nullptr, .run = run_import_command},
+    {.name = "diff", .forms = "A.MYR B.MYR", .summary = "what differs (0 same, 1 different, 2 trouble)",
+     .details = nullptr, .run = run_diff_command},
+};
 
 }  // namespace
 
 // ---- entry ----------------------------------------------------------------------------
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return usage();
-  start_library();
-  if (args[0] == "info" && args.size() == 2) return command_info(args[1]);
-  if (args[0] == "copy" && args.size() == 3) return command_copy(args[1], args[2]);
-  if (args[0] == "check" && args.size() == 2) return command_check(args[1]);
-  if (args[0] == "dat") return run_dat_command(argc - 2, argv + 2);
-  if (args[0] == "render") return run_render_command({args.begin() + 1, args.end()});
-  if (args[0] == "export") return run_export_command({args.begin() + 1, args.end()});
-  if (args[0] == "import") return run_import_command({args.begin() + 1, args.end()});
-  if (args[0] == "diff") return run_diff_command({args.begin() + 1, args.end()});
-  return usage();
+  return run_tool_command(kCommands, std::vector<std::string>(argv + 1, argv + argc), start_library);
 }

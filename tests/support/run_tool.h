@@ -14,10 +14,12 @@ struct ToolOutcome {
   std::string output;
 };
 
-inline ToolOutcome run_tool(const std::string& arguments) {
+// `streams` picks what is taken: both by default, "2>/dev/null" for the
+// standard output alone.
+inline ToolOutcome run_tool(const std::string& arguments, const std::string& streams = "2>&1") {
   ToolOutcome outcome;
   // A tool that waits for ever fails its test instead of holding it up.
-  FILE* pipe = popen(("timeout 20 " + kToolPath + " " + arguments + " 2>&1").c_str(), "r");
+  FILE* pipe = popen(("timeout 20 " + kToolPath + " " + arguments + " " + streams).c_str(), "r");
   if (pipe == nullptr) return outcome;
   char chunk[256];
   while (size_t got = fread(chunk, 1, sizeof chunk, pipe)) outcome.output.append(chunk, got);

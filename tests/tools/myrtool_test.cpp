@@ -281,3 +281,51 @@ TEST_F(MyrtoolTest, APipeIsRefusedWithAMessageInsteadOfWaiting) {
 }
 
 }  // namespace
+
+namespace {
+
+// What myrtool answers about itself, on which stream and with which status,
+// before any file is looked at.
+TEST(MyrtoolHelp, UsageHelpAndVersionAnswerOnTheirStreams) {
+  if (!std::filesystem::exists(kToolPath)) GTEST_SKIP() << "myrtool is not built";
+  const char* const commands[] = {"info", "copy", "check", "dat", "render", "export", "import", "diff"};
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string output_starts;  // standard output, or "" when it must stay empty
+    std::string error_starts;   // standard error, or "" when it must stay empty
+  };
+  std::vector<Case> cases = {
+      {"", 2, "", "usage: myrtool COMMAND"},
+      {"--help", 0, "usage: myrtool COMMAND", ""},
+      {"-h", 0, "usage: myrtool COMMAND", ""},
+      {"--version", 0, "myrtool 4.17\n", ""},
+      {"bogus", 2, "", "myrtool: unknown command 'bogus' (try 'myrtool --help')\n"},
+      {"info", 2, "", "myrtool info: wants FILE (try 'myrtool info --help')\n"},
+      {"copy ONE.MYR", 2, "", "myrtool copy: wants IN OUT"},
+      {"check A.MYR B.MYR", 2, "", "myrtool check: wants FILE"},
+      {"copy A.MYR --help", 0, "usage: myrtool copy IN OUT\n", ""},
+  };
+  for (const char* command : commands) cases.push_back({std::string(command) + " --help", 0, "usage: myrtool " + std::string(command) + " ", ""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    TempDirectory directory;
+    ToolOutcome output = run_tool(c.arguments, "2>/dev/null");
+    ToolOutcome both = run_tool(c.arguments);
+    EXPECT_EQ(output.status, c.status);
+    std::string error = both.output.substr(output.output.size());
+    EXPECT_EQ(output.output.rfind(c.output_starts, 0), 0u) << output.output;
+    EXPECT_EQ(output.output.empty(), c.output_starts.empty()) << output.output;
+    EXPECT_EQ(error.rfind(c.error_starts, 0), 0u) << error;
+    EXPECT_EQ(error.empty(), c.error_starts.empty()) << error;
+    if (c.status == 2 && !c.arguments.empty()) {
+      EXPECT_EQ(line_count(error), 1) << error;
+    }
+    EXPECT_TRUE(directory_names().empty()) << "nothing is written";
+  }
+  // The usage lists every command, and so does --help.
+  std::string usage = run_tool("--help").output;
+  for (const char* command : commands) EXPECT_NE(usage.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+}
+
+}  // namespace
