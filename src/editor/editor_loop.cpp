@@ -9,6 +9,7 @@
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "editor/history.h"
+#include "editor/mouse.h"
 #include "editor/plotting.h"
 #include "elements/catalog.h"
 #include "panels/debug_command.h"
@@ -157,6 +158,7 @@ void editor_turn() {
   history_begin_turn();
   if (editor.entry_mode == EntryMode::kDraw) stamp_pattern(editor.cursor_col, editor.cursor_row);
   read_editor_key();
+  editor_take_pointer();
   history_note_turn_input();
   if (editor.message_shown && input.key != 0) {
     editor.message_shown = false;

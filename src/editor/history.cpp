@@ -75,6 +75,7 @@ struct TurnStart {
   KeyCode key = 0;                                      // the turn's own input
   bool moved = false;
   bool fire = false;
+  PointerAction pointer = PointerAction::kNone;         // a mouse report of the turn
 };
 
 struct History {
@@ -297,7 +298,8 @@ StepKind kind_of_turn() {
   if (history.turn.mode == EntryMode::kText && ((key >= 32 && key <= 127) || key == KEY_BACKSPACE)) {
     return StepKind::kTyping;
   }
-  if ((history.turn.fire && moved) || (history.turn.mode == EntryMode::kDraw && editor.entry_mode == EntryMode::kDraw &&
+  // A drag of the mouse plots as a Shift-arrow stroke does.
+  if ((history.turn.fire && moved) || history.turn.pointer == PointerAction::kDrag || (history.turn.mode == EntryMode::kDraw && editor.entry_mode == EntryMode::kDraw &&
                                 (key == 0 || moved))) {
     return StepKind::kStroke;
   }
@@ -396,7 +398,9 @@ void record(std::vector<BoardChange> changes) {
   see_world();
 }
 
-bool turn_had_input() { return history.turn.key != 0 || history.turn.moved || history.turn.fire; }
+bool turn_had_input() {
+  return history.turn.key != 0 || history.turn.moved || history.turn.fire || history.turn.pointer != PointerAction::kNone;
+}
 
 // ---- moving through the history ----------------------------------------------
 
@@ -468,6 +472,7 @@ void history_begin_turn() {
   turn.program = index >= 0 ? board.actors[index].program : nullptr;
   turn.key = 0;
   turn.moved = turn.fire = false;
+  turn.pointer = PointerAction::kNone;
   history.debug_command.clear();
 }
 
@@ -475,12 +480,16 @@ void history_note_turn_input() {
   history.turn.key = input.key;
   history.turn.moved = input.delta_x != 0 || input.delta_y != 0;
   history.turn.fire = input.fire;
+  history.turn.pointer = input.pointer.action;
 }
 
 void history_end_turn() {
   KeyCode key = history.turn.key;
   if (!turn_had_input() && editor.entry_mode != EntryMode::kDraw) return;
-  if (kind_of_turn() == StepKind::kSingle && key != 0) history.stroke_open = false;
+  // Another command, or a new press of the mouse, ends a stroke; idle turns
+  // and the release of the button do not.
+  bool ends_stroke = key != 0 || history.turn.pointer == PointerAction::kPress;
+  if (kind_of_turn() == StepKind::kSingle && ends_stroke) history.stroke_open = false;
   store_open_board();
   std::vector<BoardChange> changes = changed_boards();
   bool changed = !changes.empty() || !same_header(world_header, history.seen.header) ||

@@ -60,14 +60,15 @@ void give_panel_lines(const TextEditState& edit, TextPanel& panel) {
 
 // ---- the key loop -------------------------------------------------------------
 
-// Waits for a key, noting whether Shift was down at any poll of the wait.
+// Waits for a key or a mouse report, noting whether Shift was down at any
+// poll of the wait.
 bool wait_for_key() {
   bool shift = false;
   PasteTyping typing;  // pasted text is typed into the text
   do {
     input_update();
     shift = shift || input.shift_held;
-  } while (input.key == 0);
+  } while (input.key == 0 && input.pointer.action == PointerAction::kNone);
   return shift;
 }
 
@@ -127,6 +128,10 @@ void save_from_editor(const TextEditState& edit, TextPanel& panel) {
 }
 
 void act_on_key(TextEditState& edit, TextPanel& panel, bool shift) {
+  if (input.pointer.action != PointerAction::kNone) {
+    apply_edit_pointer(edit, input.pointer);
+    return;
+  }
   switch (input.key) {
     case KEY_ESCAPE:
       if (edit.has_selection()) {

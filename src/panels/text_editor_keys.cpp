@@ -219,6 +219,36 @@ void apply_edit_key(TextEditState& edit, KeyCode key, bool shift) {
   }
 }
 
+void apply_edit_pointer(TextEditState& edit, const PointerEvent& pointer) {
+  // The line under the pointer, from the cursor's row; 0 when it is off the text rows.
+  int row = pointer.y - 13;
+  int line = row >= -kEditorHalfRows && row <= kEditorHalfRows ? edit.position + row : 0;
+  switch (pointer.action) {
+    case PointerAction::kWheelUp: edit.target_line = static_cast<int16_t>(edit.position - kEditorWheelLines); break;
+    case PointerAction::kWheelDown: edit.target_line = static_cast<int16_t>(edit.position + kEditorWheelLines); break;
+    case PointerAction::kPress:
+      if (pointer.button != PointerButton::kLeft || line < 1 || line > edit.line_count()) break;
+      if (edit.has_selection()) {
+        clear_selection(edit);
+        edit.redraw_all = true;
+      }
+      edit.target_line = static_cast<int16_t>(line);
+      edit.cursor_column = static_cast<int16_t>(std::max(1, pointer.x - kEditorTextColumn + 1 + edit.scroll));
+      edit.drag_anchor = static_cast<int16_t>(line);
+      break;
+    case PointerAction::kDrag:
+      if (pointer.button != PointerButton::kLeft || edit.drag_anchor < 1) break;
+      line = std::clamp(line < 1 ? (row < 0 ? 1 : edit.line_count()) : line, 1, edit.line_count());
+      edit.selection_start = static_cast<int16_t>(std::min<int>(edit.drag_anchor, line));
+      edit.selection_end = static_cast<int16_t>(std::max<int>(edit.drag_anchor, line));
+      edit.target_line = static_cast<int16_t>(line);
+      edit.redraw_all = true;
+      break;
+    case PointerAction::kRelease: edit.drag_anchor = -1; break;
+    case PointerAction::kNone: break;
+  }
+}
+
 bool settle_after_key(TextEditState& edit) {
   if (edit.target_line < 1) {
     edit.target_line = 1;

@@ -32,6 +32,7 @@ struct TextEditState {
   bool redraw_all = false;                // the whole text area must be drawn
   int16_t target_line = 1;                // where the cursor goes after the key
   int length_limit = kNoLengthLimit;      // the total length the text may reach
+  int16_t drag_anchor = -1;               // line a mouse drag started on, -1 = none
 
   int line_count() const { return static_cast<int>(lines.size()); }
   std::string& line(int n) { return lines[static_cast<size_t>(n - 1)]; }
@@ -79,6 +80,20 @@ void paste_clipboard(TextEditState& edit);
 // keys, Ctrl-Y and printable characters) with the Shift state of its wait.
 // The loop's own keys (Esc, F10, Ctrl-O, Ctrl-S) are not handled here.
 void apply_edit_key(TextEditState& edit, KeyCode key, bool shift);
+
+// The screen column of a line's first shown character, and the rows the
+// text is shown on around the cursor's row 13.
+constexpr int kEditorTextColumn = 9;
+constexpr int kEditorHalfRows = 7;
+// The wheel scrolls by this many lines a notch.
+constexpr int kEditorWheelLines = 3;
+
+// The terminal mouse in the text: a left click moves the cursor to the
+// character under it, a drag with the left button selects the whole lines
+// from the click's line to the pointer's (as Shift and the arrows do), the
+// wheel scrolls. Moves only through target_line and cursor_column, as keys
+// do, so settle_after_key finishes the move.
+void apply_edit_pointer(TextEditState& edit, const PointerEvent& pointer);
 
 // Settles the cursor after a key: limits target_line to the text, moves
 // there and clamps the column. True when the whole area must be redrawn.

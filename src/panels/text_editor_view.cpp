@@ -9,8 +9,8 @@
 namespace {
 
 constexpr int kVisibleColumns = 42;     // line characters shown in a row
-constexpr int kTextColumn = 9;          // screen column of the first one
-constexpr int kHalfRows = 7;            // rows above and below the cursor
+constexpr int kTextColumn = kEditorTextColumn;
+constexpr int kHalfRows = kEditorHalfRows;
 constexpr uint8_t kPlainColour = 0x1E;
 constexpr uint8_t kMarkerColour = 0x1C;
 constexpr uint8_t kSelectedColour = 0x70;

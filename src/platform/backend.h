@@ -5,6 +5,8 @@
 // above (video, input, timer and sound) are plain code on top of it.
 #include <cstdint>
 
+struct PointerEvent;
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -22,6 +24,9 @@ class Backend {
   // once more right after a prefix to take the scan code.
   virtual bool key_available() = 0;
   virtual uint8_t read_char() = 0;
+  // The terminal mouse: when the next input waiting is a mouse report (and
+  // key_available says something waits), takes it and returns true.
+  virtual bool take_pointer(PointerEvent&) { return false; }
   // Whether Shift was down with the key read last.
   virtual bool shift_down() = 0;
   // Whether the character read last came from a paste.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 
 #include "platform/backend.h"
 
@@ -15,6 +16,14 @@ namespace {
 constexpr uint8_t kExtendedBit = 0x80;
 // The characters 0, 1 and 2 make the next character an extended code.
 constexpr uint8_t kLastPrefix = 2;
+
+// Mouse reports waiting behind keys of the buffer: each is delivered once
+// the keys read before it have been.
+struct QueuedPointer {
+  PointerEvent event;
+  size_t keys_ahead;  // keys of the buffer before it
+};
+std::deque<QueuedPointer> pointer_queue;
 
 // A prefix read with no character behind it yet (Ctrl-A typed alone on a
 // terminal): the next character read, in this update or a later one, is
@@ -47,8 +56,13 @@ void append_key(uint8_t code) {
 void read_available_keys() {
   // With nothing queued, wait up to one tick for a key so idle loops sleep
   // instead of spinning.
-  if (input.key_buffer.empty() && !backend->key_available()) backend->wait_for_input(1);
+  if (!input_pending() && !backend->key_available()) backend->wait_for_input(1);
   while (input.key_buffer.size() < kKeyBufferCapacity && backend->key_available()) {
+    PointerEvent pointer;
+    if (backend->take_pointer(pointer)) {
+      pointer_queue.push_back(QueuedPointer{pointer, input.key_buffer.size()});
+      continue;
+    }
     uint8_t c = backend->read_char();
     if (prefix_pending) {
       prefix_pending = false;
@@ -61,19 +75,38 @@ void read_available_keys() {
   }
 }
 
+// Takes the first key off the buffer; the mouse reports behind it come a
+// key nearer their turn.
 void pop_key() {
   input.key_buffer.erase(0, 1);
   if (!input.key_pasted.empty()) input.key_pasted.erase(input.key_pasted.begin());
+  for (QueuedPointer& queued : pointer_queue) {
+    if (queued.keys_ahead > 0) --queued.keys_ahead;
+  }
 }
 
 bool front_pasted() { return !input.key_pasted.empty() && input.key_pasted.front(); }
 
-// key := the first queued key, or 0. Pasted keys are passed over where the
-// loop types no text, and that is noted for the author.
+// True when the next mouse report is next in turn. The buffer may have been
+// emptied since (keys flushed): what stood before a report is gone then.
+bool pointer_due() {
+  return !pointer_queue.empty() && std::min(pointer_queue.front().keys_ahead, input.key_buffer.size()) == 0;
+}
+
+// key := the first queued key, or 0; or a mouse report whose turn it is,
+// with the key 0. Pasted keys are passed over where the loop types no text,
+// and that is noted for the author.
 void take_key() {
-  while (input.paste_use == PasteUse::kDrop && !input.key_buffer.empty() && front_pasted()) {
+  input.pointer = PointerEvent{};
+  while (input.paste_use == PasteUse::kDrop && !input.key_buffer.empty() && front_pasted() && !pointer_due()) {
     pop_key();
     input.paste_dropped = true;
+  }
+  if (pointer_due()) {
+    input.pointer = pointer_queue.front().event;
+    pointer_queue.pop_front();
+    input.key = KEY_NONE;
+    return;
   }
   if (input.key_buffer.empty()) {
     input.key = KEY_NONE;
@@ -128,6 +161,8 @@ void input_init() {
   mouse_tracking = MouseTracking{};
   input_clear_keys();
   input.paste_dropped = false;
+  input.pointer = PointerEvent{};
+  pointer_queue.clear();
   prefix_pending = false;
 }
 
@@ -135,6 +170,8 @@ void input_clear_keys() {
   input.key_buffer.clear();
   input.key_pasted.clear();
 }
+
+bool input_pending() { return !input.key_buffer.empty() || !pointer_queue.empty(); }
 
 void read_shift_state() { input.shift_held = backend->shift_down(); }
 

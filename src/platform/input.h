@@ -48,6 +48,21 @@ constexpr int kKeyBufferCapacity = 255;
 // commands, so it is dropped.
 enum class PasteUse : uint8_t { kDrop, kType };
 
+// The terminal's mouse: a report of a button or the wheel at a screen cell.
+// It reaches the program as input of its own, never as a key: while one is
+// delivered, input.key is KEY_NONE and input.pointer says what happened,
+// so a loop that knows nothing of the mouse sees nothing at all.
+enum class PointerAction : uint8_t { kNone, kPress, kDrag, kRelease, kWheelUp, kWheelDown };
+enum class PointerButton : uint8_t { kNone, kLeft, kMiddle, kRight };
+struct PointerEvent {
+  PointerAction action = PointerAction::kNone;
+  PointerButton button = PointerButton::kNone;  // the button pressed, dragged with or let go
+  int16_t x = 0;                                // screen cell, 0..79
+  int16_t y = 0;                                // screen row, 0..24
+  bool shift = false, alt = false, ctrl = false;
+  bool operator==(const PointerEvent&) const = default;
+};
+
 struct InputState {
   KeyCode key = 0;            // key of the last update, 0 when none
   int16_t delta_x = 0;        // direction of the last update
@@ -62,6 +77,7 @@ struct InputState {
   bool paste_dropped = false;  // a pasted key was dropped since the editor last told the author
   bool joystick_enabled = false;
   bool mouse_enabled = false;
+  PointerEvent pointer;       // the terminal mouse's report of the last update, kNone when none
 };
 extern InputState input;
 
@@ -87,6 +103,9 @@ struct MouseReading {
   bool left = false, right = false, middle = false;
 };
 
+// True while keys or mouse reports read from the backend wait to be
+// delivered.
+bool input_pending();
 // Resets directions, fire, the mouse tracking and the key buffer.
 void input_init();
 // Empties the key buffer (keys the backend still holds stay there).

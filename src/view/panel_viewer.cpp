@@ -9,6 +9,10 @@
 namespace {
 
 constexpr int kPageStep = 14;
+// The wheel scrolls by this many lines a notch.
+constexpr int kWheelStep = 3;
+// The text rows around the middle row, where the lines are shown.
+constexpr int kTextRowsAround = 7;
 
 // A line beginning with "!" links to a section, a file or a choice.
 bool is_link(std::string_view line) { return !line.empty() && line[0] == '!'; }
@@ -91,8 +95,35 @@ ViewerStep act_on_line(TextPanel& panel, int flags, bool& help_header) {
   return step;
 }
 
+bool inside_window(const PointerEvent& pointer) {
+  return pointer.x >= kPanelLeft && pointer.x < kPanelLeft + kPanelWidth && pointer.y >= kPanelTop &&
+         pointer.y < kPanelTop + kPanelHeight;
+}
+
+// The mouse in the window: the wheel scrolls, a click on a line selects it
+// and a click on the selected line chooses it as Enter would; a click
+// outside the window leaves as Escape would.
+ViewerStep pointer_step(TextPanel& panel, int flags, bool& help_header) {
+  const PointerEvent& pointer = input.pointer;
+  if (pointer.action == PointerAction::kWheelUp) return {panel.position - kWheelStep};
+  if (pointer.action == PointerAction::kWheelDown) return {panel.position + kWheelStep};
+  if (pointer.action != PointerAction::kPress || pointer.button != PointerButton::kLeft) return {panel.position};
+  if (!inside_window(pointer)) {
+    input.key = KEY_ESCAPE;
+    return {panel.position};
+  }
+  int row = pointer.y - kPanelMiddleRow;
+  if (row < -kTextRowsAround || row > kTextRowsAround) return {panel.position};
+  int line = panel.position + row;
+  if (line < 1 || line > panel.line_count) return {panel.position};
+  if (line != panel.position) return {line};
+  input.key = KEY_ENTER;
+  return act_on_line(panel, flags, help_header);
+}
+
 // The move asked for by the last update.
 ViewerStep viewer_step(TextPanel& panel, int flags, bool& help_header) {
+  if (input.pointer.action != PointerAction::kNone) return pointer_step(panel, flags, help_header);
   if (input.delta_y != 0) return {panel.position + input.delta_y};
   if (input.fire || input.key == KEY_ENTER) return act_on_line(panel, flags, help_header);
   if (input.key == KEY_PAGE_UP) return {panel.position - kPageStep};

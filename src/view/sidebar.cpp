@@ -56,9 +56,19 @@ std::string character_strip(uint8_t value) {
   return strip;
 }
 
+// A press of the left mouse button on row y between columns first and last:
+// its column, or -1.
+int pressed_column(int y, int first, int last) {
+  const PointerEvent& pointer = input.pointer;
+  if (pointer.action != PointerAction::kPress || pointer.button != PointerButton::kLeft) return -1;
+  if (pointer.y != y || pointer.x < first || pointer.x > last) return -1;
+  return pointer.x;
+}
+
 // The picker's step for the last update: arrows step 1, Tab and the page
-// keys a whole strip of nine.
-int character_step() {
+// keys a whole strip of nine, a click the distance to the character under it.
+int character_step(int x, int y) {
+  if (int column = pressed_column(y + 2, x + 1, x + 9); column >= 0) return column - (x + 5);
   if (input.key == KEY_TAB || input.key == KEY_PAGE_DOWN) return 9;
   if (input.key == KEY_PAGE_UP) return -9;
   return input.delta_x;
@@ -78,7 +88,7 @@ void prompt_character(bool active, int x, int y, std::string_view label, uint8_t
     if (!active) break;
     delay_ms(25);
     input_update();
-    int step = character_step();
+    int step = character_step(x, y);
     if (step != 0) {
       value = static_cast<uint8_t>(value + step);
       sidebar_clear_row(y + 2);
@@ -110,9 +120,13 @@ void slider_marker(int x, int y, int value, uint8_t colour) {
   if (value >= 0 && value <= kSliderTop) write(x + value + 1, y + 1, colour, std::string(1, kMarker));
 }
 
-// The slider's new value for the last update, or value when it stays.
-int slider_candidate(int value) {
+// The slider's new value for the last update, or value when it stays; a
+// click on the scale or the marker row sets the value under the pointer.
+int slider_candidate(int x, int y, int value) {
   if (input.key >= '1' && input.key <= '9') return input.key - '1';
+  for (int row : {y + 1, y + 2}) {
+    if (int column = pressed_column(row, x + 1, x + 1 + kSliderTop); column >= 0) return column - x - 1;
+  }
   int candidate = value + input.delta_x;
   if (input.key == KEY_PAGE_DOWN) candidate = kSliderTop;
   if (input.key == KEY_PAGE_UP) candidate = 0;
@@ -132,7 +146,7 @@ void prompt_slider(bool active, int x, int y, std::string_view label, int& value
     if (input.joystick_moved) delay_ms(45);
     slider_marker(x, y, value, kMovingMarkerColour);
     input_update();
-    int candidate = slider_candidate(value);
+    int candidate = slider_candidate(x, y, value);
     if (candidate != value) {
       value = candidate;
       sidebar_clear_row(y + 1);
@@ -156,6 +170,19 @@ int choice_marker_column(std::string_view choices, int value) {
   return kChoiceColumn - 1 + position;
 }
 
+// The index of the word of `choices` a click on its row (or the marker row)
+// falls on, or -1.
+int clicked_choice(std::string_view choices, int y) {
+  for (int row : {y + 1, y + 2}) {
+    int column = pressed_column(row, kChoiceColumn, kChoiceColumn + static_cast<int>(choices.size()) - 1);
+    if (column < 0) continue;
+    size_t at = static_cast<size_t>(column - kChoiceColumn);
+    if (choices[at] == ' ') return -1;
+    return static_cast<int>(std::count(choices.begin(), choices.begin() + static_cast<std::ptrdiff_t>(at), ' '));
+  }
+  return -1;
+}
+
 // The choice's new index for the last update, or value when it stays.
 int choice_candidate(int value, int count) {
   int candidate = value + input.delta_x;
@@ -176,7 +203,8 @@ void prompt_choice(bool active, int y, std::string_view label, std::string_view 
     write(choice_marker_column(choices, value), y + 1, kMovingMarkerColour, std::string(1, kMarker));
     delay_ms(35);
     input_update();
-    int candidate = choice_candidate(value, count);
+    int clicked = clicked_choice(choices, y);
+    int candidate = clicked >= 0 ? clicked : choice_candidate(value, count);
     if (candidate != value) {
       value = candidate;
       sidebar_clear_row(y + 1);
@@ -259,6 +287,20 @@ void prompt_text(int x, int y, uint8_t marker_colour, uint8_t text_colour, int w
   if (input.key == KEY_ESCAPE) text = saved;
 }
 
+namespace {
+
+// The answer a mouse report gives a question on row 5: a left click on the
+// question's row is Y, a right click there N, a click anywhere else
+// Escape; 0 for no click.
+uint8_t clicked_answer() {
+  const PointerEvent& pointer = input.pointer;
+  if (pointer.action != PointerAction::kPress) return 0;
+  if (pointer.y != 5 || pointer.x < kChoiceColumn - 1) return KEY_ESCAPE;
+  return pointer.button == PointerButton::kRight ? 'N' : 'Y';
+}
+
+}  // namespace
+
 // Asks a question on row 5; true only for Y (in either case).
 bool prompt_yes_no(std::string_view question) {
   clear_rows(3, 5);
@@ -266,8 +308,13 @@ bool prompt_yes_no(std::string_view question) {
   write(kChoiceColumn + static_cast<int>(question.size()), 5, kCursorColour, "_");
   uint8_t answer = 0;
   do {
-    input_wait_key();
-    answer = upper_case_letter(input.key);
+    input_update();
+    answer = clicked_answer();
+    if (answer != 0) {
+      input.key = answer;
+    } else {
+      answer = upper_case_letter(input.key);
+    }
   } while (answer != 'Y' && answer != 'N' && answer != KEY_ESCAPE);
   sidebar_clear_row(5);
   return answer == 'Y';

@@ -23,6 +23,21 @@ class Script {
   Script& burst(std::string_view text) { headless_.push_burst(text, false); return *this; }
   Script& paste(std::string_view text) { headless_.push_burst(text, true); return *this; }
   Script& wait(int ticks) { headless_.push_wait(ticks); return *this; }
+  // A report of the terminal's mouse at screen cell (x, y), from 0.
+  Script& pointer(PointerAction action, PointerButton button, int x, int y) {
+    PointerEvent event;
+    event.action = action;
+    event.button = button;
+    event.x = static_cast<int16_t>(x);
+    event.y = static_cast<int16_t>(y);
+    headless_.push_pointer(event);
+    return *this;
+  }
+  // A press and release of the button at (x, y).
+  Script& click(int x, int y, PointerButton button = PointerButton::kLeft) {
+    pointer(PointerAction::kPress, button, x, y);
+    return pointer(PointerAction::kRelease, button, x, y);
+  }
   // Runs between the keys around it, after the program took the previous key.
   Script& then(std::function<void()> call) { headless_.push_call(std::move(call)); return *this; }
 

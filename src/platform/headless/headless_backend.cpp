@@ -16,7 +16,7 @@ void HeadlessBackend::push_key(uint8_t code, bool shift) {
 
 void HeadlessBackend::push_raw(std::vector<uint8_t> bytes, bool shift) {
   progress_us_ = now_us_;
-  Step step{Step::Kind::kKey, std::move(bytes), shift, 0, {}};
+  Step step{Step::Kind::kKey, std::move(bytes), shift, 0, {}, {}};
   script_.push_back(std::move(step));
 }
 
@@ -28,14 +28,28 @@ void HeadlessBackend::push_burst(std::string_view keys, bool pasted) {
   }
 }
 
+void HeadlessBackend::push_pointer(const PointerEvent& event) {
+  progress_us_ = now_us_;
+  Step step{Step::Kind::kPointer, {}, false, 0, {}, false, false, event};
+  script_.push_back(std::move(step));
+}
+
+bool HeadlessBackend::take_pointer(PointerEvent& event) {
+  if (script_.empty() || script_.front().kind != Step::Kind::kPointer || byte_pos_ > 0) return false;
+  progress_us_ = now_us_;
+  event = script_.front().pointer;
+  script_.pop_front();
+  return true;
+}
+
 void HeadlessBackend::push_wait(int ticks) {
   progress_us_ = now_us_;
-  script_.push_back(Step{Step::Kind::kWait, {}, false, ticks, {}});
+  script_.push_back(Step{Step::Kind::kWait, {}, false, ticks, {}, {}});
 }
 
 void HeadlessBackend::push_call(std::function<void()> call) {
   progress_us_ = now_us_;
-  script_.push_back(Step{Step::Kind::kCall, {}, false, 0, std::move(call)});
+  script_.push_back(Step{Step::Kind::kCall, {}, false, 0, std::move(call), {}});
 }
 
 void HeadlessBackend::advance_us(int64_t us) {
@@ -61,8 +75,7 @@ void HeadlessBackend::advance_us(int64_t us) {
 
 // Calls run once every key before them has been delivered and taken.
 void HeadlessBackend::run_calls() {
-  while (!script_.empty() && script_.front().kind == Step::Kind::kCall && input.key_buffer.empty() &&
-         byte_pos_ == 0) {
+  while (!script_.empty() && script_.front().kind == Step::Kind::kCall && !input_pending() && byte_pos_ == 0) {
     auto call = std::move(script_.front().call);
     script_.pop_front();
     call();
@@ -71,8 +84,10 @@ void HeadlessBackend::run_calls() {
 
 bool HeadlessBackend::key_available() {
   run_calls();
-  if (script_.empty() || script_.front().kind != Step::Kind::kKey) return false;
-  return byte_pos_ > 0 || input.key_buffer.empty() || script_.front().at_once;
+  if (script_.empty()) return false;
+  Step::Kind kind = script_.front().kind;
+  if (kind != Step::Kind::kKey && kind != Step::Kind::kPointer) return false;
+  return byte_pos_ > 0 || !input_pending() || script_.front().at_once;
 }
 
 uint8_t HeadlessBackend::read_char() {
@@ -96,9 +111,9 @@ void HeadlessBackend::wait_for_input(int ticks) {
   run_calls();
   if (script_.empty()) throw ScriptEnded("the program waited for a key after the script ran out");
   Step& step = script_.front();
-  if (step.kind == Step::Kind::kKey) {
+  if (step.kind == Step::Kind::kKey || step.kind == Step::Kind::kPointer) {
     // The key is held back only while the input layer still has one queued.
-    if (input.key_buffer.empty()) return;
+    if (!input_pending()) return;
     advance_us(tick_time_us(next_tick_) - now_us_);
     return;
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/input.h"
 
 // Thrown when the program waits for input after the script has run out, or
 // when virtual time runs away: the run stops instead of hanging.
@@ -32,13 +33,14 @@ struct ToneEvent {
 class HeadlessBackend : public Backend {
  public:
   struct Step {
-    enum class Kind { kKey, kWait, kCall } kind;
+    enum class Kind { kKey, kWait, kCall, kPointer } kind;
     std::vector<uint8_t> bytes;       // kKey: the PC bytes (char, or 0 + scan)
     bool shift = false;               // kKey: Shift held with it
     int ticks = 0;                    // kWait
     std::function<void()> call;       // kCall
     bool at_once = false;             // kKey: arrives with the keys before it, as a burst
     bool pasted = false;              // kKey: part of a paste
+    PointerEvent pointer{};           // kPointer
   };
 
   // Queues a key code (an extended code 128+ goes as prefix 0 and scan code).
@@ -49,6 +51,8 @@ class HeadlessBackend : public Backend {
   // typed keys or (with `pasted`) a paste: the input layer may take them
   // before it has delivered the ones before them.
   void push_burst(std::string_view keys, bool pasted);
+  // Queues a report of the terminal's mouse, delivered in turn with keys.
+  void push_pointer(const PointerEvent& event);
   void push_wait(int ticks);
   void push_call(std::function<void()> call);
   bool script_empty() const { return script_.empty(); }
@@ -78,6 +82,7 @@ class HeadlessBackend : public Backend {
   uint8_t read_char() override;
   bool shift_down() override { return shift_; }
   bool pasted() override { return pasted_; }
+  bool take_pointer(PointerEvent& event) override;
   void wait_for_input(int ticks) override;
   void delay_ms(int ms) override;
   void tone_on(int hz) override;

@@ -1,0 +1,139 @@
+// Sections: the legend's click areas; the board; entry.
+#include "editor/mouse.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "editor/editor_sidebar.h"
+#include "editor/editor_state.h"
+#include "editor/plotting.h"
+#include "platform/input.h"
+#include "view/board_view.h"
+#include "world/records.h"
+
+namespace {
+
+// ---- the legend's click areas ---------------------------------------------------
+
+// A row of the legend, or the half of one, that stands for a command key.
+struct LegendArea {
+  uint8_t y;
+  uint8_t first_x, last_x;
+  KeyCode left, right;  // the key of a left and of a right click
+};
+constexpr LegendArea kLegendAreas[] = {
+    {.y = 4, .first_x = 61, .last_x = 69, .left = 'L', .right = 'L'},
+    {.y = 4, .first_x = 70, .last_x = 79, .left = 'H', .right = 'H'},
+    {.y = 5, .first_x = 61, .last_x = 69, .left = 'S', .right = 'S'},
+    {.y = 5, .first_x = 70, .last_x = 79, .left = 'Q', .right = 'Q'},
+    {.y = 7, .first_x = 61, .last_x = 79, .left = 'B', .right = 'B'},
+    {.y = 8, .first_x = 61, .last_x = 79, .left = 'I', .right = 'I'},
+    {.y = 10, .first_x = 61, .last_x = 79, .left = KEY_F1, .right = KEY_F1},
+    {.y = 11, .first_x = 61, .last_x = 79, .left = KEY_F2, .right = KEY_F2},
+    {.y = 12, .first_x = 61, .last_x = 79, .left = KEY_F3, .right = KEY_F3},
+    {.y = 13, .first_x = 61, .last_x = 79, .left = KEY_F4, .right = KEY_F4},
+    {.y = 15, .first_x = 61, .last_x = 79, .left = ' ', .right = ' '},
+    {.y = 16, .first_x = 61, .last_x = 79, .left = KEY_TAB, .right = KEY_TAB},
+    {.y = 18, .first_x = 61, .last_x = 79, .left = 'p', .right = 'P'},
+    {.y = 19, .first_x = 61, .last_x = 79, .left = 'C', .right = 'c'},
+    {.y = 23, .first_x = 78, .last_x = 78, .left = 'D', .right = 'D'},
+};
+constexpr int kPatternRow = 21;
+
+const LegendArea* legend_area_at(int x, int y) {
+  for (const LegendArea& area : kLegendAreas) {
+    if (area.y == y && x >= area.first_x && x <= area.last_x) return &area;
+  }
+  return nullptr;
+}
+
+void legend_click(const PointerEvent& pointer) {
+  if (pointer.action != PointerAction::kPress) return;
+  int pattern = pointer.x - 60;
+  if (pointer.y == kPatternRow && pattern >= 1 && pattern <= kPatternLast) {
+    editor.pattern_index = static_cast<int16_t>(pattern);
+    show_pattern_marker();
+    return;
+  }
+  const LegendArea* area = legend_area_at(pointer.x, pointer.y);
+  if (area == nullptr) return;
+  KeyCode key = pointer.button == PointerButton::kRight ? area->right : area->left;
+  // In text mode the Space row offers the character picker instead.
+  if (key == ' ' && editor.entry_mode == EntryMode::kText) key = KEY_F10;
+  input.key = key;
+}
+
+// ---- the board --------------------------------------------------------------------
+
+struct Square {
+  int col, row;
+};
+
+// The square of the last report of a left drag (or of its press): a drag
+// plots from there, so squares between two reports are filled in.
+Square drag_from{0, 0};
+bool drag_plotted = false;  // the press square has been plotted by this drag
+
+void move_cursor_to(Square square) {
+  draw_cell(editor.cursor_col, editor.cursor_row);
+  editor.cursor_col = static_cast<int16_t>(square.col);
+  editor.cursor_row = static_cast<int16_t>(square.row);
+  draw_cursor_glyph();
+}
+
+// Plots every square of the line from `from` to `to`, both included, as
+// Bresenham's walk passes them: no gap, whatever the pointer skipped.
+void plot_line(Square from, Square to, bool include_from) {
+  int dx = std::abs(to.col - from.col), dy = -std::abs(to.row - from.row);
+  int step_x = from.col < to.col ? 1 : -1, step_y = from.row < to.row ? 1 : -1;
+  int error = dx + dy;
+  Square at = from;
+  for (;;) {
+    if (include_from || at.col != from.col || at.row != from.row) stamp_pattern(at.col, at.row);
+    if (at.col == to.col && at.row == to.row) return;
+    int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      at.col += step_x;
+    }
+    if (twice <= dx) {
+      error += dx;
+      at.row += step_y;
+    }
+  }
+}
+
+void board_pointer(const PointerEvent& pointer) {
+  Square square{std::clamp<int>(pointer.x + 1, 1, kBoardWidth), std::clamp<int>(pointer.y + 1, 1, kBoardHeight)};
+  bool left = pointer.button == PointerButton::kLeft;
+  if (pointer.action == PointerAction::kPress && left) {
+    move_cursor_to(square);
+    drag_from = square;
+    drag_plotted = false;
+  } else if (pointer.action == PointerAction::kDrag && left && drag_from.col != 0) {
+    plot_line(drag_from, square, !drag_plotted);
+    drag_plotted = true;
+    drag_from = square;
+    move_cursor_to(square);
+  } else if (pointer.action == PointerAction::kRelease) {
+    drag_from = Square{0, 0};
+  } else if (pointer.action == PointerAction::kPress && pointer.button == PointerButton::kRight) {
+    move_cursor_to(square);
+    input.key = KEY_ENTER;
+  }
+}
+
+}  // namespace
+
+// ---- entry ------------------------------------------------------------------------
+
+void editor_take_pointer() {
+  const PointerEvent& pointer = input.pointer;
+  if (pointer.action == PointerAction::kNone) return;
+  if (pointer.x < kBoardWidth) {
+    board_pointer(pointer);
+  } else {
+    drag_from = Square{0, 0};
+    legend_click(pointer);
+  }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// What the terminal's mouse does in the board editor. On the board a left
+// click moves the cursor, a left drag plots the pattern on every square it
+// passes (as a Shift-arrow stroke does), and a right click does what Enter
+// does on that square. In the sidebar a click on a command's key or text
+// runs that command, a click on a pattern or copy slot selects it, and a
+// click on the colour line steps the colour (left: background, right:
+// foreground).
+
+// Called once per editor turn, right after its input is read: acts on the
+// board for a mouse report there, or leaves in input.key the command key a
+// legend click stands for.
+void editor_take_pointer();
