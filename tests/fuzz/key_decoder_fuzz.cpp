@@ -1,7 +1,8 @@
 // Feeds arbitrary terminal bytes to the key decoder in arbitrary pieces,
-// with timeouts between some of them: every key it gives must be one
-// character or a prefix 0 and a scan code, and a timeout must leave nothing
-// pending.
+// with timeouts between some of them, with and without the old form of
+// mouse reports: every key it gives must be one character or a prefix 0 and
+// a scan code, every mouse report a cell of the 80 x 25 screen or beyond
+// it but never before it, and a timeout must leave nothing pending.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,11 @@ namespace {
 void take_keys(KeyDecoder& decoder) {
   TerminalKey key;
   while (decoder.next(key)) {
+    if (key.pointer) {
+      if (!key.pc_bytes.empty() || key.pointer->x < 0 || key.pointer->y < 0) std::abort();
+      if (key.pointer->action == PointerAction::kNone) std::abort();
+      continue;
+    }
     bool single = key.pc_bytes.size() == 1 && key.pc_bytes[0] != 0;
     bool extended = key.pc_bytes.size() == 2 && key.pc_bytes[0] == 0;
     if (!single && !extended) std::abort();
@@ -24,6 +30,7 @@ void take_keys(KeyDecoder& decoder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KeyDecoder decoder(nullptr);
+  if (size > 0) decoder.expect_old_mouse_reports((data[0] & 0x80) != 0);
   size_t at = 0;
   while (at < size) {
     // The first byte of each piece sets its length and whether a timeout follows.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/terminal/glyphs.h"
+#include "platform/terminal/mouse_report.h"
 
 namespace {
 
@@ -166,8 +167,8 @@ bool modifier_ctrl(int modifier) { return modifier > 1 && ((modifier - 1) & 4) !
 std::optional<TerminalKey> modified_character(int c, int modifier);
 
 TerminalKey pc_key(KeyCode key, bool shift) {
-  if (key >= 128) return TerminalKey{{0, static_cast<uint8_t>(key - 128)}, shift};
-  return TerminalKey{{key}, shift};
+  if (key >= 128) return TerminalKey{{0, static_cast<uint8_t>(key - 128)}, shift, false, std::nullopt};
+  return TerminalKey{{key}, shift, false, std::nullopt};
 }
 
 std::optional<TerminalKey> modified_character(int c, int modifier) {
@@ -334,6 +335,15 @@ size_t KeyDecoder::decode_escape(bool timed_out) {
     if (s.size() == 1 && !timed_out) return 0;
     emit(KEY_ESCAPE);
     return 1;
+  }
+  MouseReport mouse = read_mouse_report(s, old_mouse_reports_);
+  if (mouse.result == MouseReport::Result::kIncomplete) {
+    // A report cut short by the time-out is swallowed whole, never typed.
+    return timed_out ? s.size() : 0;
+  }
+  if (mouse.result == MouseReport::Result::kComplete) {
+    if (mouse.event) ready_.push_back(TerminalKey{{}, false, false, mouse.event});
+    return mouse.length;
   }
   size_t extent = escape_extent(s);
   if (extent == 0) {

@@ -6,15 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/input.h"
 
 struct TerminalKey {
-  std::vector<uint8_t> pc_bytes;  // {c} or {0, scan}
+  std::vector<uint8_t> pc_bytes;  // {c} or {0, scan}; empty for a mouse report
   bool shift = false;             // Shift was part of the sequence
   bool pasted = false;            // came between a paste's start and end marks
+  std::optional<PointerEvent> pointer;  // a report of the terminal's mouse instead of a key
 };
 
 // One key sequence learned from the terminal's description.
@@ -37,6 +39,9 @@ class KeyDecoder {
   bool waiting_for_more() const;
   // No more bytes came in time: what is held is taken as typed.
   void flush_timeout();
+  // Whether the terminal was asked for mouse reports of the old form, so
+  // that "ESC [ M" starts one.
+  void expect_old_mouse_reports(bool expected) { old_mouse_reports_ = expected; }
 
  private:
   // Decodes what is pending; with `timed_out`, an unfinished start is taken
@@ -56,8 +61,11 @@ class KeyDecoder {
   bool discarding_ = false;  // inside an overlong sequence being dropped
   bool in_paste_ = false;    // between a paste's start and end marks
   bool paste_after_cr_ = false;  // the last pasted byte was CR (a CR LF is one line end)
+  bool old_mouse_reports_ = false;
 };
 
 // The key sequences of a terminfo entry, each with its key; empty when the
 // entry is unknown.
 std::vector<LearnedSequence> terminfo_key_sequences(const char* term);
+// True when the terminfo entry announces a mouse (kmous).
+bool terminfo_announces_mouse(const char* term);

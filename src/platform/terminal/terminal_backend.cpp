@@ -24,6 +24,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_trace.h"
 #include "platform/terminal/linux_joystick.h"
+#include "platform/terminal/mouse_report.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminal_control.h"
 #include "platform/video.h"
@@ -62,6 +63,8 @@ class TerminalBackend : public Backend {
  public:
   TerminalBackend()
       : decoder_((key_trace_open(), std::getenv("TERM"))),
+        mouse_(choose_mouse_reporting(std::getenv("MYR_MOUSE"), std::getenv("TERM"),
+                                      terminfo_announces_mouse(std::getenv("TERM")))),
         presenter_(choose_colour_mode(std::getenv("MYR_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"))),
         audio_(parse_sound_setting(std::getenv("MYR_SOUND"))) {}
   ~TerminalBackend() override { restore(); }
@@ -71,6 +74,7 @@ class TerminalBackend : public Backend {
   void present() override;
   bool key_available() override;
   uint8_t read_char() override;
+  bool take_pointer(PointerEvent& event) override;
   bool shift_down() override { return last_shift_; }
   bool pasted() override { return last_pasted_; }
   void wait_for_input(int ticks) override;
@@ -96,6 +100,7 @@ class TerminalBackend : public Backend {
   PresentFrame frame() const;
 
   KeyDecoder decoder_;
+  MouseReporting mouse_;
   Presenter presenter_;
   AudioOutput audio_;
   // PC bytes decoded and not yet taken, each with its Shift state and
@@ -107,6 +112,8 @@ class TerminalBackend : public Backend {
     bool pasted;
   };
   std::deque<HeldByte> keys_;
+  // Mouse reports, each with the number of bytes of keys_ read before it.
+  std::deque<std::pair<size_t, PointerEvent>> pointers_;
   bool last_shift_ = false;
   bool last_pasted_ = false;
   bool installed_ = false;
@@ -180,6 +187,10 @@ void TerminalBackend::take_decoded_keys() {
     return;
   }
   while (decoder_.next(key)) {
+    if (key.pointer) {
+      pointers_.emplace_back(keys_.size(), *key.pointer);
+      continue;
+    }
     key_trace_record(key.pc_bytes, key.shift);
     for (uint8_t byte : key.pc_bytes) keys_.push_back(HeldByte{byte, key.shift, key.pasted});
   }
@@ -213,7 +224,8 @@ void TerminalBackend::read_keys(int timeout_ms) {
 }
 
 bool TerminalBackend::key_available() {
-  if (keys_.empty()) read_keys(0);
+  if (keys_.empty() && pointers_.empty()) read_keys(0);
+  if (!pointers_.empty() && pointers_.front().first == 0) return true;
   if (keys_.empty()) return false;
   // The input layer reads Shift once per update, for the key it delivers:
   // a key whose Shift state differs from the one read last waits until the
@@ -222,10 +234,20 @@ bool TerminalBackend::key_available() {
   return keys_.front().shift == last_shift_ || input.key_buffer.empty();
 }
 
+bool TerminalBackend::take_pointer(PointerEvent& event) {
+  if (pointers_.empty() || pointers_.front().first != 0) return false;
+  event = pointers_.front().second;
+  pointers_.pop_front();
+  return true;
+}
+
 uint8_t TerminalBackend::read_char() {
   if (keys_.empty()) return 0;
   HeldByte held = keys_.front();
   keys_.pop_front();
+  for (auto& pointer : pointers_) {
+    if (pointer.first > 0) --pointer.first;
+  }
   last_shift_ = held.shift;
   last_pasted_ = held.pasted;
   return held.byte;
@@ -307,7 +329,7 @@ void TerminalBackend::wait_for_input(int ticks) {
     return;
   }
   int64_t target = ticks_done_.load() + std::max(ticks, 1);
-  while (keys_.empty() && ticks_done_.load() < target) {
+  while (keys_.empty() && pointers_.empty() && ticks_done_.load() < target) {
     present();
     auto deadline = tick_deadline(target);
     if (presenter_.blinking_on_screen()) deadline = std::min(deadline, next_blink_change());
@@ -329,6 +351,8 @@ void TerminalBackend::delay_ms(int ms) {
 
 void TerminalBackend::install() {
   if (installed_) return;
+  decoder_.expect_old_mouse_reports(mouse_ == MouseReporting::kBasic);
+  terminal_set_mouse_reporting(mouse_reporting_on(mouse_));
   terminal_enter();
   terminal_install_signal_handlers();
   terminal_resized = 1;  // the first presentation measures the window

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -31,6 +32,13 @@ constexpr int kFrameDeadlineMs = 5000;
 // How long the bytes that give the terminal back may wait: a terminal that
 // stopped reading must not hold the rescue up.
 constexpr int kLeaveDeadlineMs = 250;
+
+// The bytes that turn the terminal's mouse reports on, sent after the
+// screen is entered; the ones that turn every form off, sent before it is
+// left whenever they were on. Set before the terminal is entered.
+std::array<char, 32> mouse_on_bytes{};
+size_t mouse_on_length = 0;
+constexpr char kMouseOffBytes[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 termios saved_settings;
 volatile std::sig_atomic_t settings_saved = 0;
@@ -94,8 +102,15 @@ termios raw_settings(termios settings) {
   return settings;
 }
 
+// The screen and, where asked for, the mouse reports.
+void enter_screen() {
+  write_raw(kEnterBytes, sizeof kEnterBytes - 1);
+  if (mouse_on_length > 0) write_raw(mouse_on_bytes.data(), mouse_on_length);
+}
+
 void leave_async() {
   if (screen_entered) {
+    if (mouse_on_length > 0) write_raw(kMouseOffBytes, sizeof kMouseOffBytes - 1);
     write_raw(kLeaveBytes, sizeof kLeaveBytes - 1);
     screen_entered = 0;
   }
@@ -152,7 +167,7 @@ void continue_after_stop() {
   if (entered_before_stop && termination_signal == 0) {
     entered_before_stop = 0;
     if (::tcgetattr(STDIN_FILENO, &saved_settings) == 0) enter_raw_mode();
-    write_raw(kEnterBytes, sizeof kEnterBytes - 1);
+    enter_screen();
     screen_entered = 1;
   } else if (settings_saved) {
     // Stopped by SIGSTOP, which cannot be caught: the shell may have put
@@ -187,9 +202,14 @@ void terminal_enter() {
   if (output_descriptor == STDOUT_FILENO) output_descriptor = open_output();
   if (!settings_saved && ::tcgetattr(STDIN_FILENO, &saved_settings) == 0) enter_raw_mode();
   if (!screen_entered) {
-    write_raw(kEnterBytes, sizeof kEnterBytes - 1);
+    enter_screen();
     screen_entered = 1;
   }
+}
+
+void terminal_set_mouse_reporting(std::string_view on_bytes) {
+  mouse_on_length = std::min(on_bytes.size(), mouse_on_bytes.size());
+  std::copy_n(on_bytes.data(), mouse_on_length, mouse_on_bytes.begin());
 }
 
 void terminal_leave() { leave_async(); }

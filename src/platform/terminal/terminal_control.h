@@ -4,12 +4,17 @@
 // that end the program or resize the window.
 #include <csignal>
 #include <cstddef>
+#include <string_view>
 
 // Saves the terminal's settings, then enters raw mode (no signal, flow
 // control, literal-next or discard keys; no output processing), the
 // alternate screen with autowrap off and the cursor hidden, and clears it.
 // Without a terminal on stdin only the screen bytes are sent.
 void terminal_enter();
+// The bytes that turn the terminal's mouse reports on (empty: none), sent
+// whenever the screen is entered; every form of reporting is turned off
+// again on each way out. Set before terminal_enter.
+void terminal_set_mouse_reporting(std::string_view on_bytes);
 // Leaves what terminal_enter set up: colours, cursor, autowrap, the main
 // screen and the saved settings. Safe to call more than once.
 void terminal_leave();

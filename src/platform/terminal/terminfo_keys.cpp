@@ -60,25 +60,40 @@ const char* capability(const char* name) {
   return value;
 }
 
-}  // namespace
-
-std::vector<LearnedSequence> terminfo_key_sequences(const char* term) {
-  std::vector<LearnedSequence> learned;
-  if (term == nullptr || *term == '\0') return learned;
+// Runs `read` with the entry of `term` set up; false when it is unknown.
+template <typename Read>
+bool with_terminfo(const char* term, Read read) {
+  if (term == nullptr || *term == '\0') return false;
   TERMINAL* saved = cur_term;
   int status = 0;
   if (setupterm(const_cast<char*>(term), STDOUT_FILENO, &status) != kTerminfoOk) {
     set_curterm(saved);
-    return learned;
+    return false;
   }
-  for (const KeyCapability& cap : kKeyCapabilities) {
-    const char* value = capability(cap.name);
-    // Only escape sequences: a single control byte (kbs, a ^H cursor key)
-    // keeps its meaning as the character it is.
-    if (value != nullptr && value[0] == '\x1b' && value[1] != '\0') {
-      learned.push_back(LearnedSequence{value, cap.key, cap.shift});
-    }
-  }
+  read();
   del_curterm(set_curterm(saved));
+  return true;
+}
+
+}  // namespace
+
+std::vector<LearnedSequence> terminfo_key_sequences(const char* term) {
+  std::vector<LearnedSequence> learned;
+  with_terminfo(term, [&] {
+    for (const KeyCapability& cap : kKeyCapabilities) {
+      const char* value = capability(cap.name);
+      // Only escape sequences: a single control byte (kbs, a ^H cursor key)
+      // keeps its meaning as the character it is.
+      if (value != nullptr && value[0] == '\x1b' && value[1] != '\0') {
+        learned.push_back(LearnedSequence{value, cap.key, cap.shift});
+      }
+    }
+  });
   return learned;
+}
+
+bool terminfo_announces_mouse(const char* term) {
+  bool announced = false;
+  with_terminfo(term, [&] { announced = capability("kmous") != nullptr; });
+  return announced;
 }
