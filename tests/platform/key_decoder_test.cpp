@@ -33,7 +33,10 @@ Decoded as_code(const TerminalKey& key) {
 std::vector<Decoded> take_all(KeyDecoder& decoder) {
   std::vector<Decoded> keys;
   TerminalKey key;
-  while (decoder.next(key)) keys.push_back(as_code(key));
+  // A mouse report is no key (the mouse's own tests read them).
+  while (decoder.next(key)) {
+    if (!key.pointer) keys.push_back(as_code(key));
+  }
   return keys;
 }
 

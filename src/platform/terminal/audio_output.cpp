@@ -90,6 +90,12 @@ void AudioOutput::start() {
   if (thread_.joinable() || link_ == Link::kFailed) return;
   stopping_ = false;
   link_ = Link::kConnecting;
+  // A recording starts when the program does, so its times are the
+  // program's own, from before the thread has even begun.
+  if (!origin_set_) {
+    origin_ = Clock::now();
+    origin_set_ = true;
+  }
   thread_ = std::thread([this] { run(); });
 }
 
@@ -163,12 +169,6 @@ void AudioOutput::run() {
   if (!opened) {
     changes_.clear();
     return;
-  }
-  // A recording starts when the program does, so its times are the
-  // program's own.
-  if (!origin_set_) {
-    origin_ = Clock::now();
-    origin_set_ = true;
   }
   while (!stopping_) {
     if (changes_.empty() && wave_.frequency() == 0) {
