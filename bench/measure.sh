@@ -128,6 +128,22 @@ bench_bytes_per_action() {
   bench_calc "($(bench_bytes "$file") - $before - $rate * ($(bench_now_us) - $start) / 1000000) / $count"
 }
 
+# Bytes per step of a mouse drag along row 13 (a report a square), and per
+# Shift-Right step along the row below, less the blink's bytes meanwhile.
+bench_drag_bytes() {
+  local session="$1" file="$2" rate="$3" count="$4" before start i
+  e2e_tmux send-keys -t "$session" -l $'\e[<0;10;13M'
+  sleep 0.2
+  before="$(bench_bytes "$file")"; start="$(bench_now_us)"
+  for i in $(seq 1 "$count"); do
+    e2e_tmux send-keys -t "$session" -l "$(printf '\033[<32;%d;13M' $((10 + i)))"
+    sleep 0.05
+  done
+  sleep 0.5
+  bench_calc "($(bench_bytes "$file") - $before - $rate * ($(bench_now_us) - $start) / 1000000) / $count"
+  e2e_tmux send-keys -t "$session" -l "$(printf '\033[<0;%d;13m' $((10 + count)))"
+}
+
 bench_window_bytes() {
   local session="$1" file="$2" count="$3" rate="${4:-0}" before start i
   before="$(bench_bytes "$file")"; start="$(bench_now_us)"
@@ -167,6 +183,7 @@ BENCH_MICRO_PAIRS=(
   "world save, 256 boards (us)|BM_SaveWorld|BM_PlainWrite|<= 3x"
   "full repaint, 256 colours (us)|full_repaint/1|presenter_memcpy_reference|-"
   "board deletion, 256-board world (us)|remove_board_of_256|pack_unpack_256_times|<= 50000"
+  "mouse-drag step on a busy board (us)|mouse_drag_step|shift_arrow_step|<= 1x"
   "one second of a tone rendered (us; /10000 = % of a core)|one_second_of_tone|one_second_fill_reference|<= 20000"
 )
 

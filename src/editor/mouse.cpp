@@ -111,11 +111,15 @@ void board_pointer(const PointerEvent& pointer) {
     drag_from = square;
     drag_plotted = false;
   } else if (pointer.action == PointerAction::kDrag && left && drag_from.col != 0) {
+    // The squares plotted show where the drag is; the cursor's glyph comes
+    // back at the release, so a step costs no more than a Shift-arrow's.
     plot_line(drag_from, square, !drag_plotted);
     drag_plotted = true;
     drag_from = square;
-    move_cursor_to(square);
+    editor.cursor_col = static_cast<int16_t>(square.col);
+    editor.cursor_row = static_cast<int16_t>(square.row);
   } else if (pointer.action == PointerAction::kRelease) {
+    if (drag_plotted) draw_cursor_glyph();
     drag_from = Square{0, 0};
   } else if (pointer.action == PointerAction::kPress && pointer.button == PointerButton::kRight) {
     move_cursor_to(square);
