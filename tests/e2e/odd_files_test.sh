@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Files that are not what they seem, as an author meets them in the lists:
+# a key trace that is a pipe does not hold the start;
 # named pipes (L, T import, "!" and a MYR.DAT at H) are refused with the
 # error box and the editor goes on; names that differ only in letter case
 # each open, and save back to, their own file; a name too long for the list
 # is not listed.
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
+
+# ---- a key trace that is a pipe nobody reads ------------------------------------
+mkfifo "$E2E_DIR/keys.fifo"
+e2e_start --env MYR_KEY_TRACE=keys.fifo
+e2e_wait_for "Video mode:"
+e2e_tmux kill-server >/dev/null 2>&1
+rm -f "$E2E_DIR/keys.fifo"
 
 # ---- pipes -------------------------------------------------------------------
 mkfifo "$E2E_DIR/PIPE.MYR" "$E2E_DIR/PIPE.BRD" "$E2E_DIR/PIPE.TXT" "$E2E_DIR/MYR.DAT"

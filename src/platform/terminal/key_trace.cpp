@@ -1,5 +1,8 @@
 #include "platform/terminal/key_trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,7 +15,13 @@ void key_trace_open() {
   if (opened) return;
   opened = true;
   const char* path = std::getenv("MYR_KEY_TRACE");
-  if (path != nullptr && *path != '\0') trace = std::fopen(path, "a");
+  if (path == nullptr || *path == '\0') return;
+  // Opened without waiting: a pipe nobody reads yet must not hold the
+  // program before its first screen (it then simply gets no trace).
+  int descriptor = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (descriptor < 0) return;
+  trace = ::fdopen(descriptor, "a");
+  if (trace == nullptr) ::close(descriptor);
 }
 
 void key_trace_record(const std::vector<uint8_t>& pc_bytes, bool shift) {
