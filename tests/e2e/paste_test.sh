@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Pasting in a real terminal: tmux sends a paste inside bracketed-paste marks
+# once the program has asked for them. A 60-line program (over 2,000
+# characters) pasted into the program editor arrives whole; the same kind of
+# paste over the board is dropped with a notice instead of running as
+# commands.
+source "$(dirname "$0")/lib.sh"
+export LC_ALL=C.UTF-8
+
+e2e_start_editor Hall
+e2e_wait_for "Switch boards"
+
+e2e_keys Right F2
+e2e_wait_for "Creatures:"
+e2e_keys o
+e2e_wait_for "Character?"
+e2e_keys Enter
+e2e_wait_for "Edit Program"
+
+program="$E2E_DIR/program.txt"
+for n in $(seq 101 160); do printf '#say line %d of a long pasted program\n' "$n"; done > "$program"
+[ "$(wc -c < "$program")" -gt 2000 ] || e2e_fail "the pasted program is shorter than 2,000 characters"
+e2e_tmux load-buffer "$program"
+e2e_tmux paste-buffer -p -t "$E2E_SESSION"
+e2e_wait_for "#say line 160 of a long pasted program"
+e2e_keys Escape
+e2e_wait_for "Switch boards"
+
+e2e_keys S
+e2e_wait_for "Save world:"
+e2e_keys TOWER Enter
+e2e_wait_for "Switch boards"
+world="$E2E_DIR/TOWER.MYR"
+for wait in $(seq 50); do [ -s "$world" ] && break; sleep 0.1; done
+[ -s "$world" ] || e2e_fail "no TOWER.MYR was written"
+expected="$(tr '\n' '\r' < "$program")"
+grep -qaF -- "$expected" "$world" || e2e_fail "the saved program is not the 60 lines pasted"
+
+# Over the board, S, a name and Enter would save a world under that name,
+# and Q would quit.
+printf 'sPASTED\nq' > "$E2E_DIR/commands.txt"
+e2e_tmux load-buffer "$E2E_DIR/commands.txt"
+e2e_tmux paste-buffer -p -t "$E2E_SESSION"
+e2e_wait_for "Paste ignored"
+e2e_assert_at 6 64 "Not typed here"
+[ -e "$E2E_DIR/PASTED.MYR" ] && e2e_fail "the pasted keys saved a world"
+e2e_keys Right
+e2e_wait_gone "Paste ignored"
+
+e2e_keys Q
+e2e_wait_for "EXIT=0"
+exit 0
