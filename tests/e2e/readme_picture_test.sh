@@ -25,5 +25,6 @@ e2e_wait_for "EXIT=0"
 if [ -n "${MYR_UPDATE_PICTURE:-}" ]; then
   cp "$E2E_DIR/first-board.png" "$picture"
 fi
-cmp "$E2E_DIR/first-board.png" "$picture" || e2e_fail "the picture differs from docs/first-board.png"
+cmp "$E2E_DIR/first-board.png" "$picture" ||
+  e2e_fail "the picture differs from docs/first-board.png (when the editor's look changed on purpose, run this test with MYR_UPDATE_PICTURE=1 to remake it)"
 exit 0
