@@ -38,6 +38,10 @@ int run_export_command(const std::vector<std::string>& args) {
   if (args.size() != 1 && !(args.size() == 3 && args[1] == "-o")) return usage();
   const std::string& in = args[0];
   if (file_kind_of(in) != FileKind::kWorld) return fail(in + ": not a .MYR file");
+  // A slip of the keyboard must not put text where a world was.
+  if (args.size() == 3 && file_kind_of(args[2]) != FileKind::kUnknown) {
+    return fail("export: " + args[2] + " is a world or board file name; the text goes to a .json file");
+  }
   std::string error;
   if (!load_file(in, FileKind::kWorld, error)) return fail(error);
   std::string text = world_json();

@@ -175,6 +175,7 @@ TEST_F(TextFormTool, ImportRefusesWhatItCannotUse) {
       {"import NOWHERE.json -o OUT.MYR", "myrtool: cannot open NOWHERE.json: No such file or directory\n"},
       {"import HARBOR.json -o OUT.BRD", "myrtool: import: OUT.BRD must be a .MYR file\n"},
       {"export NOWHERE.MYR", ""},
+      {"export HARBOR.MYR -o OUT.MYR", "myrtool: export: OUT.MYR is a world or board file name; the text goes to a .json file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
