@@ -379,6 +379,9 @@ UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length) {
 }
 
 UnpackReport unpack_board(int16_t n) {
+  // A number above the last board reopens the current one (a list's "Add new
+  // board" declined); no caller has a negative one.
+  assert(n >= 0 && "a board number is never negative");
   if (n > board_store.last_board || n < 0) n = world_header.current_board;
   uint16_t size = board_store.sizes[n];
   if (ensure_io_buffer(size) == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
