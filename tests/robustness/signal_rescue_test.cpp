@@ -54,11 +54,12 @@ Editor start_editor() {
   return editor;
 }
 
-// Reads what the program writes until `text` has appeared or it went quiet
-// for good (the terminal closed or ten seconds passed).
-bool read_until(Editor& editor, const std::string& text) {
+// Reads what the program writes until `text` has appeared (after the first
+// `from` bytes) or it went quiet for good (the terminal closed or ten
+// seconds passed).
+bool read_until(Editor& editor, const std::string& text, size_t from = 0) {
   auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (editor.output.find(text) == std::string::npos) {
+  while (editor.output.find(text, from) == std::string::npos) {
     if (std::chrono::steady_clock::now() > give_up) return false;
     pollfd ready{editor.terminal, POLLIN, 0};
     if (poll(&ready, 1, 100) <= 0) continue;
@@ -95,6 +96,20 @@ void enter_editor(Editor& editor) {
   drain(editor, 400);
   if (editor.output.find("Room's Title:") != std::string::npos) type(editor, "Hall\r");
   drain(editor, 200);
+}
+
+// A step off the player, a plot and a step on: the world then has an
+// unsaved change. On the blank floor of a new world the plotted wall is
+// waited for; on a busy board, a moment.
+enum class Floor : uint8_t { kBlank, kBusy };
+void make_a_change(Editor& editor, Floor floor = Floor::kBlank) {
+  size_t from = editor.output.size();
+  type(editor, "\x1b[C \x1b[C");
+  if (floor == Floor::kBusy) {
+    drain(editor, 500);
+    return;
+  }
+  ASSERT_TRUE(read_until(editor, "\u2588", from)) << "the plot shows";
 }
 
 int wait_for_exit(const Editor& editor) {
@@ -149,8 +164,10 @@ void load_first_world(Editor& editor) {
   type(editor, "l");
   ASSERT_TRUE(read_until(editor, "MYR Worlds")) << "the world list opens";
   drain(editor, 200);
+  size_t from = editor.output.size();
   type(editor, "\r");
-  drain(editor, 1500);
+  ASSERT_TRUE(read_until(editor, "Board 0", from)) << "the world is loaded";
+  drain(editor, 200);
 }
 
 // A world of 256 full boards, about 5 MB, saved as BIG.MYR.
@@ -175,8 +192,7 @@ TEST_P(SignalRescueTest, AnUnsavedChangeIsRescuedAndTheTerminalGivenBack) {
   ASSERT_GT(editor.pid, 0);
   ASSERT_TRUE(read_until(editor, "Video mode:")) << editor.output;
   enter_editor(editor);
-  type(editor, "\x1b[C ");  // a step off the player, then a plot: the world is changed
-  drain(editor, 300);
+  make_a_change(editor);
   kill(editor.pid, signal_number);
   std::string said = "myr: the unsaved world was saved to RESCUE1.MYR";
   EXPECT_TRUE(read_until(editor, said)) << editor.output.substr(editor.output.size() > 400 ? editor.output.size() - 400 : 0);
@@ -218,8 +234,7 @@ TEST_P(SecondSignalTest, TheRescueIsWrittenWholeAndTold) {
   ASSERT_TRUE(read_until(editor, "Video mode:"));
   enter_editor(editor);
   load_first_world(editor);
-  type(editor, "\x1b[C ");
-  drain(editor, 300);
+  make_a_change(editor, Floor::kBusy);
   kill(editor.pid, SIGTERM);
   std::this_thread::sleep_for(std::chrono::microseconds(GetParam()));
   kill(editor.pid, SIGTERM);
@@ -242,8 +257,7 @@ TEST(FrozenTerminalTest, ASignalIsSeenAndTheWorldRescued) {
   Editor editor = start_editor();
   ASSERT_TRUE(read_until(editor, "Video mode:"));
   enter_editor(editor);
-  type(editor, "\x1b[C ");
-  drain(editor, 300);
+  make_a_change(editor);
   // From here nothing is read. Each resize makes the editor draw the whole
   // screen again (some 3 kB), far more than the terminal holds unread.
   for (int round = 0; round < 120; ++round) {
