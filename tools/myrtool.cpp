@@ -143,6 +143,10 @@ bool load_file(const std::string& path, FileKind kind, std::string& error, std::
 // Saves the library's world to the file, in its kind. False, with the
 // reason in `error`, when it was not written.
 bool save_file(const std::string& path, FileKind kind, std::string& error) {
+  if (!is_regular_or_missing(path)) {
+    error = path + ": not a regular file";
+    return false;
+  }
   Place place = place_of(path);
   std::error_code ec;
   fs::path previous = fs::current_path();
@@ -209,7 +213,6 @@ int command_copy(const std::string& in, const std::string& out) {
     std::fprintf(stderr, "myrtool: %s: board %d mended: %s (offset %u)\n", in.c_str(), m.board, m.report.problem,
                  m.report.offset);
   }
-  if (!is_regular_or_missing(out)) return fail(out + ": not a regular file");
   if (!save_file(out, kind, error)) return fail(error);
   return 0;
 }

@@ -51,6 +51,8 @@ class VirtualTerminal {
       return i + 1;
     }
     if (byte == '\n') {
+      // A line feed on the last row scrolls the screen up a row.
+      if (cursor_y == rows_ - 1) scroll(+1);
       cursor_y = std::min(cursor_y + 1, rows_ - 1);
       return i + 1;
     }
@@ -82,9 +84,27 @@ class VirtualTerminal {
     if (cursor_x < columns_ - 1) ++cursor_x;
   }
 
+  // Moves every row up (+1) or down (-1); the row that comes in is blank
+  // in the current background, as terminals erase it.
+  void scroll(int direction) {
+    std::vector<TermCell> moved(cells_.size(), TermCell{U' ', {}, pen_.background});
+    for (int y = 0; y < rows_; ++y) {
+      int from = y + direction;
+      if (from < 0 || from >= rows_) continue;
+      std::copy_n(cells_.begin() + from * columns_, columns_, moved.begin() + y * columns_);
+    }
+    cells_ = std::move(moved);
+  }
+
   size_t escape(const std::string& bytes, size_t i) {
     EXPECT_LT(i, bytes.size());
-    EXPECT_EQ(bytes[i], '[') << "only CSI sequences are expected";
+    if (i < bytes.size() && bytes[i] == 'M') {
+      // Reverse index: up a row, scrolling the screen down on the first.
+      if (cursor_y == 0) scroll(-1);
+      cursor_y = std::max(cursor_y - 1, 0);
+      return i + 1;
+    }
+    EXPECT_EQ(bytes[i], '[') << "only CSI sequences and reverse index are expected";
     ++i;
     bool is_private = i < bytes.size() && bytes[i] == '?';
     if (is_private) ++i;
@@ -490,6 +510,24 @@ TEST(Presenter, AWindowOneRowShortShowsTheRowsInViewAndNothingBelow) {
     present_into(presenter, terminal, cells, frame);
     ASSERT_NO_FATAL_FAILURE(expect_shows(ColourMode::kAnsi16, terminal, cells, frame.first_row, 24))
         << "round " << round;
+  }
+}
+
+TEST(Presenter, MovingTheViewScrollsTheTerminalInsteadOfRepaintingIt) {
+  for (int first_row : {1, 0}) {
+    SCOPED_TRACE(first_row);
+    Presenter presenter(ColourMode::kIndexed256);
+    VirtualTerminal terminal(80, 24);
+    Cells cells = editor_like_screen();
+    PresentFrame frame;
+    frame.rows = 24;
+    frame.first_row = 1 - first_row;
+    size_t whole = present_into(presenter, terminal, cells, frame);
+    frame.first_row = first_row;
+    size_t moved = present_into(presenter, terminal, cells, frame);
+    expect_shows(ColourMode::kIndexed256, terminal, cells, first_row, 24);
+    // One row comes in: about a row's worth of bytes, not a screen's.
+    EXPECT_LT(moved, whole / 8) << whole << " bytes for the whole screen";
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/terminal/presenter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/terminal/glyphs.h"
@@ -177,6 +178,28 @@ void Presenter::set_style(const Shown& cell) {
   }
 }
 
+// The view moves a row (+1: on down the screen): the terminal scrolls what
+// it shows, a line feed on its last row or a reverse index on its first,
+// and only the row that comes in is drawn afresh.
+void Presenter::scroll_view(int direction) {
+  int last = rows_ - 1;
+  if (cursor_shown_ != 0) {
+    out_ += "\x1b[?25l";
+    cursor_shown_ = 0;
+  }
+  move_to(0, direction > 0 ? last : 0);
+  out_ += direction > 0 ? "\n" : "\x1bM";
+  auto row = [this](int y) { return shown_.begin() + y * kScreenWidth; };
+  if (direction > 0) {
+    std::copy(row(1), row(rows_), row(0));
+  } else {
+    std::copy_backward(row(0), row(last), row(rows_));
+  }
+  // No presented cell has glyph 0 (blanks are shown as spaces), so every
+  // cell of the new row is sent.
+  std::fill_n(row(direction > 0 ? last : 0), kScreenWidth, Shown{});
+}
+
 void Presenter::set_cursor(const PresentFrame& frame) {
   int y = std::clamp(frame.cursor_y, 0, kScreenHeight - 1) - first_row_;
   bool visible = frame.cursor_visible && y >= 0 && y < rows_;
@@ -194,11 +217,13 @@ std::string Presenter::present(const std::array<ScreenCell, kScreenCells>& cells
   // Another part of the screen in view: every row shown moves.
   int rows = std::clamp(frame.rows, 1, kScreenHeight);
   int first_row = std::clamp(frame.first_row, 0, kScreenHeight - rows);
-  if (first_row != first_row_ || rows != rows_) {
+  if (rows == rows_ && shown_valid_ && std::abs(first_row - first_row_) == 1) {
+    scroll_view(first_row - first_row_);
+  } else if (first_row != first_row_ || rows != rows_) {
     shown_valid_ = false;
-    first_row_ = first_row;
-    rows_ = rows;
   }
+  first_row_ = first_row;
+  rows_ = rows;
   for (int i = 0; i < rows_ * kScreenWidth; ++i) {
     const ScreenCell& cell = cells[first_row_ * kScreenWidth + i];
     if (frame.blink_enabled && (cell.attribute & 0x80) && !glyph_is_blank(cell.character)) blinking_ = true;

@@ -58,6 +58,7 @@ class Presenter {
   void set_mono_style(const Shown& cell);
   void append_colour(bool foreground, int colour);
   void set_cursor(const PresentFrame& frame);
+  void scroll_view(int direction);
 
   ColourMode mode_;
   std::array<Shown, kScreenCells> shown_{};  // by terminal position
