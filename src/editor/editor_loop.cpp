@@ -101,7 +101,12 @@ void handle_text_key() {
   if (key >= 32 && key <= 127) {
     type_text_char(key);
   } else if (key == KEY_BACKSPACE) {
-    if (editor.cursor_col > 1 && vacate_square(editor.cursor_col - 1, editor.cursor_row)) --editor.cursor_col;
+    int col = editor.cursor_col - 1;
+    int row = editor.cursor_row;
+    if (col >= 1 && square_change_fits(col, row, Cell{kEmpty, board.cells[col][row].colour}) &&
+        vacate_square(col, row)) {
+      --editor.cursor_col;
+    }
   } else if (key == KEY_ENTER || key == KEY_ESCAPE || key == KEY_TAB || key == KEY_F4) {
     leave_text_mode();
   } else if (key == KEY_F10) {
@@ -125,7 +130,7 @@ void plot_or_erase() {
     input.fire_held = true;
     if (plots_instead_of_erasing(board.cells[col][row])) {
       stamp_pattern(col, row);
-    } else if (vacate_square(col, row)) {
+    } else if (square_change_fits(col, row, Cell{kEmpty, board.cells[col][row].colour}) && vacate_square(col, row)) {
       board.cells[col][row].element = kEmpty;
     }
   } else if (input.key == KEY_DELETE) {

@@ -19,6 +19,12 @@
 
 namespace {
 
+// The legend comes back when a menu closes, unless a notice about the
+// placement (the board too large to store) was put over it meanwhile.
+void finish_menu() {
+  if (!editor.message_shown) redraw_sidebar_legend();
+}
+
 constexpr int kMenuFirstRow = 3;
 constexpr int kMenuLastRow = 20;
 constexpr uint8_t kKeyColumn = 61;
@@ -152,7 +158,7 @@ void element_menu(int category) {
   } else if (chosen > 0) {
     put_element(static_cast<uint8_t>(chosen), placement_colour(static_cast<uint8_t>(chosen)));
   }
-  redraw_sidebar_legend();
+  finish_menu();
 }
 
 void advanced_menu() {
@@ -170,7 +176,7 @@ void advanced_menu() {
       break;
     }
   }
-  redraw_sidebar_legend();
+  finish_menu();
 }
 
 void put_element(uint8_t element, uint8_t colour) {

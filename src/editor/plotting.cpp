@@ -45,8 +45,40 @@ bool vacate_square(int col, int row) {
   return vacated;
 }
 
+namespace {
+
+// Tells the author that nothing was placed: the board would be too large
+// to store. The notice goes over a fresh legend (a menu may have covered the
+// sidebar) and stays until the next key.
+void refuse_too_large() {
+  redraw_sidebar_legend();
+  show_sidebar_notice("Board too large!", "Nothing placed");
+  editor.message_shown = true;
+}
+
+}  // namespace
+
+// A changed square can split a run of like cells in three. On a board at
+// the limit of what may be stored that would make it too large to store, and
+// the next board change or save would stop the program: such a change is
+// refused. A square changed into what it holds costs nothing.
+bool square_change_fits(int col, int row, Cell cell) {
+  Cell& target = square(col, row);
+  Cell before = target;
+  target = cell;
+  bool fits = !board_would_overflow(0);
+  target = before;
+  if (!fits) refuse_too_large();
+  return fits;
+}
+
 bool actor_room_at(int col, int row) {
   if (board.actor_count >= kActorLimit) return false;
+  // A new actor's record, and the runs its square may split off.
+  if (board_would_overflow(Actor::kStoredSize + 2 * kPackedRunSize)) {
+    refuse_too_large();
+    return false;
+  }
   return vacate_square(col, row);
 }
 
@@ -60,8 +92,7 @@ namespace {
 bool slot_copy_fits(const CopySlot& slot) {
   uint32_t program = slot.actor.program ? static_cast<uint32_t>(std::max<int>(slot.actor.program_length, 0)) : 0;
   if (!board_would_overflow(Actor::kStoredSize + program + 2 * kPackedRunSize)) return true;
-  show_sidebar_notice("Board too large!", "Nothing placed");
-  redraw_sidebar_legend();
+  refuse_too_large();
   return false;
 }
 
@@ -72,7 +103,7 @@ void stamp_slot(int col, int row, const CopySlot& slot) {
     if (slot_copy_fits(slot) && actor_room_at(col, row)) {
       add_actor(col, row, slot.element, slot.colour, slot.actor.cycle, slot.actor);
     }
-  } else if (vacate_square(col, row)) {
+  } else if (square_change_fits(col, row, Cell{slot.element, slot.colour}) && vacate_square(col, row)) {
     square(col, row) = Cell{slot.element, slot.colour};
   }
 }
@@ -82,10 +113,9 @@ void stamp_slot(int col, int row, const CopySlot& slot) {
 void stamp_pattern(int col, int row) {
   int slot = slot_of_pattern(editor.pattern_index);
   if (slot == 0) {
-    if (vacate_square(col, row)) {
-      uint8_t element = builtin_patterns[static_cast<size_t>(editor.pattern_index - 1)];
-      square(col, row) = Cell{element, static_cast<uint8_t>(editor.paint_colour & 0xFF)};
-    }
+    uint8_t element = builtin_patterns[static_cast<size_t>(editor.pattern_index - 1)];
+    Cell plotted{element, static_cast<uint8_t>(editor.paint_colour & 0xFF)};
+    if (square_change_fits(col, row, plotted) && vacate_square(col, row)) square(col, row) = plotted;
   } else {
     stamp_slot(col, row, slot_record(slot));
   }
@@ -99,7 +129,8 @@ void wipe_square() {
   if (index > 0) {
     remove_actor(index);
     mark_world_changed();
-  } else if (index < 0 && square(col, row).element != kEmpty) {
+  } else if (index < 0 && square(col, row).element != kEmpty &&
+             square_change_fits(col, row, Cell{kEmpty, square(col, row).colour})) {
     square(col, row).element = kEmpty;
     mark_world_changed();
   }
@@ -107,17 +138,20 @@ void wipe_square() {
 }
 
 void type_text_char(uint8_t character) {
-  if (!vacate_square(editor.cursor_col, editor.cursor_row)) return;
   int background = editor.paint_colour & 7;
   uint8_t element = background == 0 ? static_cast<uint8_t>(kTextWhite) : static_cast<uint8_t>(background + 46);
-  square(editor.cursor_col, editor.cursor_row) = Cell{element, character};
+  Cell typed{element, character};
+  if (!square_change_fits(editor.cursor_col, editor.cursor_row, typed)) return;
+  if (!vacate_square(editor.cursor_col, editor.cursor_row)) return;
+  square(editor.cursor_col, editor.cursor_row) = typed;
   refresh_square_cross(editor.cursor_col, editor.cursor_row);
   input.delta_x = 1;
   input.delta_y = 0;
 }
 
 void put_plain_element(uint8_t element, uint8_t colour) {
-  if (vacate_square(editor.cursor_col, editor.cursor_row)) {
+  if (square_change_fits(editor.cursor_col, editor.cursor_row, Cell{element, colour}) &&
+      vacate_square(editor.cursor_col, editor.cursor_row)) {
     set_square_and_capture(editor.cursor_col, editor.cursor_row, element, colour);
   }
 }

@@ -4,11 +4,16 @@
 // and the flood fill. Positions are board squares, columns 1..60, rows 1..25.
 #include <cstdint>
 
+#include "world/records.h"
+
 // The colour an element gets when placed from a menu.
 uint8_t placement_colour(uint8_t element);
 // Clears a square for new content; false (and nothing changed) only when
 // the player stands there.
 bool vacate_square(int col, int row);
+// Whether the square may become `cell` with the board still small enough to
+// store; when not, the author is told and nothing should change.
+bool square_change_fits(int col, int row, Cell cell);
 // Clears a square for a new actor; false when the actor table is full or
 // the player stands there.
 bool actor_room_at(int col, int row);

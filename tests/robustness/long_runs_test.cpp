@@ -69,6 +69,43 @@ TEST_F(LongRunsTest, LoadedEditedChangedAndSavedInTheEditor) {
   EXPECT_EQ(world_consistency_problem(), nullptr);
 }
 
+// At the limit every edit that would split a run, and every new actor, is
+// refused with a notice: a plotted wall, a typed character, an erased wall,
+// an object from the menu. The board is left as stored and changes board
+// without a stop.
+TEST_F(LongRunsTest, EditsThatWouldNotFitAreRefused) {
+  std::vector<uint8_t> world = fixtures::long_run_world_bytes();
+  write_bytes("LONG.MYR", world);
+  new_world();
+  title_first_board(test.script);
+  test.script.type("l").key(KEY_ENTER);
+  auto refused = [this](const char* what) {
+    test.script.then([what] {
+      EXPECT_EQ(screen_text(63, 4, 16), "Board too large!") << what << "\n" << screen_dump();
+      EXPECT_EQ(screen_text(63, 5, 14), "Nothing placed") << what;
+    });
+  };
+  cursor_to(30, 12, 31, 6);  // the floor of the second run
+  test.script.key(' ');
+  refused("a wall plotted");
+  test.script.key(KEY_F4).type("A");
+  refused("a character typed");
+  test.script.key(KEY_ENTER);
+  cursor_to(31, 6, 3, 1);  // the walls of the first run
+  test.script.key(KEY_DELETE);
+  refused("a wall erased");
+  test.script.key(KEY_DOWN).key(KEY_DOWN).key(KEY_DOWN).key(KEY_F2).type("o");
+  refused("an object placed");
+  test.script.key(KEY_PAGE_DOWN).key(KEY_PAGE_UP).key('q');
+  ASSERT_EQ(run_editor(test), RunEnd::kReturned) << screen_dump();
+  expect_long_run_board();
+  EXPECT_EQ(board.actor_count, 1);
+  pack_board();
+  std::vector<uint8_t> stored(board_store.sizes[0]);
+  block_load(board_store.blocks[0], stored.data(), board_store.sizes[0]);
+  EXPECT_EQ(stored, fixtures::long_run_board_bytes());
+}
+
 TEST_F(LongRunsTest, SavedUnchangedTheWorldKeepsItsBytes) {
   std::vector<uint8_t> bytes = fixtures::long_run_world_bytes();
   write_bytes("LONG.MYR", bytes);
