@@ -49,7 +49,8 @@ void read_row_text(const TextForm& value, const std::string& pointer, size_t ind
     size_t at = static_cast<size_t>(x - 1) * (kCellText + 1);
     int element = at + kCellText <= text.size() ? hex_pair(text.data() + at) : -1;
     int colour = element >= 0 ? hex_pair(text.data() + at + 2) : -1;
-    bool separated = x == kBoardWidth ? text.size() == kRowText : text.size() > at + kCellText && text[at + kCellText] == ' ';
+    bool separated = x == kBoardWidth ? text.size() == kRowText
+                                      : text.size() > at + kCellText && text[at + kCellText] == ' ';
     if (element < 0 || colour < 0 || !separated) {
       form_fault(pointer, key, "cell " + std::to_string(x) + ": " + shape, std::min(at, text.size()));
     }

@@ -84,10 +84,11 @@ namespace {
 int64_t whole_value(const TextForm& value, const std::string& pointer, const std::string& key,
                     const std::string& name, int64_t lo, int64_t hi) {
   std::string range = std::to_string(lo) + ".." + std::to_string(hi);
-  if (!value.is_number_integer()) form_fault(pointer, key, name + " must be a whole number " + range);
+  std::string subject = name.empty() ? "" : name + " ";
+  if (!value.is_number_integer()) form_fault(pointer, key, subject + "must be a whole number " + range);
   bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(hi)
                                          : value.get<int64_t>() >= lo && value.get<int64_t>() <= hi;
-  if (!fits) form_fault(pointer, key, name + " must be " + range);
+  if (!fits) form_fault(pointer, key, subject + "must be " + range);
   return value.get<int64_t>();
 }
 
@@ -99,15 +100,16 @@ int64_t form_whole(const TextForm& object, const std::string& pointer, const cha
 
 int64_t form_whole_at(const TextForm& array, const std::string& pointer, size_t index, int64_t lo, int64_t hi) {
   std::string key = std::to_string(index);
-  return whole_value(array[index], pointer, key, "each", lo, hi);
+  return whole_value(array[index], pointer, key, "", lo, hi);
 }
 
 std::string form_bytes(const TextForm& value, const std::string& pointer, const std::string& key) {
-  std::string name = key.empty() || is_index(key) ? "it" : "\"" + key + "\"";
-  if (!value.is_string()) form_fault(pointer, key, name + " must be text");
+  // An element of a list is named by the label ("program line 3: must be text").
+  std::string name = key.empty() || is_index(key) ? "" : "\"" + key + "\" ";
+  if (!value.is_string()) form_fault(pointer, key, name + "must be text");
   std::string raw;
   if (!raw_bytes_of_utf8(value.get_ref<const std::string&>(), raw)) {
-    form_fault(pointer, key, name + " holds a character above \\u00ff (write bytes as \\u0000..\\u00ff)");
+    form_fault(pointer, key, name + "holds a character above \\u00ff (write bytes as \\u0000..\\u00ff)");
   }
   return raw;
 }
@@ -146,8 +148,8 @@ TextForm text_field_form(const uint8_t* chars, int capacity, uint8_t length) {
 
 void read_text_field(const TextForm& value, const std::string& pointer, const std::string& key, uint8_t* chars,
                      int capacity, uint8_t& length) {
-  std::string limit = " must be at most " + std::to_string(capacity) + " characters";
-  std::string name = is_index(key) ? "it" : "\"" + key + "\"";
+  std::string limit = "must be at most " + std::to_string(capacity) + " characters";
+  std::string name = is_index(key) ? "" : "\"" + key + "\" ";
   std::memset(chars, 0, capacity);
   if (!value.is_object()) {
     std::string text = form_bytes(value, pointer, key);
@@ -159,7 +161,7 @@ void read_text_field(const TextForm& value, const std::string& pointer, const st
   std::string inner = pointer_to(pointer, key);
   form_only_known(value, inner, {"text", "padding", "length"});
   std::string text = form_bytes(form_member(value, inner, "text"), inner, "text");
-  if (text.size() > static_cast<size_t>(capacity)) form_fault(inner, "text", "\"text\"" + limit);
+  if (text.size() > static_cast<size_t>(capacity)) form_fault(inner, "text", "\"text\" " + limit);
   std::memcpy(chars, text.data(), text.size());
   size_t rest = capacity - text.size();
   form_hex_bytes(value, inner, "padding", chars + text.size(), rest);

@@ -128,8 +128,12 @@ Lines program_changes(const TextForm& before, const TextForm& after) {
   std::vector<const TextForm*> a = elements_of(before), b = elements_of(after);
   Lines out;
   for (const Step& step : align(a, b)) {
-    if (step.kind == Step::kRemoved) out.push_back("    -" + std::to_string(step.before + 1) + ": " + inline_value(*a[step.before]));
-    if (step.kind == Step::kAdded) out.push_back("    +" + std::to_string(step.after + 1) + ": " + inline_value(*b[step.after]));
+    if (step.kind == Step::kRemoved) {
+      out.push_back("    -" + std::to_string(step.before + 1) + ": " + inline_value(*a[step.before]));
+    }
+    if (step.kind == Step::kAdded) {
+      out.push_back("    +" + std::to_string(step.after + 1) + ": " + inline_value(*b[step.after]));
+    }
   }
   return out;
 }
@@ -171,8 +175,12 @@ void actor_changes(const std::string& board, const TextForm& before, const TextF
     }
     size_t paired = std::min(removed.size(), added.size());
     for (size_t p = 0; p < paired; ++p) describe_changed_actor(board, *a[removed[p]], *b[added[p]], added[p], out);
-    for (size_t p = paired; p < removed.size(); ++p) out.push_back(board + ": " + actor_label(*a[removed[p]], removed[p]) + " removed");
-    for (size_t p = paired; p < added.size(); ++p) out.push_back(board + ": " + actor_label(*b[added[p]], added[p]) + " added");
+    for (size_t p = paired; p < removed.size(); ++p) {
+      out.push_back(board + ": " + actor_label(*a[removed[p]], removed[p]) + " removed");
+    }
+    for (size_t p = paired; p < added.size(); ++p) {
+      out.push_back(board + ": " + actor_label(*b[added[p]], added[p]) + " added");
+    }
   }
 }
 
@@ -182,8 +190,11 @@ void actor_changes(const std::string& board, const TextForm& before, const TextF
 std::string square_changes(const TextForm& before, const TextForm& after) {
   int count = 0, left = kBoardWidth + 1, right = 0, top = kBoardHeight + 1, bottom = 0;
   for (int y = 1; y <= kBoardHeight; ++y) {
-    const std::string* a = before.size() >= static_cast<size_t>(y) ? before[y - 1].get_ptr<const std::string*>() : nullptr;
-    const std::string* b = after.size() >= static_cast<size_t>(y) ? after[y - 1].get_ptr<const std::string*>() : nullptr;
+    auto row = [y](const TextForm& rows) {
+      return rows.size() >= static_cast<size_t>(y) ? rows[y - 1].get_ptr<const std::string*>() : nullptr;
+    };
+    const std::string* a = row(before);
+    const std::string* b = row(after);
     if (a == nullptr || b == nullptr || *a == *b) continue;
     for (int x = 1; x <= kBoardWidth; ++x) {
       size_t at = static_cast<size_t>(x - 1) * 5;

@@ -104,7 +104,9 @@ void read_header_form(const TextForm& form, WorldHeader& h, int last_board) {
     h.*number.field = static_cast<int16_t>(form_whole(form, root, number.key, kInt16Low, kInt16High));
   }
   const TextForm& keys = form_member(form, root, "keys");
-  if (!keys.is_array() || keys.size() != h.keys.size()) form_fault(root, "keys", "\"keys\" must be a list of 7 numbers");
+  if (!keys.is_array() || keys.size() != h.keys.size()) {
+    form_fault(root, "keys", "\"keys\" must be a list of 7 numbers");
+  }
   for (size_t i = 0; i < keys.size(); ++i) h.keys[i] = static_cast<uint8_t>(form_whole_at(keys, "/keys", i, 0, 255));
   const TextForm& flags = form_member(form, root, "flags");
   if (!flags.is_array() || flags.size() > h.flags.size()) {

@@ -130,7 +130,8 @@ TEST_F(TextFormTool, BadTextFormsSayWhereAndWhatAndWriteNoWorld) {
   add("unknown field", unknown, "\"colour\": 3", 10, "BOARD 1: has an unknown field \"colour\"");
   Json sharer = form;
   sharer["boards"][1]["actors"][2]["shares"] = 2;
-  add("share of itself", sharer, "\"shares\": 2", 10, "BOARD 1: actor 2: \"shares\" must name an earlier actor that has a program");
+  add("share of itself", sharer, "\"shares\": 2", 10,
+      "BOARD 1: actor 2: \"shares\" must name an earlier actor that has a program");
   // Each of 151 objects with a program of its own: more than a board holds.
   Json large = form;
   Json& actors = large["boards"][1]["actors"];
@@ -175,7 +176,8 @@ TEST_F(TextFormTool, ImportRefusesWhatItCannotUse) {
       {"import NOWHERE.json -o OUT.MYR", "myrtool: cannot open NOWHERE.json: No such file or directory\n"},
       {"import HARBOR.json -o OUT.BRD", "myrtool: import: OUT.BRD must be a .MYR file\n"},
       {"export NOWHERE.MYR", ""},
-      {"export HARBOR.MYR -o OUT.MYR", "myrtool: export: OUT.MYR is a world or board file name; the text goes to a .json file\n"},
+      {"export HARBOR.MYR -o OUT.MYR",
+       "myrtool: export: OUT.MYR is a world or board file name; the text goes to a .json file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
