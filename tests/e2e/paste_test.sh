@@ -49,4 +49,24 @@ e2e_wait_gone "Paste ignored"
 
 e2e_keys Q
 e2e_wait_for "EXIT=0"
+
+# The terminal is given back with bracketed paste off: a paste now reaches
+# the (echoing) terminal without the marks, which would echo as "^[[200~".
+# The same holds when the program is ended by a signal.
+paste_after_exit() {
+  printf 'after%s' "$1" > "$E2E_DIR/after.txt"
+  e2e_tmux load-buffer "$E2E_DIR/after.txt"
+  e2e_tmux paste-buffer -p -t "$E2E_SESSION"
+  e2e_wait_for "after$1"
+  e2e_screen | grep -qF "[200~" && e2e_fail "bracketed paste was left on ($1)"
+  return 0
+}
+paste_after_exit quit
+
+E2E_SESSION="signalled"
+e2e_start_editor Hall
+e2e_wait_for "Switch boards"
+kill -TERM "$(e2e_program_pid)"
+e2e_wait_for "EXIT="
+paste_after_exit signal
 exit 0
