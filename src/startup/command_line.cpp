@@ -46,6 +46,7 @@ constexpr Setting kSettings[] = {
     {"MYR_DATA", "the folder of the help data file MYR.DAT"},
     {"MYR_KEY_TRACE", "a file each key received is appended to, as its code"},
     {"MYR_SOUND", "off, bell, or wav:FILE to record the speaker"},
+    {"MYR_MOUSE", "0 keeps the mouse out, 1 takes it whatever the terminal"},
 };
 
 const Option* find_option(std::string_view argument) {
