@@ -33,6 +33,12 @@ e2e_assert_at 1 28 " Yard "
 # A text panel's window (rows 3..21) is shown whole wherever the view stands.
 for step in 1 2 3 4 5 6 7 8 9 10 11 12 13; do e2e_keys Down; done
 e2e_wait_gone " Yard "
+# A click names the window's cell: on its row 20 while it shows the screen
+# from its second row, that is the board's row 21; Space plots there.
+e2e_keys -l "$(printf '\033[<0;10;20M\033[<0;10;20m')"
+e2e_keys Space
+e2e_assert_at 20 10 "█"
+[ "$(e2e_text_at 19 10 1)" = " " ] || e2e_fail "the click landed a row above the cell clicked"
 e2e_keys b
 e2e_wait_for "Add new board"
 # The screen's rows 3 and 21 (0-based) are the window's 3rd and 21st rows.

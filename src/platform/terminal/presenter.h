@@ -40,6 +40,9 @@ class Presenter {
   // knows to present again at the next blink phase.
   bool blinking_on_screen() const { return blinking_; }
 
+  // The screen row shown on the terminal's first row by the last presentation.
+  int first_row_shown() const { return first_row_; }
+
  private:
   // A cell as the terminal shows it: glyph (blanks as a space), and the
   // foreground and background colours 0..15 after the mode's mapping.

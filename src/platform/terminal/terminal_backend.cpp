@@ -188,7 +188,11 @@ void TerminalBackend::take_decoded_keys() {
   }
   while (decoder_.next(key)) {
     if (key.pointer) {
-      pointers_.emplace_back(keys_.size(), *key.pointer);
+      // A report names the terminal's row; a window one row short may show
+      // the screen from its second row.
+      PointerEvent pointer = *key.pointer;
+      pointer.y = static_cast<int16_t>(pointer.y + presenter_.first_row_shown());
+      pointers_.emplace_back(keys_.size(), pointer);
       continue;
     }
     key_trace_record(key.pc_bytes, key.shift);
