@@ -139,19 +139,20 @@ bool exists(const std::string& name) {
   return lstat(name.c_str(), &info) == 0;
 }
 
-// The directory entry whose name equals `name` without regard to case.
+// The directory entry whose name equals `name` without regard to case. Of
+// several such (town.myr beside TOWN.MYR), the first in byte order, so the
+// same name always finds the same file whatever order the folder keeps.
 std::string find_in_any_case(std::string_view name) {
   DIR* directory = opendir(".");
   if (directory == nullptr) return std::string(name);
-  std::string found(name);
+  std::string found;
   while (dirent* entry = readdir(directory)) {
-    if (same_name_ignoring_case(entry->d_name, name)) {
+    if (same_name_ignoring_case(entry->d_name, name) && (found.empty() || entry->d_name < found)) {
       found = entry->d_name;
-      break;
     }
   }
   closedir(directory);
-  return found;
+  return found.empty() ? std::string(name) : found;
 }
 
 }  // namespace

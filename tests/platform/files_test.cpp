@@ -61,6 +61,15 @@ TEST_F(FilesTest, OpeningFindsTheFileInAnyCase) {
   EXPECT_EQ(take_io_result(), 0);
 }
 
+TEST_F(FilesTest, AnExactNameWinsAndOtherwiseTheFirstInByteOrder) {
+  for (const char* name : {"town.myr", "Town.Myr", "TOWN.MYR"}) write_bytes(name, bytes_of(name));
+  EXPECT_EQ(resolve_file_name("town.myr"), "town.myr");
+  EXPECT_EQ(resolve_file_name("Town.Myr"), "Town.Myr");
+  EXPECT_EQ(resolve_file_name("tOWN.mYR"), "TOWN.MYR");
+  std::filesystem::remove("TOWN.MYR");
+  EXPECT_EQ(resolve_file_name("TOWN.MYR"), "Town.Myr");
+}
+
 TEST_F(FilesTest, CreatingReplacesTheFileOfThatNameInAnotherCase) {
   for (ReplaceMode mode : {ReplaceMode::kInPlace, ReplaceMode::kSafely}) {
     write_bytes("harbor.myr", bytes_of("old content"));
