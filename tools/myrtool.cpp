@@ -280,7 +280,14 @@ constexpr ToolCommand kCommands[] = {
               "FILE --map -o OUT.png|OUT.html [--dark] [--scale K]\n"
               "FILE --all -o DIR",
      .summary = "PNG or HTML pictures of boards and the world map",
-     .details = "--all writes every board, and the map as DIR/index.html.\n", .run = run_render_command},
+     .details = "-b N draws board N (the world's current board by default), --sidebar with\n"
+                "the editor's sidebar; --dark shows a dark board as a player first sees it.\n"
+                "--map places every board beside its neighbours by the exits, with boards no\n"
+                "exit reaches and boards on a taken spot in captioned rows below.\n"
+                "--scale 2, 4 or 8 averages every block of that many pixels square.\n"
+                "--all writes BOARDnnn.png and BOARDnnn.html for every board, and the map as\n"
+                "DIR/index.html. A damaged world is drawn mended, with a note.\n",
+     .run = run_render_command},
     {.name = "export", .forms = "WORLD.MYR [-o WORLD.json]", .summary = "the world as JSON text",
      .details = nullptr, .run = run_export_command},
     {.name = "import", .forms = "WORLD.json -o WORLD.MYR", .summary = "the JSON text as a world file",

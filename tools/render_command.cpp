@@ -44,8 +44,9 @@ struct RenderRequest {
 
 constexpr int kUsageStatus = 2;
 
+// Wrong arguments are told as myrtool tells them for every command.
 int usage_error(const std::string& message) {
-  fail("render: " + message);
+  std::fprintf(stderr, "myrtool render: %s (try 'myrtool render --help')\n", message.c_str());
   return kUsageStatus;
 }
 
