@@ -244,6 +244,26 @@ TEST(EditorLoop, HelpThatCannotBeFoundSaysSoUntilTheNextKey) {
   }
 }
 
+TEST(EditorLoop, AFailedPrintFromTheHelpIsSaidUntilTheHelpCloses) {
+  TempDirectory directory;
+  write_bytes("editor.hlp", {'K', 'e', 'y', 's', 13, 10});
+  setenv("MYR_PRINTER", "|exit 3", 1);
+  printer_init();
+  ScreenTest test;
+  data_index_reset();
+  data_file_name = "NO-SUCH.DAT";
+  title_first_board(test.script);
+  test.script.key('H').key(KEY_ALT_P).then([] {
+    EXPECT_EQ(screen_text(63, 4, 15), "Printer command") << screen_dump();
+    EXPECT_EQ(screen_text(63, 5, 7), "failed!");
+    EXPECT_NE(screen_dump().find("World editor help"), std::string::npos) << "the help stays open";
+  });
+  test.script.key(KEY_ESCAPE).then([] { EXPECT_EQ(screen_text(61, 4, 3), " L ") << screen_dump(); });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  unsetenv("MYR_PRINTER");
+  printer_init();
+}
+
 TEST(EditorLoop, TextElementFollowsTheLowBitsOfThePaintColour) {
   struct TypeCase {
     int16_t paint;
