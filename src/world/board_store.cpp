@@ -194,16 +194,23 @@ void pack_board() {
   for (int i = 0; i <= count; ++i) {
     if (board.actors[i].program_length > 0) rest += board.actors[i].program_length;
   }
-  RunLimit limit = run_limit_for(rest);
-  uint32_t head = 0;
-  uint32_t total = 0;
-  do {
+  // The head is written once with ordinary runs (the buffer always holds a
+  // head), and again with long runs only when the board would not fit.
+  ensure_io_buffer(kMaxBoardHeadSize);
+  RunLimit limit = RunLimit::kOrdinary;
+  uint32_t head = write_board_head(io_buffer.data.get(), limit);
+  if (head + rest > kMaxPackedBoardSize) {
+    limit = RunLimit::kLong;
     head = write_board_head(io_buffer.data.get(), limit);
-    total = head + rest;
+  }
+  uint32_t total = head + rest;
+  for (;;) {
     EnsureResult ensured = ensure_io_buffer(total);
     if (ensured == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
     if (ensured == EnsureResult::kLargeEnough) break;
-  } while (true);
+    // A new buffer lost the head: write it again into the larger one.
+    write_board_head(io_buffer.data.get(), limit);
+  }
 
   uint8_t* out = io_buffer.data.get();
   uint32_t pos = head;
@@ -221,7 +228,6 @@ void pack_board() {
       pos += actor.program_length;
     }
   }
-  for (int i = 0; i <= count; ++i) board.actors[i].program.reset();
   assert(pos == total && "packed size matches what was written");
 
   int16_t n = world_header.current_board;
@@ -278,20 +284,26 @@ namespace {
 void read_cells(BoundedReader& reader) {
   int x = 1;
   int y = 1;
-  int left = 0;
-  Cell cell;
   while (y <= kBoardHeight) {
-    if (left == 0) {
-      uint8_t triple[3];
-      if (reader.take(triple, 3, "the cell runs end early") < 3) break;
-      left = triple[0] == 0 ? 256 : triple[0];
-      cell = Cell{triple[1], triple[2]};
+    if (reader.remaining() < kPackedRunSize) {
+      // The bytes of a run cut short are passed over with it.
+      reader.fault("the cell runs end early");
+      reader.pos = reader.length;
+      break;
     }
-    board.cells[x][y] = cell;
-    --left;
-    if (++x > kBoardWidth) {
-      x = 1;
-      ++y;
+    const uint8_t* triple = reader.bytes + reader.pos;
+    reader.pos += kPackedRunSize;
+    int left = triple[0] == 0 ? 256 : triple[0];
+    Cell cell{triple[1], triple[2]};
+    // A run fills the rest of its row, then whole rows, then part of one.
+    while (left > 0 && y <= kBoardHeight) {
+      int here = std::min(left, kBoardWidth - x + 1);
+      for (int end = x + here; x < end; ++x) board.cells[x][y] = cell;
+      left -= here;
+      if (x > kBoardWidth) {
+        x = 1;
+        ++y;
+      }
     }
   }
   for (; y <= kBoardHeight; ++y, x = 1) {
@@ -309,21 +321,40 @@ void keep_actor_on_grid(Actor& actor, BoundedReader& reader) {
   }
 }
 
+// The program texts of the board closed last that only its actors held:
+// an unpack fills them again instead of allocating new ones.
+std::vector<ProgramText> spare_programs;
+
+void keep_spare_programs() {
+  for (Actor& actor : board.actors) {
+    if (actor.program && actor.program.use_count() == 1) spare_programs.push_back(std::move(actor.program));
+    actor.program.reset();
+  }
+}
+
+ProgramText program_from(const uint8_t* text, uint32_t length) {
+  if (spare_programs.empty()) return std::make_shared<std::vector<uint8_t>>(text, text + length);
+  ProgramText program = std::move(spare_programs.back());
+  spare_programs.pop_back();
+  program->assign(text, text + length);
+  return program;
+}
+
 // Reads actor i's program text or share; returns false when the data ended.
 bool read_program(BoundedReader& reader, int i) {
   Actor& actor = board.actors[i];
   if (actor.program_length > 0) {
     uint32_t want = static_cast<uint32_t>(actor.program_length);
     uint32_t have = std::min(want, reader.remaining());
-    std::vector<uint8_t> text(reader.bytes + reader.pos, reader.bytes + reader.pos + have);
+    const uint8_t* text = reader.bytes + reader.pos;
     reader.pos += have;
-    if (text.size() < want) {
+    if (have < want) {
       reader.fault("a program text runs past the end");
-      actor.program_length = static_cast<int16_t>(text.size());
-      if (!text.empty()) actor.program = make_program(std::move(text));
+      actor.program_length = static_cast<int16_t>(have);
+      if (have > 0) actor.program = program_from(text, have);
       return false;
     }
-    actor.program = make_program(std::move(text));
+    actor.program = program_from(text, have);
   } else if (actor.program_length < 0) {
     int k = -actor.program_length;
     if (k >= 1 && k < i && board.actors[k].program) {
@@ -360,7 +391,70 @@ void read_actors(BoundedReader& reader) {
 
 }  // namespace
 
+UnpackReport scan_board_bytes(const uint8_t* bytes, uint32_t length) {
+  BoundedReader reader{bytes, length, 0, {}};
+  if (reader.remaining() < kPackedNameSize) {
+    reader.fault("the title is cut short");
+    reader.pos = length;
+  } else {
+    reader.pos += kPackedNameSize;
+  }
+  for (int cells = 0; cells < kBoardWidth * kBoardHeight;) {
+    if (reader.remaining() < kPackedRunSize) {
+      reader.fault("the cell runs end early");
+      reader.pos = length;
+      break;
+    }
+    uint8_t count = bytes[reader.pos];
+    cells += count == 0 ? 256 : count;
+    reader.pos += kPackedRunSize;
+  }
+  if (reader.remaining() < BoardSettings::kStoredSize) {
+    reader.fault("the settings are cut short");
+    reader.pos = length;
+  } else {
+    reader.pos += BoardSettings::kStoredSize;
+  }
+  if (reader.remaining() < 2) {
+    reader.fault("the actor count is missing");
+    return reader.report;
+  }
+  int stored = get_i16(bytes + reader.pos);
+  reader.pos += 2;
+  int count = std::clamp(stored, 0, kMaxActorIndex);
+  if (count != stored) reader.fault("the actor count is outside 0..151");
+  std::array<bool, kMaxActorIndex + 1> has_program{};
+  for (int i = 0; i <= count; ++i) {
+    if (reader.remaining() < Actor::kStoredSize) {
+      reader.fault("the actor table ends early");
+      return reader.report;
+    }
+    const uint8_t* record = bytes + reader.pos;
+    reader.pos += Actor::kStoredSize;
+    if (!on_board_grid(record[0], record[1])) reader.fault("an actor stands outside the board");
+    int program_length = get_i16(record + 23);
+    if (program_length > 0) {
+      if (reader.remaining() < static_cast<uint32_t>(program_length)) {
+        reader.pos = length;
+        reader.fault("a program text runs past the end");
+        return reader.report;
+      }
+      reader.pos += static_cast<uint32_t>(program_length);
+      has_program[i] = true;
+    } else if (program_length < 0) {
+      int k = -program_length;
+      if (k >= 1 && k < i && has_program[k]) {
+        has_program[i] = true;
+      } else {
+        reader.fault("a shared program names no earlier actor");
+      }
+    }
+  }
+  return reader.report;
+}
+
 UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length) {
+  keep_spare_programs();
   clear_board_except_cells();
   BoundedReader reader{bytes, length, 0, {}};
   uint8_t name[kPackedNameSize];
@@ -375,6 +469,7 @@ UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length) {
   // Links are kept as stored, whatever they name: they are data carried in
   // the actor records, and nothing here follows them.
   read_actors(reader);
+  spare_programs.clear();
   return reader.report;
 }
 
@@ -384,9 +479,13 @@ UnpackReport unpack_board(int16_t n) {
   assert(n >= 0 && "a board number is never negative");
   if (n > board_store.last_board || n < 0) n = world_header.current_board;
   uint16_t size = board_store.sizes[n];
+  // The scratch buffer must hold any board opened, for the pack that follows.
   if (ensure_io_buffer(size) == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
-  block_load(board_store.blocks[n], io_buffer.data.get(), size);
-  UnpackReport report = unpack_board_bytes(io_buffer.data.get(), size);
+  // A stored block's bytes never change once stored (every pack makes a new
+  // block), so they are read where they are, without a copy.
+  const MemBlock& block = board_store.blocks[n];
+  if (size != 0 && block.kind != 1) run_time_stop(kRunTimeEmptyBlock);
+  UnpackReport report = unpack_board_bytes(size == 0 ? nullptr : block.data.get(), size);
   world_header.current_board = n;
   return report;
 }
@@ -395,8 +494,11 @@ std::vector<MendedBoard> mend_stored_boards() {
   std::vector<MendedBoard> mended;
   int16_t current = world_header.current_board;
   for (int16_t n = 0; n <= board_store.last_board; ++n) {
+    const MemBlock& block = board_store.blocks[n];
+    uint16_t size = board_store.sizes[n];
+    // Only a board whose bytes hold a fault is opened and stored again.
+    if (scan_board_bytes(size == 0 ? nullptr : block.data.get(), size).ok()) continue;
     UnpackReport report = unpack_board(n);
-    if (report.ok()) continue;
     pack_board();
     mended.push_back({.board = n, .report = report});
   }

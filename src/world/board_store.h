@@ -52,8 +52,10 @@ struct UnpackReport {
   bool ok() const { return problem == nullptr; }
 };
 
-// Closes the open board into its block. Leaves the board without its
-// program texts, so an unpack or a world replacement must follow.
+// Closes the open board into its block. Leaves the board closed (shared
+// programs' lengths stand for their sharers), so an unpack or a world
+// replacement must follow; the next unpack reuses the program texts nobody
+// else holds, sparing an allocation for each.
 void pack_board();
 // Opens stored board n (the current board when n is above last_board).
 // Tells what reading its bytes found wrong, if anything.
@@ -83,6 +85,10 @@ inline bool board_would_overflow(uint32_t extra) { return packed_board_size() + 
 // placed outside the board grid is taken off the visible board (x = y = 0),
 // and a link naming no actor of the board becomes -1.
 UnpackReport unpack_board_bytes(const uint8_t* bytes, uint32_t length);
+// The report unpack_board_bytes would give for the bytes, found by a scan
+// that opens nothing: what the loader uses to tell a sound stored board
+// from one to mend.
+UnpackReport scan_board_bytes(const uint8_t* bytes, uint32_t length);
 
 // A stored board whose bytes needed mending to open, and the first fault.
 struct MendedBoard {

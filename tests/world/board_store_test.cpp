@@ -350,6 +350,42 @@ TEST_F(MalformedBoardTest, ActorOutsideTheGridIsTakenOffTheBoard) {
   EXPECT_EQ(board.actors[1].y, 0);
 }
 
+// The loader's scan finds what opening the board finds: the same first
+// fault at the same offset, for every cut and for forged bytes at every
+// place of a board with a program, a shared program and actors.
+TEST_F(MalformedBoardTest, TheScanReportsWhatOpeningTheBoardReports) {
+  board.cells[5][5] = Cell{kSolid, 0x0C};
+  auto bytes = valid_with_actors(3);
+  size_t table = actor_table(bytes);
+  // Actor 1 gets a 4-byte program, actor 2 shares it.
+  put_i16(&bytes[table + 33 + 23], 4);
+  bytes.insert(bytes.begin() + static_cast<long>(table + 66), {'@', 'a', 'b', 13});
+  put_i16(&bytes[table + 70 + 23], -1);
+  auto same = [](const std::vector<uint8_t>& b) {
+    UnpackReport scanned = scan_board_bytes(b.data(), static_cast<uint32_t>(b.size()));
+    UnpackReport opened = unpack_board_bytes(b.data(), static_cast<uint32_t>(b.size()));
+    bool agree = scanned.ok() == opened.ok() && scanned.offset == opened.offset &&
+                 (scanned.ok() || std::string(scanned.problem) == opened.problem);
+    if (!agree) {
+      ADD_FAILURE() << "scan: " << (scanned.problem ? scanned.problem : "ok") << " at " << scanned.offset
+                    << "; open: " << (opened.problem ? opened.problem : "ok") << " at " << opened.offset;
+    }
+    return agree;
+  };
+  ASSERT_TRUE(scan_board_bytes(bytes.data(), static_cast<uint32_t>(bytes.size())).ok());
+  ASSERT_TRUE(same(bytes));
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    EXPECT_TRUE(same(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length)))) << "cut at " << length;
+  }
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    for (uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+      auto forged = bytes;
+      forged[at] = value;
+      EXPECT_TRUE(same(forged)) << "byte " << at << " = " << int(value);
+    }
+  }
+}
+
 // ---- run-time stops ---------------------------------------------------------
 
 using BoardStoreDeathTest = BoardStoreTest;
