@@ -399,14 +399,23 @@ UnpackReport scan_board_bytes(const uint8_t* bytes, uint32_t length) {
   } else {
     reader.pos += kPackedNameSize;
   }
-  for (int cells = 0; cells < kBoardWidth * kBoardHeight;) {
+  constexpr int kCells = kBoardWidth * kBoardHeight;
+  // A count byte c stands for ((c + 255) & 255) + 1 cells: 1..255, and 256
+  // for 0. Four runs at a time while they cannot reach the last cell.
+  auto run = [&](uint32_t at) { return ((bytes[at] + 255) & 255) + 1; };
+  int cells = 0;
+  while (cells < kCells - 4 * 256 && reader.remaining() >= 4 * kPackedRunSize) {
+    uint32_t at = reader.pos;
+    cells += run(at) + run(at + 3) + run(at + 6) + run(at + 9);
+    reader.pos += 4 * kPackedRunSize;
+  }
+  while (cells < kCells) {
     if (reader.remaining() < kPackedRunSize) {
       reader.fault("the cell runs end early");
       reader.pos = length;
       break;
     }
-    uint8_t count = bytes[reader.pos];
-    cells += count == 0 ? 256 : count;
+    cells += run(reader.pos);
     reader.pos += kPackedRunSize;
   }
   if (reader.remaining() < BoardSettings::kStoredSize) {
