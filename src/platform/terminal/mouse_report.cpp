@@ -18,11 +18,14 @@ bool starts_with(std::string_view text, std::string_view prefix) { return text.s
 // ---- reading a report ------------------------------------------------------------
 
 constexpr size_t kLongestReport = 24;  // "ESC [ < 99999 ; 99999 ; 99999 M" and then some
+constexpr int kLargestCell = 9999;
 constexpr int kButtonBits = 3, kShiftBit = 4, kAltBit = 8, kCtrlBit = 16, kMotionBit = 32, kWheelBit = 64;
 
 // The event of a report's button code at 1-based cell (column, row).
 std::optional<PointerEvent> event_of(int code, int column, int row, bool released) {
-  if (column < 1 || row < 1) return std::nullopt;
+  // No terminal has a cell numbered 0, or more cells than a 16-bit count
+  // holds; such a report is garbage.
+  if (column < 1 || row < 1 || column > kLargestCell || row > kLargestCell) return std::nullopt;
   PointerEvent event;
   event.x = static_cast<int16_t>(column - 1);
   event.y = static_cast<int16_t>(row - 1);

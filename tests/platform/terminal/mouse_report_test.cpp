@@ -64,6 +64,7 @@ TEST(MouseReport, ExtendedReportsOfEveryKind) {
       {"horizontal wheel ignored", "\x1b[<66;3;4M", {}},
       {"a report between typed keys", "a\x1b[<0;2;3Mb", {"k97", "press left 1,2", "k98"}},
       {"a cell outside the window's numbering", "\x1b[<0;0;5M", {}},
+      {"a cell no terminal has", "\x1b[<0;1;99990M", {}},
       {"malformed: a letter inside ends it as an unknown sequence", "\x1b[<0;1x;5Mz", {"k59", "k53", "k77", "k122"}},
       {"malformed: four numbers", "\x1b[<0;1;2;3Mz", {"k122"}},
       {"malformed: too few numbers", "\x1b[<0;5Mq", {"k113"}},
