@@ -160,6 +160,9 @@ bool refuse_world_path(uint16_t code) {
 bool open_world_path(std::string_view path) {
   std::filesystem::path given(path);
   std::string name = given.filename().string();
+  // A path ending in "/" names a folder, not a world: the editor stays where
+  // it was started rather than working somewhere the author did not mean.
+  if (name.empty()) return refuse_world_path(kIoFileNotFound);
   if (given.has_parent_path() && !change_directory(given.parent_path().string())) {
     return refuse_world_path(take_io_result());
   }
@@ -169,7 +172,6 @@ bool open_world_path(std::string_view path) {
   if (name.size() > extension.size() && upper_case(name.substr(name.size() - extension.size())) == extension) {
     name.resize(name.size() - extension.size());
   }
-  if (name.empty()) return refuse_world_path(kIoFileNotFound);
   std::string stored = resolve_file_name(name + std::string(extension));
   if (stored.size() != name.size() + extension.size()) return load_world_or_blank(name, extension);
   return load_world_or_blank(stored.substr(0, name.size()), stored.substr(name.size()));

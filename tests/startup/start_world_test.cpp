@@ -111,8 +111,10 @@ TEST_F(StartWorldTest, AWorldThatCannotBeOpenedGivesTheErrorBoxThenTheBlankWorld
       {"GONE", "Error # 2"},
       {"GONE.MYR", "Error # 2"},
       {"nowhere/HARBOR.MYR", "Error # 3"},
-      {"HARBOR.MYR/", "Error # 3"},
+      {"HARBOR.MYR/HARBOR.MYR", "Error # 3"},
+      {"worlds/", "Error # 2"},
   };
+  fs::create_directory("worlds");
   fs::path start = fs::current_path();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
