@@ -185,6 +185,12 @@ BENCH_MICRO_PAIRS=(
   "board deletion, 256-board world (us)|remove_board_of_256|pack_unpack_256_times|<= 50000"
   "mouse-drag step on a busy board (us)|mouse_drag_step|shift_arrow_step|<= 1x"
   "one second of a tone rendered (us; /10000 = % of a core)|one_second_of_tone|one_second_fill_reference|<= 20000"
+  "PNG of one noisy board (us)|BM_RenderBoardPng/0|BM_RawBoardBytes|<= 3x"
+  "PNG of one sparse board (us)|BM_RenderBoardPng/1|BM_RawBoardBytes|<= 3x"
+  "PNG map of 256 noisy boards, scale 1 (us)|BM_RenderMapPng/1/0|BM_RawMapBytes/1|<= 3x"
+  "PNG map of 256 noisy boards, scale 4 (us)|BM_RenderMapPng/4/0|BM_RawMapBytes/4|<= 3x"
+  "PNG map of 256 sparse boards, scale 1 (us)|BM_RenderMapPng/1/1|BM_RawMapBytes/1|<= 3x"
+  "PNG map of 256 sparse boards, scale 4 (us)|BM_RenderMapPng/4/1|BM_RawMapBytes/4|<= 3x"
 )
 
 bench_micro_value() { awk -F'\t' -v name="$2" -v column="$3" '$1 == name { print $column }' "$1"; }
