@@ -2,7 +2,8 @@
 // with timeouts between some of them, with and without the old form of
 // mouse reports: every key it gives must be one character or a prefix 0 and
 // a scan code, every mouse report a cell of the 80 x 25 screen or beyond
-// it but never before it, and a timeout must leave nothing pending.
+// it but never before it, a key inside a bracketed paste only text, and a
+// timeout must leave nothing pending.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,9 @@ void take_keys(KeyDecoder& decoder) {
     bool single = key.pc_bytes.size() == 1 && key.pc_bytes[0] != 0;
     bool extended = key.pc_bytes.size() == 2 && key.pc_bytes[0] == 0;
     if (!single && !extended) std::abort();
+    // Pasted text is text: printable ASCII, Enter and Tab, never a key.
+    uint8_t c = key.pc_bytes[0];
+    if (key.pasted && !(single && ((c >= 32 && c < 127) || c == KEY_ENTER || c == KEY_TAB))) std::abort();
   }
 }
 

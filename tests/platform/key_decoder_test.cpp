@@ -306,15 +306,15 @@ std::vector<std::pair<int, bool>> decode_marked(const std::string& bytes, bool o
 }
 
 // Between the start and end marks of a bracketed paste every byte is text:
-// line ends (CR, LF or CR LF) are Enter, Tab is Tab, UTF-8 its code page
-// character, and Escape, other control characters and key sequences are
-// dropped instead of acting. Keys after the end mark are typed keys again.
+// line ends (CR, LF or CR LF) are Enter, Tab is Tab, and Escape, other
+// control characters, key sequences and characters beyond ASCII (whose
+// codes the editors would take as keys) are dropped instead of acting. Keys
+// after the end mark are typed keys again.
 TEST(KeyDecoder, BracketedPasteIsTextMarkedAsPasted) {
-  std::string bytes = std::string("\x1b[200~") + "a\r\nb\nc\rd\t\x1b\x03\x1b[A\xc3\xa9\x80" + "\x1b[201~" + "x\x1b[A";
+  std::string bytes = std::string("\x1b[200~") + "a\r\nb\nc\rd\t\x1b\x03\x1b[A\xe2\x95\x9a\x80" + "\x1b[201~" + "x\x1b[A";
   std::vector<std::pair<int, bool>> expected = {
       {'a', true}, {KEY_ENTER, true}, {'b', true}, {KEY_ENTER, true}, {'c', true}, {KEY_ENTER, true},
-      {'d', true}, {KEY_TAB, true},   {'[', true}, {'A', true},       {130, true},  {'x', false},
-      {KEY_UP, false}};
+      {'d', true}, {KEY_TAB, true},   {'[', true}, {'A', true},       {'x', false}, {KEY_UP, false}};
   for (bool one_by_one : {false, true}) {
     SCOPED_TRACE(one_by_one ? "one byte per read" : "one read");
     EXPECT_EQ(decode_marked(bytes, one_by_one), expected);

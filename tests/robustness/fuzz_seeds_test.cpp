@@ -114,6 +114,10 @@ TEST_F(FuzzSeedsTest, HelpDataAndTextFiles) {
   seed("text_file", "long_line.txt", text(std::string(300, 'x') + "\r\nshort\r\n"));
   seed("key_decoder", "arrows.bin", text("\x03\x1b[A\x03\x1b[B\x13\x1bOP"));
   seed("key_decoder", "modified.bin", text("\x06\x1b[1;5C\x02\xc3\xa9\x03" "abc"));
+  // A paste split over three reads: its start mark, text with an arrow's
+  // bytes and a UTF-8 character, its end mark and a typed key after it.
+  seed("key_decoder", "paste.bin",
+       text("\x0f\x1b[200~ab\rc\x1b[A\xc3\xa9" "\x08\x1b[201~x\x1b" "\x12[B"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,48 @@ TEST_F(MalformedInputTest, AWorldOfDamagedBoardsLoadsAndStaysWhole) {
   change_board(1);
   EXPECT_EQ(board.actors[2].program_length, 0) << "the share of a missing actor became no program";
   EXPECT_EQ(*board.actors[1].program, *fixtures::program_for(0, 1, 40));
+}
+
+// A sweep over randomly damaged copies of a world: however it was damaged,
+// once loaded every stored board reads back as it is stored, so a save
+// writes the boards as mended and not as they came.
+TEST_F(MalformedInputTest, EveryBoardOfALoadedWorldIsStoredMended) {
+  TempDirectory directory;
+  new_world();
+  board_store.last_board = 2;
+  for (int16_t n = 1; n <= 2; ++n) {
+    change_board(n);
+    for (int i = 1; i <= 3; ++i) add_actor(static_cast<int16_t>(10 + i), 5, kObject, 0x0F, 3, Actor{});
+    board.actors[1].program = fixtures::program_for(n, 1, 40);
+    board.actors[1].program_length = 40;
+    board.actors[2].program = board.actors[1].program;
+    board.actors[2].program_length = 40;
+  }
+  change_board(0);
+  ASSERT_TRUE(save_world("WHOLE", ".MYR"));
+  const std::vector<uint8_t> whole = read_bytes("WHOLE.MYR");
+  std::mt19937 random(7);
+  int mended_loads = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<uint8_t> bytes = whole;
+    for (int k = 0; k < 4; ++k) {
+      bytes[std::uniform_int_distribution<size_t>(kWorldFirstBlockSize, bytes.size() - 1)(random)] =
+          static_cast<uint8_t>(random());
+    }
+    write_bytes("DAMAGED.MYR", bytes);
+    FileResult result = load_world("DAMAGED", ".MYR");
+    if (!result) continue;
+    if (!result.mended.empty()) ++mended_loads;
+    pack_board();
+    for (int n = 0; n <= board_store.last_board; ++n) {
+      std::vector<uint8_t> stored_bytes(board_store.sizes[n]);
+      block_load(board_store.blocks[n], stored_bytes.data(), board_store.sizes[n]);
+      UnpackReport report = unpack_board_bytes(stored_bytes.data(), static_cast<uint32_t>(stored_bytes.size()));
+      ASSERT_TRUE(report.ok()) << "round " << round << ", board " << n << ": " << report.problem;
+    }
+    unpack_board(world_header.current_board);
+  }
+  EXPECT_GT(mended_loads, 20) << "the damage reached the boards";
 }
 
 }  // namespace

@@ -255,6 +255,8 @@ constexpr PasteMark kPasteMarks[] = {
     {.bytes = "\x1b[201~", .starts = false},  // end
 };
 
+static_assert(!kPasteMarks[1].starts, "the second mark ends a paste");
+
 // The paste mark `seq` is, or null.
 const PasteMark* paste_mark(std::string_view seq) {
   for (const PasteMark& mark : kPasteMarks) {
@@ -424,17 +426,9 @@ size_t KeyDecoder::decode_pasted(bool timed_out) {
     }
     return 1;
   }
-  if (b >= 0x80) {
-    // UTF-8 is typed as its code page character; a byte that starts none
-    // is dropped, not taken as Alt.
-    size_t length = utf8_length(b);
-    size_t have = 1;
-    while (have < length && have < s.size() && utf8_continuation(static_cast<uint8_t>(s[have]))) ++have;
-    if (length == 0 || (have < length && have < s.size())) return 1;
-    size_t used = decode_high_byte(timed_out);
-    if (used == 0) paste_after_cr_ = after_cr;
-    return used;
-  }
+  // Characters beyond ASCII are dropped with the control characters: the
+  // editors type only ASCII, and a code page character's code would reach
+  // them as a key (box drawing's 200 is the Up arrow's code).
   if (b >= 32 && b < 127) {
     emit(b);
   } else if (std::optional<KeyCode> key = pasted_control(b); key && !(b == '\n' && after_cr)) {
