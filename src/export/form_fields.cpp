@@ -72,10 +72,10 @@ const TextForm& form_member(const TextForm& object, const std::string& pointer, 
   return *found;
 }
 
-void form_only_known(const TextForm& object, const std::string& pointer, std::initializer_list<const char*> known) {
+void form_only_known(const TextForm& object, const std::string& pointer, const std::vector<const char*>& known) {
   for (const auto& item : object.items()) {
     bool listed = std::any_of(known.begin(), known.end(), [&](const char* k) { return item.key() == k; });
-    if (!listed) form_fault(pointer, item.key(), "has an unknown field \"" + item.key() + "\"");
+    if (!listed) form_fault(pointer, item.key(), "unknown field \"" + item.key() + "\"");
   }
 }
 

@@ -183,11 +183,7 @@ void read_world_form(const TextForm& form) {
   std::vector<const char*> known = {"format", "version", "world_name", "keys", "flags", "current_board",
                                     "saved_game", "reserved_tail", "boards"};
   for (const HeaderNumber& number : kHeaderNumbers) known.push_back(number.key);
-  for (const auto& item : form.items()) {
-    bool listed = false;
-    for (const char* key : known) listed = listed || item.key() == key;
-    if (!listed) form_fault(root, item.key(), "has an unknown field \"" + item.key() + "\"");
-  }
+  form_only_known(form, root, known);
   const TextForm& boards = form_member(form, root, "boards");
   if (!boards.is_array() || boards.empty() || boards.size() > kMaxBoards) {
     form_fault(root, "boards", "\"boards\" must be a list of 1..256 boards");

@@ -127,7 +127,7 @@ TEST_F(TextFormTool, BadTextFormsSayWhereAndWhatAndWriteNoWorld) {
   add("bad cell", cell, "XY", 0, "BOARD 0: row 4: cell 3: must be 60 cells of four hex digits, one space apart");
   Json unknown = form;
   unknown["boards"][1]["colour"] = 3;
-  add("unknown field", unknown, "\"colour\": 3", 10, "BOARD 1: has an unknown field \"colour\"");
+  add("unknown field", unknown, "\"colour\": 3", 10, "BOARD 1: unknown field \"colour\"");
   Json sharer = form;
   sharer["boards"][1]["actors"][2]["shares"] = 2;
   add("share of itself", sharer, "\"shares\": 2", 10,
