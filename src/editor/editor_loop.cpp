@@ -9,6 +9,7 @@
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "editor/history.h"
+#include "editor/history_window.h"
 #include "editor/mouse.h"
 #include "editor/plotting.h"
 #include "elements/catalog.h"
@@ -111,6 +112,11 @@ void handle_text_key() {
     leave_text_mode();
   } else if (key == KEY_F10) {
     type_custom_character();
+  } else if (key == ctrl_key('Z')) {
+    // Undo and redo work while typing too: the typing so far is one step.
+    undo_command();
+  } else if (key == ctrl_key('Y')) {
+    redo_command();
   }
   input.key = 0;
 }

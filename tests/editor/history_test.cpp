@@ -291,6 +291,24 @@ TEST_F(HistoryTest, TheOldestStepGoesPastTheLimit) {
   EXPECT_EQ(run(), RunEnd::kScriptEnded);
 }
 
+TEST_F(HistoryTest, ARunOfTypingIsOneStepUndoneInTextMode) {
+  title_first_board(script);
+  keys({KEY_DOWN, KEY_F4});
+  script.type("Gate");
+  keys({kUndo});
+  script.then([] {
+    EXPECT_EQ(history_steps_applied(), 0u);
+    for (int col = 30; col <= 33; ++col) EXPECT_EQ(cell_at(col, 13).element, kEmpty) << col;
+    EXPECT_EQ(editor.entry_mode, EntryMode::kText) << "still typing";
+  });
+  keys({kRedo});
+  script.then([] {
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Type 4 characters"}));
+    EXPECT_NE(cell_at(33, 13).element, kEmpty);
+  });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded) << screen_dump();
+}
+
 TEST_F(HistoryTest, CursorMovesAndColourChoicesAreNoSteps) {
   title_first_board(script);
   keys({KEY_RIGHT, KEY_DOWN, 'c', 'C', 'P', '3', kCopy, KEY_ENTER});
