@@ -132,6 +132,13 @@ std::string board_page(int n, const RenderRequest& request) {
   return html_page(title, cells_html(picture, actor_tooltips(picture.columns)));
 }
 
+// The map page: every board linking to its own page beside it.
+std::string map_page(const RenderRequest& request) {
+  WorldMap map = lay_out_world_map(world_exits());
+  std::string title = cp437_to_utf8(world_header.world_name.str()) + " - world map";
+  return html_page(title, world_map_html(map, request.look), kWorldMapStyle);
+}
+
 // ---- writing -----------------------------------------------------------------------
 
 bool write_text(const std::string& path, const std::string& text, std::string& error) {
@@ -166,21 +173,15 @@ bool write_all(const RenderRequest& request, std::string& error) {
       return false;
     }
   }
-  WorldMap map = lay_out_world_map(world_exits());
-  std::string title = cp437_to_utf8(world_header.world_name.str()) + " - world map";
-  return write_text(directory / "index.html", html_page(title, world_map_html(map, request.look), kWorldMapStyle),
-                    error);
+  return write_text(directory / "index.html", map_page(request), error);
 }
 
 bool write_output(const RenderRequest& request, std::string& error) {
   if (request.kind == OutputKind::kDirectory) return write_all(request, error);
+  if (request.map && request.kind == OutputKind::kHtml) return write_text(request.output, map_page(request), error);
   if (request.map) {
     WorldMap map = lay_out_world_map(world_exits());
-    if (request.kind == OutputKind::kPng) {
-      return write_png(draw_world_map(map, request.look, request.scale), request.output, error);
-    }
-    std::string title = cp437_to_utf8(world_header.world_name.str()) + " - world map";
-    return write_text(request.output, html_page(title, world_map_html(map, request.look), kWorldMapStyle), error);
+    return write_png(draw_world_map(map, request.look, request.scale), request.output, error);
   }
   int n = request.board >= 0 ? request.board : world_header.current_board;
   if (request.kind == OutputKind::kPng) {
