@@ -7,7 +7,9 @@
 // Keys are handed over one at a time: a key becomes available only when the
 // input layer has delivered the previous one, so each scripted key reaches
 // the program in its own update, with its own Shift state, and a scripted
-// step (a check, a wait) runs exactly between the keys around it.
+// step (a check, a wait) runs exactly between the keys around it. A burst
+// (push_burst, push_raw) arrives at once, as a terminal delivers a paste or
+// keys typed ahead.
 #include <cstdint>
 #include <deque>
 #include <functional>
