@@ -77,7 +77,7 @@ int element_with_key(int category, uint8_t key) {
 
 // The player is never copied: choosing it moves the one player to the cursor.
 void move_player_to_cursor() {
-  if (vacate_square(editor.cursor_col, editor.cursor_row)) move_actor(0, editor.cursor_col, editor.cursor_row);
+  if (player_room_at(editor.cursor_col, editor.cursor_row)) move_actor(0, editor.cursor_col, editor.cursor_row);
 }
 
 // Copies into the new actor the remembered values of the prompts its

@@ -82,6 +82,28 @@ bool actor_room_at(int col, int row) {
   return vacate_square(col, row);
 }
 
+bool player_room_at(int col, int row) {
+  // The square left takes what the player covered and the square taken the
+  // player: either may split a run.
+  const Actor& player = board.actors[0];
+  if (on_board_grid(player.x, player.y) && !(player.x == col && player.y == row)) {
+    Cell& from = square(player.x, player.y);
+    Cell& to = square(col, row);
+    Cell from_before = from;
+    Cell to_before = to;
+    to = from_before;
+    from = Cell{player.under_element, player.under_colour};
+    bool fits = !board_would_overflow(0);
+    from = from_before;
+    to = to_before;
+    if (!fits) {
+      refuse_too_large();
+      return false;
+    }
+  }
+  return vacate_square(col, row);
+}
+
 namespace {
 
 // Each placed copy of a slot's actor owns its own program, so plotting a
@@ -98,7 +120,7 @@ bool slot_copy_fits(const CopySlot& slot) {
 
 void stamp_slot(int col, int row, const CopySlot& slot) {
   if (slot.holds_player) {
-    if (vacate_square(col, row)) move_actor(0, col, row);
+    if (player_room_at(col, row)) move_actor(0, col, row);
   } else if (slot.holds_actor) {
     if (slot_copy_fits(slot) && actor_room_at(col, row)) {
       add_actor(col, row, slot.element, slot.colour, slot.actor.cycle, slot.actor);

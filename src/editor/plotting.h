@@ -17,6 +17,9 @@ bool square_change_fits(int col, int row, Cell cell);
 // Clears a square for a new actor; false when the actor table is full or
 // the player stands there.
 bool actor_room_at(int col, int row);
+// Clears a square for the player to move to; false when the player stands
+// there or the move would make the board too large to store (told).
+bool player_room_at(int col, int row);
 // Plots the selected pattern (built in or copy slot) at the square.
 void stamp_pattern(int col, int row);
 // The Del key at the cursor: removes an actor or empties the square; the

@@ -71,7 +71,7 @@ TEST_F(LongRunsTest, LoadedEditedChangedAndSavedInTheEditor) {
 
 // At the limit every edit that would split a run, and every new actor, is
 // refused with a notice: a plotted wall, a typed character, an erased wall,
-// an object from the menu. The board is left as stored and changes board
+// an object from the menu, the player moved into the walls. The board is left as stored and changes board
 // without a stop.
 TEST_F(LongRunsTest, EditsThatWouldNotFitAreRefused) {
   std::vector<uint8_t> world = fixtures::long_run_world_bytes();
@@ -96,10 +96,13 @@ TEST_F(LongRunsTest, EditsThatWouldNotFitAreRefused) {
   refused("a wall erased");
   test.script.key(KEY_DOWN).key(KEY_DOWN).key(KEY_DOWN).key(KEY_F2).type("o");
   refused("an object placed");
+  test.script.key(KEY_F1).type("z");
+  refused("the player moved");
   test.script.key(KEY_PAGE_DOWN).key(KEY_PAGE_UP).key('q');
   ASSERT_EQ(run_editor(test), RunEnd::kReturned) << screen_dump();
   expect_long_run_board();
   EXPECT_EQ(board.actor_count, 1);
+  EXPECT_EQ(board.actors[0].x, 1) << "the player stayed";
   pack_board();
   std::vector<uint8_t> stored(board_store.sizes[0]);
   block_load(board_store.blocks[0], stored.data(), board_store.sizes[0]);
