@@ -16,6 +16,9 @@
 #   e2e_fail MESSAGE              prints the screen and ends the test
 #   e2e_start_editor TITLE [ARGS] starts the program, answers C at the video
 #                                 question and titles the first board
+#   e2e_open_new_object_program   places an object right of the player (F2,
+#                                 O, the first character) and waits in its
+#                                 program editor
 #   e2e_start_editor_in_shell FOLDER TITLE
 #                                 the same, typed into an interactive shell
 #                                 (job control, prompt "ready$ ") in FOLDER
@@ -164,4 +167,15 @@ e2e_start_editor_in_shell() {
   e2e_wait_for "Room's Title:"
   e2e_keys "$title" Enter
   e2e_wait_for " $title "
+}
+
+# Places an object right of the player from the creature menu with the
+# first character offered, and returns once its program editor is open.
+e2e_open_new_object_program() {
+  e2e_keys Right F2
+  e2e_wait_for "Creatures:"
+  e2e_keys o
+  e2e_wait_for "Character?"
+  e2e_keys Enter
+  e2e_wait_for "Edit Program"
 }

@@ -17,12 +17,7 @@ end_with_sigterm() {
 
 # An object placed right of the player, its program half typed.
 e2e_start_editor Hall
-e2e_keys Right F2
-e2e_wait_for "Creatures:"
-e2e_keys o
-e2e_wait_for "Character?"
-e2e_keys Enter
-e2e_wait_for "Edit Program"
+e2e_open_new_object_program
 e2e_keys "@Guard" Enter "#end"
 e2e_wait_for "#end"
 end_with_sigterm

@@ -10,12 +10,7 @@ export LC_ALL=C.UTF-8
 e2e_start_editor Hall
 e2e_wait_for "Switch boards"
 
-e2e_keys Right F2
-e2e_wait_for "Creatures:"
-e2e_keys o
-e2e_wait_for "Character?"
-e2e_keys Enter
-e2e_wait_for "Edit Program"
+e2e_open_new_object_program
 
 program="$E2E_DIR/program.txt"
 for n in $(seq 101 160); do printf '#say line %d of a long pasted program\n' "$n"; done > "$program"
