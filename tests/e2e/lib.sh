@@ -19,6 +19,8 @@
 #   e2e_open_new_object_program   places an object right of the player (F2,
 #                                 O, the first character) and waits in its
 #                                 program editor
+#   e2e_save_world NAME           saves with S as NAME and waits until
+#                                 NAME.MYR is written
 #   e2e_start_editor_in_shell FOLDER TITLE
 #                                 the same, typed into an interactive shell
 #                                 (job control, prompt "ready$ ") in FOLDER
@@ -178,4 +180,16 @@ e2e_open_new_object_program() {
   e2e_wait_for "Character?"
   e2e_keys Enter
   e2e_wait_for "Edit Program"
+}
+
+# Saves the world with S under NAME, back in the editor, and returns once
+# NAME.MYR holds something.
+e2e_save_world() {
+  local name="$1" wait
+  e2e_keys S
+  e2e_wait_for "Save world:"
+  e2e_keys "$name" Enter
+  e2e_wait_for "Switch boards"
+  for wait in $(seq 50); do [ -s "$E2E_DIR/$name.MYR" ] && return 0; sleep 0.1; done
+  e2e_fail "no $name.MYR was written"
 }

@@ -32,14 +32,8 @@ e2e_keys Down
 e2e_wait_for "☻♥"
 e2e_assert_at 12 30 "☻♥"
 
-e2e_keys S
-e2e_wait_for "Save world:"
-e2e_keys TOWER Enter
-e2e_wait_for "Switch boards"
-
+e2e_save_world TOWER
 world="$E2E_DIR/TOWER.MYR"
-for wait in $(seq 50); do [ -s "$world" ] && break; sleep 0.1; done
-[ -s "$world" ] || e2e_fail "no TOWER.MYR was written"
 grep -qaF $'@Guard\r#end\r' "$world" || e2e_fail "the program's lines are not in the saved world"
 
 if [ -n "${MYRTOOL_BINARY:-}" ]; then

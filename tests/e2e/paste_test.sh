@@ -21,13 +21,8 @@ e2e_wait_for "#say line 160 of a long pasted program"
 e2e_keys Escape
 e2e_wait_for "Switch boards"
 
-e2e_keys S
-e2e_wait_for "Save world:"
-e2e_keys TOWER Enter
-e2e_wait_for "Switch boards"
+e2e_save_world TOWER
 world="$E2E_DIR/TOWER.MYR"
-for wait in $(seq 50); do [ -s "$world" ] && break; sleep 0.1; done
-[ -s "$world" ] || e2e_fail "no TOWER.MYR was written"
 expected="$(tr '\n' '\r' < "$program")"
 grep -qaF -- "$expected" "$world" || e2e_fail "the saved program is not the 60 lines pasted"
 

@@ -14,11 +14,7 @@ e2e_keys "@Guard" Enter "#end"
 sleep 0.3
 e2e_keys Escape
 e2e_wait_for "Switch boards"
-e2e_keys S
-e2e_wait_for "Save world:"
-e2e_keys TOWER Enter
-e2e_wait_for "Switch boards"
-for wait in $(seq 50); do [ -s "$E2E_DIR/TOWER.MYR" ] && break; sleep 0.1; done
+e2e_save_world TOWER
 
 cd "$E2E_DIR" || e2e_fail "no test folder"
 "$MYRTOOL_BINARY" export TOWER.MYR -o TOWER.json || e2e_fail "export refused the saved world"
