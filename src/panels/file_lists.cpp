@@ -84,6 +84,7 @@ FileResult load_world_on_screen(std::string_view name, std::string_view extensio
   sidebar_clear_row(4);
   sidebar_clear_row(5);
   screen_write(62, 5, 0x1F, "Loading.....");
+  present_progress(true);
   int progress = 0;
   FileResult result = load_world(name, extension, [&progress] { show_load_progress(progress); });
   report_file_error(result.code);
@@ -99,6 +100,7 @@ FileResult load_world_on_screen(std::string_view name, std::string_view extensio
 
 FileResult save_world_on_screen(std::string_view name, std::string_view extension) {
   screen_write(63, 5, 0x1F, "Saving...");
+  present_progress(true);
   FileResult result = save_world(name, extension);
   report_file_error(result.code);
   sidebar_clear_row(5);

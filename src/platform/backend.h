@@ -42,6 +42,22 @@ class Backend {
   // clock's delay_ms is safe there, hence the default.
   virtual void handler_delay_ms(int ms) { delay_ms(ms); }
 
+  // Brings the tick counter up to the clock before it is read: a backend
+  // whose ticks rest while nothing needs them counts here the ticks that
+  // passed meanwhile. The headless clock counts as it runs ticks.
+  virtual void count_ticks() {}
+  // The sound layer has a sequence to play: a backend whose ticks rest
+  // resumes them. May be called with the sound layer's lock held.
+  virtual void ticks_wanted() {}
+  // The flow of control has something to do `ticks` ticks after the count
+  // it last read (a timer falls due): a backend that sleeps past single
+  // ticks while nothing else is due wakes by then.
+  virtual void wake_within(int) {}
+  // A step of a long operation (a board loaded) changed the screen: a
+  // backend on a real terminal shows it, now if `first`, else at most every
+  // few tens of milliseconds, so the author sees progress and no hang.
+  virtual void show_progress(bool) {}
+
   // The speaker: a tone of `hz` Hz until tone_off.
   virtual void tone_on(int hz) = 0;
   virtual void tone_off() = 0;
@@ -64,3 +80,8 @@ constexpr int kTicksPerTenSeconds = 182;
 // Microseconds from tick k to tick k + 1, rounded: the clock paces ticks
 // against absolute times (k * 10'000'000 / 182) so they never drift.
 constexpr int64_t tick_time_us(int64_t k) { return k * 10'000'000 / kTicksPerTenSeconds; }
+// The number of ticks due by `us` microseconds: the largest k with
+// tick_time_us(k) <= us.
+constexpr int64_t ticks_due_by_us(int64_t us) { return ((us + 1) * kTicksPerTenSeconds - 1) / 10'000'000; }
+static_assert(ticks_due_by_us(tick_time_us(1)) == 1 && ticks_due_by_us(tick_time_us(1) - 1) == 0);
+static_assert(ticks_due_by_us(tick_time_us(1000)) == 1000 && ticks_due_by_us(tick_time_us(1000) - 1) == 999);

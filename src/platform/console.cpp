@@ -12,6 +12,7 @@ namespace {
 uint8_t attribute() { return static_cast<uint8_t>((console.background & 0x07) << 4 | (console.text_colour & 0x0F)); }
 
 void scroll_window() {
+  mark_screen_rows(console.window_top - 1, console.window_bottom - 1);
   for (int y = console.window_top; y < console.window_bottom; ++y) {
     for (int x = console.window_left; x <= console.window_right; ++x) {
       screen[(y - 1) * kScreenWidth + x - 1] = screen[y * kScreenWidth + x - 1];
@@ -46,6 +47,7 @@ void console_text_colour(uint8_t colour) { console.text_colour = colour; }
 void console_background(uint8_t colour) { console.background = colour; }
 
 void console_clear() {
+  mark_screen_rows(console.window_top - 1, console.window_bottom - 1);
   for (int y = console.window_top; y <= console.window_bottom; ++y) {
     for (int x = console.window_left; x <= console.window_right; ++x) {
       screen[(y - 1) * kScreenWidth + x - 1] = ScreenCell{' ', attribute()};
@@ -68,6 +70,7 @@ void console_write(std::string_view text) {
     }
     screen[(console.cursor_y - 1) * kScreenWidth + console.cursor_x - 1] =
         ScreenCell{static_cast<uint8_t>(c), attribute()};
+    mark_screen_rows(console.cursor_y - 1, console.cursor_y - 1);
     if (++console.cursor_x > console.window_right) new_line();
   }
 }

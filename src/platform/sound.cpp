@@ -222,6 +222,8 @@ void sound_play(int16_t priority, const ToneSequence& sequence) {
     append_queue(sequence);
   }
   sound_state.playing = true;
+  // Called with the lock held: the backend only signals its tick thread.
+  backend->ticks_wanted();
 }
 
 void sound_alert() { backend->alert(); }
@@ -236,8 +238,22 @@ void sound_stop() {
 }
 
 void sound_tick_handler() {
+  sound_count_ticks(1);
+  sound_play_tick();
+}
+
+void sound_count_ticks(int64_t ticks) {
   if (!handler_attached.load()) return;
-  sound_state.tick_count.fetch_add(1);
+  sound_state.tick_count.fetch_add(static_cast<uint16_t>(ticks));
+}
+
+bool sound_playing() {
+  std::lock_guard<std::mutex> lock(sound_mutex);
+  return sound_state.playing;
+}
+
+void sound_play_tick() {
+  if (!handler_attached.load()) return;
   TickOutcome outcome;
   {
     std::lock_guard<std::mutex> lock(sound_mutex);

@@ -29,6 +29,13 @@ extern SoundState sound_state;
 
 // Runs once per timer tick: counts the tick and advances the tone queue.
 void sound_tick_handler();
+// The two halves of a tick, for a backend that counts ticks from its clock
+// when the counter is read and runs the queue's ticks only while something
+// plays: adds `ticks` to the counter; advances the queue by one tick.
+void sound_count_ticks(int64_t ticks);
+void sound_play_tick();
+// Whether a sequence is being played (the queue still needs ticks).
+bool sound_playing();
 
 // Resets the clock and the queue and attaches the handler to the ticks.
 void sound_init();

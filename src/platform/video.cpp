@@ -9,6 +9,19 @@
 
 std::array<ScreenCell, kScreenCells> screen;
 VideoState video;
+uint32_t screen_changed_rows = kAllScreenRows;
+
+void mark_screen_rows(int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(last, kScreenHeight - 1);
+  for (int y = first; y <= last; ++y) screen_changed_rows |= 1u << y;
+}
+
+uint32_t take_screen_changes() {
+  uint32_t rows = screen_changed_rows;
+  screen_changed_rows = 0;
+  return rows;
+}
 
 namespace {
 
@@ -17,6 +30,7 @@ namespace {
 void store_text(uint8_t x, uint8_t y, uint8_t attribute, std::string_view text) {
   size_t count = std::min<size_t>(text.size(), kScreenWidth);
   size_t cell = static_cast<size_t>(y) * kScreenWidth + x;
+  if (count > 0) mark_screen_rows(y, static_cast<int>((cell + count - 1) / kScreenWidth));
   for (size_t i = 0; i < count && cell < screen.size(); ++i, ++cell) {
     screen[cell] = ScreenCell{static_cast<uint8_t>(text[i]), attribute};
   }
@@ -126,6 +140,7 @@ void set_blink(bool enabled) { video.blink_enabled = enabled; }
 
 void screen_copy_cells(uint8_t x, uint8_t y, int count, uint8_t* buffer, bool to_screen) {
   size_t first = static_cast<size_t>(y) * kScreenWidth + x;
+  if (to_screen && count > 0) mark_screen_rows(y, static_cast<int>((first + count - 1) / kScreenWidth));
   for (int i = 0; i < count && first + i < screen.size(); ++i) {
     ScreenCell& cell = screen[first + i];
     if (to_screen) {
@@ -144,9 +159,15 @@ void screen_invert_rect(int x1, int y1, int x2, int y2) {
   y1 = std::max(y1, 0);
   x2 = std::min(x2, kScreenWidth - 1);
   y2 = std::min(y2, kScreenHeight - 1);
+  if (x1 <= x2) mark_screen_rows(y1, y2);
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) screen[y * kScreenWidth + x].attribute ^= 0x7F;
   }
 }
 
-void screen_clear(uint8_t attribute) { screen.fill(ScreenCell{' ', attribute}); }
+void screen_clear(uint8_t attribute) {
+  screen.fill(ScreenCell{' ', attribute});
+  screen_changed_rows = kAllScreenRows;
+}
+
+void present_progress(bool first) { backend->show_progress(first); }

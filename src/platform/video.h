@@ -20,6 +20,16 @@ struct ScreenCell {
 // what is shown: reading it back is how windows save what they cover.
 extern std::array<ScreenCell, kScreenCells> screen;
 
+// The rows of `screen` written since the presenter last took them, bit y
+// for row y: a presentation compares only these. Every writer of the cell
+// buffer marks the rows it wrote.
+extern uint32_t screen_changed_rows;
+constexpr uint32_t kAllScreenRows = (1u << kScreenHeight) - 1;
+// Marks rows first..last (inclusive, clipped to the screen) as written.
+void mark_screen_rows(int first, int last);
+// Takes the marks: returns them and clears them.
+uint32_t take_screen_changes();
+
 using ScreenWriter = void (*)(uint8_t x, uint8_t y, uint8_t colour, std::string_view text);
 
 struct VideoState {
@@ -69,6 +79,11 @@ void screen_copy_cells(uint8_t x, uint8_t y, int count, uint8_t* buffer, bool to
 void screen_invert_rect(int x1, int y1, int x2, int y2);
 // Fills the whole screen with blanks in `attribute`.
 void screen_clear(uint8_t attribute);
+
+// Shows the screen during a long operation (loading, saving): at once when
+// `first` (the operation's text was just written), else at most every few
+// tens of milliseconds. Tests see no presentation from it.
+void present_progress(bool first);
 
 // The character and attribute at (x, y), for readers of the screen.
 inline const ScreenCell& screen_cell(int x, int y) { return screen[y * kScreenWidth + x]; }

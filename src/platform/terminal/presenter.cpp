@@ -210,23 +210,27 @@ void Presenter::set_cursor(const PresentFrame& frame) {
   cursor_shown_ = wanted;
 }
 
-std::string Presenter::present(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame) {
-  out_.clear();
-  blinking_ = false;
-  bool hid_cursor = false;
-  // Another part of the screen in view: every row shown moves.
-  int rows = std::clamp(frame.rows, 1, kScreenHeight);
-  int first_row = std::clamp(frame.first_row, 0, kScreenHeight - rows);
-  if (rows == rows_ && shown_valid_ && std::abs(first_row - first_row_) == 1) {
-    scroll_view(first_row - first_row_);
-  } else if (first_row != first_row_ || rows != rows_) {
-    shown_valid_ = false;
-  }
-  first_row_ = first_row;
-  rows_ = rows;
-  for (int i = 0; i < rows_ * kScreenWidth; ++i) {
-    const ScreenCell& cell = cells[first_row_ * kScreenWidth + i];
-    if (frame.blink_enabled && (cell.attribute & 0x80) && !glyph_is_blank(cell.character)) blinking_ = true;
+// The screen rows that may differ from what the terminal shows: the
+// marked ones, every row when the terminal's contents are unknown or the
+// blink meaning changed, and the rows that blink when their phase turned.
+uint32_t Presenter::rows_to_compare(uint32_t changed_rows, const PresentFrame& frame) {
+  uint32_t rows = changed_rows;
+  if (!shown_valid_ || frame.blink_enabled != blink_enabled_shown_) rows = kAllScreenRows;
+  int phase = frame.blink_visible ? 1 : 0;
+  if (phase != blink_phase_shown_) rows |= blinking_rows_;
+  blink_phase_shown_ = phase;
+  blink_enabled_shown_ = frame.blink_enabled;
+  return rows;
+}
+
+void Presenter::present_row(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame, int row,
+                            bool& hid_cursor) {
+  int screen_row = first_row_ + row;
+  bool blinking = false;
+  for (int x = 0; x < kScreenWidth; ++x) {
+    int i = row * kScreenWidth + x;
+    const ScreenCell& cell = cells[screen_row * kScreenWidth + x];
+    if (frame.blink_enabled && (cell.attribute & 0x80) && !glyph_is_blank(cell.character)) blinking = true;
     Shown wanted = resolve(cell, frame);
     if (shown_valid_ && shown_[i] == wanted) continue;
     if (cursor_shown_ != 0 && !hid_cursor) {
@@ -235,13 +239,37 @@ std::string Presenter::present(const std::array<ScreenCell, kScreenCells>& cells
       cursor_shown_ = 0;
       hid_cursor = true;
     }
-    move_to(i % kScreenWidth, i / kScreenWidth);
+    move_to(x, row);
     set_style(wanted);
     out_ += glyph_utf8(wanted.glyph);
     shown_[i] = wanted;
     // Past the last column terminals disagree on where the cursor is.
     cursor_x_ = cursor_x_ + 1 < kScreenWidth ? cursor_x_ + 1 : -1;
     if (cursor_x_ < 0) cursor_y_ = -1;
+  }
+  uint32_t bit = 1u << screen_row;
+  blinking_rows_ = blinking ? blinking_rows_ | bit : blinking_rows_ & ~bit;
+}
+
+std::string Presenter::present(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame,
+                               uint32_t changed_rows) {
+  out_.clear();
+  bool hid_cursor = false;
+  // Another part of the screen in view: every row shown moves.
+  int rows = std::clamp(frame.rows, 1, kScreenHeight);
+  int first_row = std::clamp(frame.first_row, 0, kScreenHeight - rows);
+  bool moved = first_row != first_row_ || rows != rows_;
+  if (rows == rows_ && shown_valid_ && std::abs(first_row - first_row_) == 1) {
+    scroll_view(first_row - first_row_);
+  } else if (moved) {
+    shown_valid_ = false;
+  }
+  first_row_ = first_row;
+  rows_ = rows;
+  uint32_t compare = rows_to_compare(moved ? kAllScreenRows : changed_rows, frame);
+  if (moved || !shown_valid_) blinking_rows_ = 0;
+  for (int row = 0; row < rows_; ++row) {
+    if (compare & (1u << (first_row_ + row))) present_row(cells, frame, row, hid_cursor);
   }
   shown_valid_ = true;
   set_cursor(frame);

@@ -29,8 +29,12 @@ class Presenter {
   explicit Presenter(ColourMode mode) : mode_(mode) {}
 
   // The bytes that make the terminal show `cells` as `frame` says; empty
-  // when nothing changed.
-  std::string present(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame);
+  // when nothing changed. Only the screen rows in `changed_rows` (bit y for
+  // row y) are compared with what the terminal shows, unless the terminal
+  // must be brought up to date everywhere (after invalidate, a scroll, a
+  // change of blink phase on the rows that blink).
+  std::string present(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame,
+                      uint32_t changed_rows = kAllScreenRows);
 
   // The terminal's contents, cursor and colours are unknown (it was cleared
   // or resized): the next presentation sends everything.
@@ -38,7 +42,7 @@ class Presenter {
 
   // Whether the last presentation showed a blinking cell, so the caller
   // knows to present again at the next blink phase.
-  bool blinking_on_screen() const { return blinking_; }
+  bool blinking_on_screen() const { return blinking_rows_ != 0; }
 
   // The screen row shown on the terminal's first row by the last presentation.
   int first_row_shown() const { return first_row_; }
@@ -62,6 +66,9 @@ class Presenter {
   void append_colour(bool foreground, int colour);
   void set_cursor(const PresentFrame& frame);
   void scroll_view(int direction);
+  uint32_t rows_to_compare(uint32_t changed_rows, const PresentFrame& frame);
+  void present_row(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame, int row,
+                   bool& hid_cursor);
 
   ColourMode mode_;
   std::array<Shown, kScreenCells> shown_{};  // by terminal position
@@ -71,7 +78,9 @@ class Presenter {
   int mono_flags_ = -1;                   // bold, dim and reverse in effect; -1: unknown
   int cursor_shown_ = -1;                 // 0 hidden, 1 shown, -1 unknown
   int first_row_ = 0, rows_ = kScreenHeight;  // the rows shown_ holds, from the top
-  bool blinking_ = false;
+  uint32_t blinking_rows_ = 0;  // screen rows with a blinking cell, bit y for row y
+  int blink_phase_shown_ = -1;  // the phase last presented: 1 shown, 0 hidden
+  bool blink_enabled_shown_ = true;
   std::string out_;
 };
 

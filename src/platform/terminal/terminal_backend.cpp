@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_backend.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -7,11 +8,10 @@
 #include <cerrno>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "platform/console.h"
@@ -47,6 +47,11 @@ constexpr int64_t kTerminationGraceTicks = 36;
 // A tick thread this far behind (the process was stopped) starts afresh
 // instead of firing every missed tick at once.
 constexpr int64_t kMostTicksToCatchUp = 18;
+// While a long operation shows its progress, the screen is presented at
+// most this often.
+constexpr int64_t kProgressIntervalUs = 30'000;
+// No tick is due: an idle wait sleeps until a key.
+constexpr int64_t kNoTick = INT64_MAX;
 
 int64_t microseconds_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
@@ -79,18 +84,33 @@ class TerminalBackend : public Backend {
   bool pasted() override { return last_pasted_; }
   void wait_for_input(int ticks) override;
   void delay_ms(int ms) override;
+  void count_ticks() override;
+  void ticks_wanted() override { wake_tick_thread(); }
+  void wake_within(int ticks) override;
+  void show_progress(bool first) override;
   void tone_on(int hz) override { audio_.speaker(hz); }
   void tone_off() override { audio_.speaker(0); }
   void alert() override;
   // A drum's sweep waits on the tick thread: no presenting from there.
   void handler_delay_ms(int ms) override { ::poll(nullptr, 0, ms); }
   bool joystick_present() override { return linux_joystick_open(); }
-  void joystick_read(int& x, int& y) override { linux_joystick_read(x, y); }
-  bool joystick_button_down() override { return linux_joystick_button_down(); }
+  // A stick is read at every tick: a loop that reads it must not rest.
+  void joystick_read(int& x, int& y) override {
+    wake_within(1);
+    linux_joystick_read(x, y);
+  }
+  bool joystick_button_down() override {
+    wake_within(1);
+    return linux_joystick_button_down();
+  }
 
  private:
   void tick_loop();
+  bool ticks_needed() const;
+  void rest_or_sleep(int64_t next_tick, bool needed);
+  void wake_tick_thread();
   void stop_ticks();
+  int64_t clock_ticks() const;
   void read_keys(int timeout_ms);
   void take_decoded_keys();
   void handle_termination();
@@ -121,38 +141,86 @@ class TerminalBackend : public Backend {
   Clock::time_point start_ = Clock::now();
 
   std::thread ticker_;
-  std::mutex tick_mutex_;
-  std::condition_variable tick_wake_;
-  bool stopping_ = false;
-  std::atomic<int64_t> ticks_done_{0};
-  std::atomic<int64_t> next_tick_due_us_{0};  // from start_, set by the tick thread
+  std::atomic<bool> stopping_{false};
+  // The tick thread rests on this pipe's reading end while nothing needs
+  // ticks; a tone to play, a termination request or the stop writes to it.
+  int wake_pipe_[2] = {-1, -1};
+  // Ticks of the clock (since start_) already added to the counter.
+  std::atomic<int64_t> ticks_counted_{0};
+  // The earliest tick a timer of the flow of control falls due at, as
+  // announced since the last wait (main flow only).
+  int64_t wake_tick_ = kNoTick;
+  // Keys were delivered since the last wait: the flow of control gets one
+  // more turn before the screen is shown, so the key's whole update (the
+  // square it changed and the cursor drawn again) goes out as one.
+  bool delivered_since_wait_ = false;
+  Clock::time_point last_present_ = Clock::now();
 };
 
 // --- timing and the tick thread ---------------------------------------
 
+int64_t TerminalBackend::clock_ticks() const { return ticks_due_by_us(microseconds_between(start_, Clock::now())); }
+
+// The counter is the clock's: whichever thread reads it first after a tick
+// boundary adds the ticks that passed, once.
+void TerminalBackend::count_ticks() {
+  int64_t due = clock_ticks();
+  int64_t seen = ticks_counted_.load();
+  while (seen < due && !ticks_counted_.compare_exchange_weak(seen, due)) {
+  }
+  if (seen < due) sound_count_ticks(due - seen);
+}
+
+void TerminalBackend::wake_within(int ticks) {
+  wake_tick_ = std::min(wake_tick_, ticks_counted_.load() + std::max(ticks, 1));
+}
+
+// Ticks are needed while a tone sequence plays and while a termination
+// request waits to be taken up; otherwise the thread rests.
+bool TerminalBackend::ticks_needed() const { return termination_signal != 0 || sound_playing(); }
+
+void TerminalBackend::wake_tick_thread() {
+  if (wake_pipe_[1] >= 0) [[maybe_unused]] ssize_t written = ::write(wake_pipe_[1], "", 1);
+}
+
+// Sleeps until the next tick is due (or, resting, until woken), then
+// empties the pipe.
+void TerminalBackend::rest_or_sleep(int64_t next_tick, bool needed) {
+  // Without the pipe nothing could wake a resting thread: it never rests.
+  if (wake_pipe_[0] < 0) needed = true;
+  pollfd wake{wake_pipe_[0], POLLIN, 0};
+  int timeout = needed ? poll_timeout(start_ + std::chrono::microseconds(tick_time_us(next_tick))) : -1;
+  if (::poll(&wake, 1, timeout) > 0) {
+    char drained[64];
+    while (::read(wake_pipe_[0], drained, sizeof drained) > 0) {
+    }
+  }
+}
+
 // Ticks are paced against absolute times from the start, so scheduling
-// delays never add up to drift.
+// delays never add up to drift. The counter is kept by count_ticks; this
+// thread runs the tone queue's ticks and watches a termination request.
 void TerminalBackend::tick_loop() {
-  Clock::time_point origin = start_;
-  int64_t asked_at = 0;  // tick at which a pending termination was first seen
-  for (int64_t k = 1;; ++k) {
-    auto due = origin + std::chrono::microseconds(tick_time_us(k));
-    {
-      std::unique_lock lock(tick_mutex_);
-      if (tick_wake_.wait_until(lock, due, [this] { return stopping_; })) return;
+  int64_t asked_at = -1;  // tick at which a pending termination was first seen
+  int64_t next = clock_ticks() + 1;
+  while (!stopping_.load()) {
+    bool needed = ticks_needed();
+    rest_or_sleep(next, needed);
+    if (stopping_.load()) return;
+    int64_t now = clock_ticks();
+    // Woken from rest: the first tick is the next one on the clock.
+    if (!needed) next = std::max(next, now + 1);
+    if (now < next) continue;
+    if (now - next > kMostTicksToCatchUp) next = now;
+    for (; next <= now; ++next) {
+      count_ticks();
+      sound_play_tick();
     }
-    if (microseconds_between(due, Clock::now()) > tick_time_us(kMostTicksToCatchUp)) {
-      origin = Clock::now();
-      k = 0;
-    }
-    next_tick_due_us_.store(microseconds_between(start_, origin) + tick_time_us(k + 1));
-    sound_tick_handler();
-    int64_t done = ticks_done_.fetch_add(1) + 1;
     if (termination_signal == 0) {
-      asked_at = 0;
-    } else if (asked_at == 0) {
-      asked_at = done;
-    } else if (done - asked_at > kTerminationGraceTicks) {
+      asked_at = -1;
+    } else if (asked_at < 0) {
+      asked_at = now;
+    } else if (now - asked_at > kTerminationGraceTicks) {
       if (!files_writing()) terminal_die_by_signal(termination_signal);
       terminal_leave_from_signal();
     }
@@ -161,11 +229,8 @@ void TerminalBackend::tick_loop() {
 
 void TerminalBackend::stop_ticks() {
   if (!ticker_.joinable()) return;
-  {
-    std::lock_guard lock(tick_mutex_);
-    stopping_ = true;
-  }
-  tick_wake_.notify_all();
+  stopping_.store(true);
+  wake_tick_thread();
   // A stop raised inside the tick handler cannot wait for its own thread.
   if (ticker_.get_id() == std::this_thread::get_id()) {
     ticker_.detach();
@@ -240,6 +305,7 @@ bool TerminalBackend::key_available() {
 
 bool TerminalBackend::take_pointer(PointerEvent& event) {
   if (pointers_.empty() || pointers_.front().first != 0) return false;
+  delivered_since_wait_ = true;
   event = pointers_.front().second;
   pointers_.pop_front();
   return true;
@@ -249,6 +315,7 @@ uint8_t TerminalBackend::read_char() {
   if (keys_.empty()) return 0;
   HeldByte held = keys_.front();
   keys_.pop_front();
+  delivered_since_wait_ = true;
   for (auto& pointer : pointers_) {
     if (pointer.first > 0) --pointer.first;
   }
@@ -298,7 +365,8 @@ void TerminalBackend::present() {
   if (!installed_ || termination_signal != 0) return;
   check_window();
   if (window_ == WindowFit::kTooSmall) return;
-  std::string bytes = presenter_.present(screen, frame());
+  last_present_ = Clock::now();
+  std::string bytes = presenter_.present(screen, frame(), take_screen_changes());
   // A frame cut short leaves the terminal showing something the presenter
   // cannot know: the next one sends everything.
   if (!bytes.empty() && !terminal_write(bytes.data(), bytes.size())) presenter_.invalidate();
@@ -319,27 +387,37 @@ void TerminalBackend::handle_termination() {
   terminal_die_by_signal(signal);
 }
 
-// The tick thread may run a moment after its due time; until it has, the
-// wait goes on in short sleeps rather than spinning.
-Clock::time_point TerminalBackend::tick_deadline(int64_t target) const {
-  int64_t remaining = target - ticks_done_.load();
-  auto due = start_ + std::chrono::microseconds(next_tick_due_us_.load() + tick_time_us(std::max<int64_t>(remaining - 1, 0)));
-  return std::max(due, Clock::now() + std::chrono::milliseconds(1));
-}
-
+// Sleeps until a key, until `ticks` ticks have passed and the earliest
+// timer announced since the last wait falls due (a loop that announced none
+// only changes the screen on a key), and wakes for the phases of blinking
+// cells. Right after keys were delivered it returns at once, unpresented:
+// see delivered_since_wait_.
 void TerminalBackend::wait_for_input(int ticks) {
   if (!installed_) {
     read_keys(static_cast<int>(tick_time_us(std::max(ticks, 1)) / 1000));
     return;
   }
-  int64_t target = ticks_done_.load() + std::max(ticks, 1);
-  while (keys_.empty() && pointers_.empty() && ticks_done_.load() < target) {
+  if (delivered_since_wait_) {
+    delivered_since_wait_ = false;
+    return;
+  }
+  count_ticks();
+  int64_t target = ticks_counted_.load() + std::max(ticks, 1);
+  int64_t wake = std::max(target, wake_tick_);
+  wake_tick_ = kNoTick;
+  while (keys_.empty() && pointers_.empty() && (wake == kNoTick || clock_ticks() < wake)) {
     present();
-    auto deadline = tick_deadline(target);
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    if (wake != kNoTick) deadline = start_ + std::chrono::microseconds(tick_time_us(wake));
     if (presenter_.blinking_on_screen()) deadline = std::min(deadline, next_blink_change());
     read_keys(poll_timeout(deadline));
   }
   present();
+  delivered_since_wait_ = false;
+}
+
+void TerminalBackend::show_progress(bool first) {
+  if (first || microseconds_between(last_present_, Clock::now()) >= kProgressIntervalUs) present();
 }
 
 void TerminalBackend::delay_ms(int ms) {
@@ -361,8 +439,11 @@ void TerminalBackend::install() {
   terminal_install_signal_handlers();
   terminal_resized = 1;  // the first presentation measures the window
   start_ = Clock::now();
-  stopping_ = false;
-  next_tick_due_us_.store(tick_time_us(1));
+  ticks_counted_.store(0);
+  wake_tick_ = kNoTick;
+  stopping_.store(false);
+  if (wake_pipe_[0] < 0 && ::pipe2(wake_pipe_, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe_[0] = wake_pipe_[1] = -1;
+  terminal_wake_on_request(wake_pipe_[1]);
   terminal_block_signals(true);
   ticker_ = std::thread([this] { tick_loop(); });
   audio_.start();

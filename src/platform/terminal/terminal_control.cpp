@@ -49,6 +49,9 @@ volatile std::sig_atomic_t entered_before_stop = 0;
 // Output goes through a descriptor of its own that never blocks, opened on
 // the terminal's device; standard output stays as the shell gave it.
 volatile std::sig_atomic_t output_descriptor = STDOUT_FILENO;
+// A pipe's writing end the handlers of termination requests write a byte
+// to, so a tick thread resting on its reading end wakes; -1 for none.
+volatile std::sig_atomic_t request_wake_descriptor = -1;
 
 constexpr std::array<int, 5> kFatalSignals = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
 constexpr std::array<int, 6> kMainFlowSignals = {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
@@ -194,6 +197,12 @@ void on_main_flow_signal(int signal) {
   // end too) is the same request again, so the rescue under way runs to
   // its end.
   if (termination_signal == 0) termination_signal = signal;
+  int wake = request_wake_descriptor;
+  if (wake >= 0) {
+    int saved_errno = errno;
+    [[maybe_unused]] ssize_t written = ::write(wake, "", 1);
+    errno = saved_errno;
+  }
 }
 
 }  // namespace
@@ -226,6 +235,8 @@ bool terminal_size(int& columns, int& rows) {
   rows = size.ws_row;
   return true;
 }
+
+void terminal_wake_on_request(int descriptor) { request_wake_descriptor = descriptor; }
 
 void terminal_install_signal_handlers() {
   for (int signal : kFatalSignals) set_handler(signal, on_fatal_signal);

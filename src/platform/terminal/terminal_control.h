@@ -37,6 +37,10 @@ bool terminal_size(int& columns, int& rows);
 // SIGCONT takes it again and sets `terminal_resized` so that everything is
 // drawn anew.
 void terminal_install_signal_handlers();
+// A descriptor (a pipe's writing end, non-blocking) that a termination
+// request writes a byte to, for a thread resting on its other end; -1 for
+// none.
+void terminal_wake_on_request(int descriptor);
 // Blocks (true) or unblocks the signals of the main flow in the calling
 // thread, so helper threads started in between never take them.
 void terminal_block_signals(bool blocked);
