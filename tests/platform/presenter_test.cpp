@@ -615,3 +615,60 @@ TEST(ColourModeChoice, FollowsTheEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows as a mark: bit y for row y.
+uint32_t rows_marked(std::initializer_list<int> rows) {
+  uint32_t marks = 0;
+  for (int row : rows) marks |= 1u << row;
+  return marks;
+}
+
+}  // namespace
+
+// Only the rows the video layer marked are compared: a change on a row left
+// unmarked is not looked at, and one on a marked row is sent.
+TEST(Presenter, ComparesOnlyTheMarkedRows) {
+  Presenter presenter(ColourMode::kIndexed256);
+  VirtualTerminal terminal;
+  Cells cells = editor_like_screen();
+  present_into(presenter, terminal, cells);
+  cells[7 * kScreenWidth + 40] = ScreenCell{'X', 0x0C};
+  EXPECT_EQ(presenter.present(cells, PresentFrame{}, rows_marked({3, 20})), "");
+  terminal.feed(presenter.present(cells, PresentFrame{}, rows_marked({7})));
+  expect_shows(ColourMode::kIndexed256, terminal, cells);
+}
+
+// What must be sent whatever was marked: everything after invalidate, the
+// blinking rows when the phase turns, every row when the view moves.
+TEST(Presenter, RepaintsUnmarkedRowsWhenTheTerminalNeedsThem) {
+  Presenter presenter(ColourMode::kAnsi16);
+  VirtualTerminal terminal;
+  Cells cells = editor_like_screen();
+  cells[12 * kScreenWidth + 45] = ScreenCell{'B', 0x9E};  // blinking, on a row of its own
+  present_into(presenter, terminal, cells);
+  PresentFrame hidden;
+  hidden.blink_visible = false;
+  terminal.feed(presenter.present(cells, hidden, 0));
+  EXPECT_EQ(terminal.at(45, 12).glyph, U' ') << "the blinking row is redrawn in the hidden phase";
+  terminal.feed(presenter.present(cells, PresentFrame{}, 0));
+  EXPECT_EQ(terminal.at(45, 12).glyph, U'B');
+  EXPECT_EQ(presenter.present(cells, PresentFrame{}, 0), "") << "the same phase again sends nothing";
+
+  presenter.invalidate();
+  VirtualTerminal cleared;
+  cleared.feed("\x1b[0m\x1b[2J");
+  cleared.feed(presenter.present(cells, PresentFrame{}, 0));
+  expect_shows(ColourMode::kAnsi16, cleared, cells);
+
+  cells[24 * kScreenWidth + 3] = ScreenCell{'Z', 0x0A};
+  PresentFrame short_view;
+  short_view.rows = kScreenHeight - 1;
+  short_view.first_row = 1;
+  VirtualTerminal window(80, 24);
+  presenter.invalidate();
+  window.feed("\x1b[0m\x1b[2J");
+  window.feed(presenter.present(cells, short_view, 0));
+  expect_shows(ColourMode::kAnsi16, window, cells, 1, kScreenHeight - 1);
+}

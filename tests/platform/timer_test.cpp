@@ -60,4 +60,55 @@ TEST_F(TimerFixture, DelayWaitsOnTheClockAndZeroReturnsAtOnce) {
   EXPECT_EQ(tick_count(), 2) << "ticks at 54.9 and 109.9 ms";
 }
 
+// A backend that counts ticks from a clock of its own when the counter is
+// read, and records the timers announced to it.
+struct ClockBackend : HeadlessBackend {
+  int64_t clock_ticks = 0;   // ticks on the backend's clock
+  int64_t counted = 0;       // of which the counter has been given
+  std::vector<int> announced;
+  void count_ticks() override {
+    sound_count_ticks(clock_ticks - counted);
+    counted = clock_ticks;
+  }
+  void wake_within(int ticks) override { announced.push_back(ticks); }
+};
+
+struct ClockFixture : ::testing::Test {
+  ClockBackend clock;
+  Backend* before = backend;
+  ClockFixture() {
+    backend = &clock;
+    sound_init();
+  }
+  ~ClockFixture() override { backend = before; }
+};
+
+TEST_F(ClockFixture, TheCounterIsTheClocksWhenRead) {
+  clock.clock_ticks = 7;
+  EXPECT_EQ(tick_count(), 7) << "no tick ran: the ticks are counted as the counter is read";
+  clock.clock_ticks = 65536 + 9;
+  EXPECT_EQ(tick_count(), 9) << "and it still wraps at 16 bits";
+  uint16_t last = 0;
+  clock.clock_ticks += 3;
+  EXPECT_TRUE(timer_elapsed(last, 15));
+}
+
+// A timer tells the backend the tick it next falls due at, so a wait can
+// sleep until then: the editor's blink of 15 hundredths falls due every
+// third tick. A bare reader of the counter may look at any tick.
+TEST_F(ClockFixture, TimersAnnounceTheTickTheyFallDueAt) {
+  uint16_t last = 0;
+  EXPECT_FALSE(timer_elapsed(last, 15));
+  clock.clock_ticks = 1;  // 5 hundredths
+  EXPECT_FALSE(timer_elapsed(last, 15));
+  clock.clock_ticks = 3;  // 16 hundredths: passes
+  EXPECT_TRUE(timer_elapsed(last, 15));
+  clock.clock_ticks = 4;
+  EXPECT_FALSE(timer_elapsed(last, 15));
+  EXPECT_EQ(clock.announced, (std::vector<int>{3, 2, 3, 2}));
+  clock.announced.clear();
+  tick_count();
+  EXPECT_EQ(clock.announced, (std::vector<int>{1}));
+}
+
 }  // namespace

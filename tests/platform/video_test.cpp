@@ -172,3 +172,39 @@ TEST(SetBlink, ChangesOnlyTheMeaningOfBitSeven) {
 }
 
 }  // namespace
+
+// Every way of writing the cell buffer marks the rows it wrote, so that a
+// presentation compares only those.
+TEST(ScreenChanges, EveryWriterMarksTheRowsItWrote) {
+  struct Case {
+    const char* name;
+    void (*write)();
+    uint32_t rows;
+  };
+  const Case cases[] = {
+      {"a text on one row", [] { screen_write(10, 4, 0x1F, "abc"); }, 1u << 4},
+      {"a text running on", [] { screen_write(78, 6, 0x1F, "abcd"); }, 3u << 6},
+      {"the last cell", [] { screen_write(79, 24, 0x1F, "abcd"); }, 1u << 24},
+      {"cells put back", [] {
+         uint8_t cells[6] = {'a', 7, 'b', 7, 'c', 7};
+         screen_copy_cells(79, 2, 3, cells, true);
+       }, 3u << 2},
+      {"cells saved", [] {
+         uint8_t cells[6] = {};
+         screen_copy_cells(0, 2, 3, cells, false);
+       }, 0},
+      {"an inverted rectangle", [] { screen_invert_rect(5, 9, 2, 7); }, 7u << 7},
+      {"a cleared screen", [] { screen_clear(0x07); }, kAllScreenRows},
+      {"the console", [] {
+         console_window(1, 1, 80, 25);
+         console_goto(1, 3);
+         console_write("x");
+       }, 1u << 2},
+  };
+  for (const Case& c : cases) {
+    take_screen_changes();
+    c.write();
+    EXPECT_EQ(take_screen_changes(), c.rows) << c.name;
+    EXPECT_EQ(take_screen_changes(), 0u) << c.name << ": taking clears the marks";
+  }
+}
