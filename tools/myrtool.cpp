@@ -56,19 +56,30 @@ Place place_of(const std::string& path) {
 
 // ---- reading files ------------------------------------------------------------------
 
-bool read_whole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+// Checks that `path` names a regular file or nothing yet, and works in its
+// folder from now on (`previous` is the folder to come back to). False, with
+// the reason in `error`, when it cannot.
+bool enter_place_of(const std::string& path, const char* doing, Place& place, fs::path& previous,
+                    std::string& error) {
   if (!is_regular_or_missing(path)) {
     error = path + ": not a regular file";
     return false;
   }
-  Place place = place_of(path);
+  place = place_of(path);
   std::error_code ec;
-  fs::path previous = fs::current_path();
+  previous = fs::current_path();
   fs::current_path(place.directory, ec);
   if (ec) {
-    error = "cannot open " + path + ": " + ec.message();
+    error = std::string(doing) + " " + path + ": " + ec.message();
     return false;
   }
+  return true;
+}
+
+bool read_whole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  Place place;
+  fs::path previous;
+  if (!enter_place_of(path, "cannot open", place, previous, error)) return false;
   ByteFile file;
   io_result = 0;
   if (file_open_read(file, place.name + place.extension)) {
@@ -143,18 +154,9 @@ bool load_file(const std::string& path, FileKind kind, std::string& error, std::
 // Saves the library's world to the file, in its kind. False, with the
 // reason in `error`, when it was not written.
 bool save_file(const std::string& path, FileKind kind, std::string& error) {
-  if (!is_regular_or_missing(path)) {
-    error = path + ": not a regular file";
-    return false;
-  }
-  Place place = place_of(path);
-  std::error_code ec;
-  fs::path previous = fs::current_path();
-  fs::current_path(place.directory, ec);
-  if (ec) {
-    error = "cannot write " + path + ": " + ec.message();
-    return false;
-  }
+  Place place;
+  fs::path previous;
+  if (!enter_place_of(path, "cannot write", place, previous, error)) return false;
   FileResult result = kind == FileKind::kWorld ? save_world(place.name, place.extension)
                                                : write_board_file(place.name + place.extension);
   fs::current_path(previous);

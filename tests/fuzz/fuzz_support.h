@@ -21,6 +21,7 @@
 #include "view/text_panel.h"
 #include "world/board_store.h"
 #include "world/world.h"
+#include "world/world_files.h"
 
 namespace fuzz {
 
@@ -70,6 +71,17 @@ inline void require(bool ok, const char* problem) {
   if (ok) return;
   std::fprintf(stderr, "fuzz check failed: %s\n", problem);
   std::abort();
+}
+
+// Loads the input as a world file, as the load prompt would: false, with a
+// blank world in place, when it does not load. The load draws nothing and
+// asks nothing: no key is scripted.
+inline bool load_input_as_world(const uint8_t* data, size_t size) {
+  headless().clear_script();
+  write_file("FUZZ.MYR", data, size);
+  if (load_world("FUZZ", ".MYR")) return true;
+  new_world();
+  return false;
 }
 
 }  // namespace fuzz

@@ -11,13 +11,7 @@
 #include "world/world_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::headless().clear_script();
-  fuzz::write_file("FUZZ.MYR", data, size);
-  // The load draws nothing and asks nothing: no key is scripted.
-  if (!load_world("FUZZ", ".MYR")) {
-    new_world();  // what the load prompt does after a failed load
-    return 0;
-  }
+  if (!fuzz::load_input_as_world(data, size)) return 0;
   const char* problem = world_consistency_problem();
   fuzz::require(problem == nullptr, problem ? problem : "");
   int16_t last = board_store.last_board;

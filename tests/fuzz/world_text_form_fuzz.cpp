@@ -38,13 +38,7 @@ std::vector<uint8_t> saved_bytes() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::headless().clear_script();
-  fuzz::write_file("FUZZ.MYR", data, size);
-  // The load draws nothing and asks nothing: no key is scripted.
-  if (!load_world("FUZZ", ".MYR")) {
-    new_world();  // what the load prompt does after a failed load
-    return 0;
-  }
+  if (!fuzz::load_input_as_world(data, size)) return 0;
   std::vector<uint8_t> copied = saved_bytes();
   std::string text = world_json();
   new_world();
