@@ -16,10 +16,7 @@ sleep 0.3
 e2e_wait_for "█████"
 e2e_assert_at 13 30 "█████"
 
-e2e_keys S
-e2e_wait_for "Save world"
-e2e_keys YARD Enter
-e2e_wait_gone "Save world"
+e2e_save_world YARD
 # Saved: quitting asks nothing.
 e2e_keys q
 e2e_wait_for "EXIT=0"

@@ -13,10 +13,7 @@ e2e_start_editor Yard
 e2e_keys Down
 for step in 1 2 3 4 5; do e2e_keys S-Right; done
 e2e_wait_for "█████"
-e2e_keys S
-e2e_wait_for "Save world"
-e2e_keys YARD Enter
-e2e_wait_gone "Save world"
+e2e_save_world YARD
 e2e_keys q
 e2e_wait_for "EXIT=0"
 
