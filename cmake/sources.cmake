@@ -1,0 +1,191 @@
+# The sources of every target, listed rather than found, so that what is
+# built is what the tree says. myr_check_listed (CMakeLists.txt) stops the
+# configuration when a source file is in the tree but not here.
+
+# The library: the whole system but the program entry (src/startup/main.cpp).
+set(MYR_SOURCES
+    src/editor/actor_params.cpp
+    src/editor/board_info.cpp
+    src/editor/board_list.cpp
+    src/editor/clipboard.cpp
+    src/editor/copy_slots.cpp
+    src/editor/editor_commands.cpp
+    src/editor/editor_loop.cpp
+    src/editor/editor_sidebar.cpp
+    src/editor/editor_state.cpp
+    src/editor/element_menus.cpp
+    src/editor/history.cpp
+    src/editor/history_window.cpp
+    src/editor/mouse.cpp
+    src/editor/plotting.cpp
+    src/editor/world_info.cpp
+    src/elements/catalog.cpp
+    src/elements/glyphs.cpp
+    src/export/board_form.cpp
+    src/export/byte_text.cpp
+    src/export/cell_picture.cpp
+    src/export/font.cpp
+    src/export/form_fields.cpp
+    src/export/html_page.cpp
+    src/export/json_layout.cpp
+    src/export/json_position.cpp
+    src/export/png_file.cpp
+    src/export/raster.cpp
+    src/export/world_diff.cpp
+    src/export/world_json.cpp
+    src/export/world_map.cpp
+    src/panels/debug_command.cpp
+    src/panels/file_lists.cpp
+    src/panels/help_data.cpp
+    src/panels/panel_files.cpp
+    src/panels/text_editor.cpp
+    src/panels/text_editor_keys.cpp
+    src/panels/text_editor_view.cpp
+    src/platform/backend.cpp
+    src/platform/console.cpp
+    src/platform/controller_setup.cpp
+    src/platform/files.cpp
+    src/platform/files_printer.cpp
+    src/platform/files_search.cpp
+    src/platform/files_text.cpp
+    src/platform/headless/headless_backend.cpp
+    src/platform/input.cpp
+    src/platform/program_data.cpp
+    src/platform/run_time_stop.cpp
+    src/platform/sound.cpp
+    src/platform/terminal/audio_output.cpp
+    src/platform/terminal/colour_mode.cpp
+    src/platform/terminal/glyphs.cpp
+    src/platform/terminal/key_decoder.cpp
+    src/platform/terminal/key_trace.cpp
+    src/platform/terminal/linux_joystick.cpp
+    src/platform/terminal/mouse_report.cpp
+    src/platform/terminal/presenter.cpp
+    src/platform/terminal/speaker_wave.cpp
+    src/platform/terminal/terminal_backend.cpp
+    src/platform/terminal/terminal_control.cpp
+    src/platform/terminal/terminfo_keys.cpp
+    src/platform/terminal/wav_file.cpp
+    src/platform/termination.cpp
+    src/platform/timer.cpp
+    src/platform/video.cpp
+    src/startup/command_line.cpp
+    src/startup/configuration_screen.cpp
+    src/startup/startup.cpp
+    src/view/board_view.cpp
+    src/view/error_box.cpp
+    src/view/load_progress.cpp
+    src/view/panel_viewer.cpp
+    src/view/popup_prompt.cpp
+    src/view/sidebar.cpp
+    src/view/text_panel.cpp
+    src/world/actors.cpp
+    src/world/board_store.cpp
+    src/world/consistency.cpp
+    src/world/records.cpp
+    src/world/rescue.cpp
+    src/world/world.cpp
+    src/world/world_files.cpp
+)
+
+# myrtool.
+set(MYRTOOL_SOURCES
+    tools/command_table.cpp
+    tools/dat_command.cpp
+    tools/diff_command.cpp
+    tools/export_command.cpp
+    tools/import_command.cpp
+    tools/myrtool.cpp
+    tools/render_command.cpp
+    tools/world_check.cpp
+)
+
+# The unit and screen tests (the end-to-end tests are scripts).
+set(MYR_TEST_SOURCES
+    tests/editor/actor_params_test.cpp
+    tests/editor/board_info_test.cpp
+    tests/editor/board_list_test.cpp
+    tests/editor/clipboard_test.cpp
+    tests/editor/editor_loop_test.cpp
+    tests/editor/editor_sidebar_test.cpp
+    tests/editor/element_menus_test.cpp
+    tests/editor/history_test.cpp
+    tests/editor/mouse_test.cpp
+    tests/editor/plotting_test.cpp
+    tests/editor/world_info_test.cpp
+    tests/elements/catalog_test.cpp
+    tests/elements/glyphs_test.cpp
+    tests/export/json_position_test.cpp
+    tests/export/raster_test.cpp
+    tests/export/world_diff_test.cpp
+    tests/export/world_json_test.cpp
+    tests/export/world_map_test.cpp
+    tests/panels/debug_command_test.cpp
+    tests/panels/file_lists_test.cpp
+    tests/panels/help_data_test.cpp
+    tests/panels/panel_files_test.cpp
+    tests/panels/text_editor_keys_test.cpp
+    tests/panels/text_editor_test.cpp
+    tests/platform/file_replacement_test.cpp
+    tests/platform/files_test.cpp
+    tests/platform/headless_test.cpp
+    tests/platform/input_test.cpp
+    tests/platform/key_decoder_test.cpp
+    tests/platform/linux_joystick_test.cpp
+    tests/platform/presenter_test.cpp
+    tests/platform/sound_test.cpp
+    tests/platform/terminal/mouse_report_test.cpp
+    tests/platform/terminal/speaker_audio_test.cpp
+    tests/platform/timer_test.cpp
+    tests/platform/video_test.cpp
+    tests/robustness/file_faults_test.cpp
+    tests/robustness/fuzz_seeds_test.cpp
+    tests/robustness/load_test.cpp
+    tests/robustness/long_runs_test.cpp
+    tests/robustness/malformed_input_test.cpp
+    tests/robustness/rescue_test.cpp
+    tests/robustness/signal_rescue_test.cpp
+    tests/startup/start_world_test.cpp
+    tests/startup/startup_test.cpp
+    tests/structure/include_direction_test.cpp
+    tests/support/harness.cpp
+    tests/tools/myrtool_test.cpp
+    tests/tools/render_command_test.cpp
+    tests/tools/text_form_test.cpp
+    tests/view/board_view_test.cpp
+    tests/view/error_box_test.cpp
+    tests/view/sidebar_test.cpp
+    tests/view/text_panel_test.cpp
+    tests/world/actors_test.cpp
+    tests/world/board_store_test.cpp
+    tests/world/records_test.cpp
+    tests/world/storage_results_test.cpp
+    tests/world/world_files_test.cpp
+    tests/world/world_test.cpp
+)
+
+# The Google Benchmark figures.
+set(MYR_BENCH_SOURCES
+    bench/bench_main.cpp
+    bench/board_store_bench.cpp
+    bench/board_view_bench.cpp
+    bench/editor_bench.cpp
+    bench/history_bench.cpp
+    bench/mouse_bench.cpp
+    bench/presenter_bench.cpp
+    bench/remove_board_bench.cpp
+    bench/render_bench.cpp
+    bench/speaker_bench.cpp
+    bench/world_files_bench.cpp
+)
+
+# The libFuzzer targets, one executable each.
+set(MYR_FUZZ_SOURCES
+    tests/fuzz/board_import_fuzz.cpp
+    tests/fuzz/help_data_fuzz.cpp
+    tests/fuzz/key_decoder_fuzz.cpp
+    tests/fuzz/render_fuzz.cpp
+    tests/fuzz/text_file_fuzz.cpp
+    tests/fuzz/world_load_fuzz.cpp
+    tests/fuzz/world_text_form_fuzz.cpp
+)
