@@ -89,13 +89,20 @@ bench_start_reference() {
 
 bench_cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
+# Context switches of every thread of a process: each is a wake-up.
+bench_wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/_ctxt_switches:/ { n += $2 } END { print n + 0 }'; }
+
+# Processor use (% of a core) and wake-ups a second of two processes over
+# the same seconds: "CPU1 CPU2 WAKES1 WAKES2".
 bench_idle_cpu() {
-  local seconds="$1" first="$2" second="$3" a0 b0 start a1 b1 elapsed
+  local seconds="$1" first="$2" second="$3" a0 b0 w0 v0 start a1 b1 elapsed
   a0="$(bench_cpu_ticks "$first")"; b0="$(bench_cpu_ticks "$second")"; start="$(bench_now_us)"
+  w0="$(bench_wakeups "$first")"; v0="$(bench_wakeups "$second")"
   sleep "$seconds"
   a1="$(bench_cpu_ticks "$first")"; b1="$(bench_cpu_ticks "$second")"
   elapsed=$(($(bench_now_us) - start))
-  echo "$(bench_calc "($a1 - $a0) * 100000000 / $BENCH_CLOCK_TICKS / $elapsed") $(bench_calc "($b1 - $b0) * 100000000 / $BENCH_CLOCK_TICKS / $elapsed")"
+  echo "$(bench_calc "($a1 - $a0) * 100000000 / $BENCH_CLOCK_TICKS / $elapsed") $(bench_calc "($b1 - $b0) * 100000000 / $BENCH_CLOCK_TICKS / $elapsed")" \
+    "$(bench_calc "($(bench_wakeups "$first") - $w0) * 1000000 / $elapsed") $(bench_calc "($(bench_wakeups "$second") - $v0) * 1000000 / $elapsed")"
 }
 
 # Ten steps right, ten left, and so on, each key at its own moment of a

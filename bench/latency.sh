@@ -1,0 +1,109 @@
+# Key-to-screen figures through a pseudo-terminal driven by bench's own
+# pty_drive (no tmux between the program and the clock): the time from
+# writing a key to the last byte of the update it causes, and bursts of
+# keys written at once, for the editor and for vim in the same rounds.
+#
+#   bench_latency_rows BUILD ROUNDS PRESSES   adds the rows; the 256-board
+#                                              world BIG.MYR and vimref.txt
+#                                              are in the current folder
+#
+# Quiet spells asked for stay below the editor's blink gaps (165 ms and
+# more), or a settle would wait for a quiet that never comes.
+#
+# Each round runs the editor's script and then vim's; a figure is the
+# median of the rounds' medians, printed with their spread (lowest-highest).
+
+bench_latency_myr_script() {
+  local presses="$1"
+  cat <<SCRIPT
+expect Video mode:
+send c
+settle 250
+press step $presses 60 \\e[C|\\e[D
+press plot $presses 60 \\e[1;2C|\\e[1;2D
+press board_change $presses 150 \\e[6~|\\e[5~
+press menu $presses 150 \\eOP \\e
+SCRIPT
+}
+
+# The bursts go to a blank world, where every key can act: the noisy
+# boards are at the size limit, and text typed there would be refused.
+bench_latency_burst_script() {
+  cat <<SCRIPT
+expect Video mode:
+send c
+expect Title:
+send Burst\\r
+settle 250
+burst shift_arrows 1000 100 \\e[1;2C\\e[1;2D
+send \\eOS
+settle 250
+burst text_letters 2000 100 a
+SCRIPT
+}
+
+bench_latency_vim_script() {
+  local presses="$1"
+  cat <<SCRIPT
+settle 500
+press step $presses 60 j|k
+send i
+settle 200
+burst insert_letters 2000 100 a
+SCRIPT
+}
+
+# Field `field` of the lines `kind name` of FILE, one per round.
+bench_latency_values() { awk -v kind="$2" -v name="$3" -v field="$4" '$1 == kind && $2 == name { print $field }' "$1"; }
+
+# The median and the spread of the rounds: "MEDIAN LOW-HIGH".
+bench_latency_summary() {
+  local values
+  values="$(bench_latency_values "$@")"
+  [ -n "$values" ] || { echo "- -"; return; }
+  echo "$(echo "$values" | bench_median) $(echo "$values" | sort -n | head -1)-$(echo "$values" | sort -n | tail -1)"
+}
+
+bench_latency_rows() {
+  local build="$1" rounds="$2" presses="$3" drive="$1/pty_drive"
+  [ -x "$drive" ] || { echo "bench/run: $drive is not built" >&2; return 1; }
+  rm -f latency_myr.txt latency_vim.txt
+  for _ in $(seq "$rounds"); do
+    bench_latency_myr_script "$presses" |
+      "$drive" --env TERM=xterm-256color --env MYR_SOUND=off -- "$build/myr" BIG.MYR >> latency_myr.txt
+    bench_latency_burst_script |
+      "$drive" --env TERM=xterm-256color --env MYR_SOUND=off -- "$build/myr" >> latency_myr.txt
+    bench_latency_vim_script "$presses" |
+      "$drive" --env TERM=xterm-256color -- vim -u NONE -N -i NONE -n vimref.txt >> latency_vim.txt
+  done
+  local vim_step vim_spread
+  read -r vim_step vim_spread < <(bench_latency_summary latency_vim.txt press step 3)
+  local name goal label median spread
+  for name in step plot board_change menu; do
+    case "$name" in
+      step) label="a cursor step"; goal="<= 1x" ;;
+      plot) label="a plot (Shift-arrow)"; goal="<= 1x" ;;
+      board_change) label="a board change, two busy boards"; goal="<= 3x" ;;
+      menu) label="an element menu opening (F1)"; goal="<= 1x" ;;
+    esac
+    read -r median spread < <(bench_latency_summary latency_myr.txt press "$name" 3)
+    bench_row "key to screen: $label (us; rounds $spread)" "$median" "vim cursor step (rounds $vim_spread)" "$vim_step" "$goal"
+  done
+  read -r median spread < <(bench_latency_summary latency_myr.txt press plot 6)
+  bench_row "bytes per plotted cell (Shift-arrow: plot and cursor, median)" "$median" "two changed cells (goal)" 48 "<= 48"
+  local vim_burst vim_burst_spread vim_bytes
+  read -r vim_burst vim_burst_spread < <(bench_latency_summary latency_vim.txt burst insert_letters 3)
+  vim_bytes="$(bench_latency_values latency_vim.txt burst insert_letters 4 | bench_median)"
+  for name in shift_arrows text_letters; do
+    case "$name" in
+      shift_arrows) label="2,000 Shift-arrows written at once" ;;
+      text_letters) label="2,000 letters in text mode written at once" ;;
+    esac
+    read -r median spread < <(bench_latency_summary latency_myr.txt burst "$name" 3)
+    median="$(bench_calc "$median / 1000")"
+    bench_row "burst: $label, settled (ms; rounds $spread us)" "$median" \
+      "vim inserting 2,000 letters (rounds $vim_burst_spread us)" "$(bench_calc "$vim_burst / 1000")" "<= 1x"
+    bench_row "burst: $label, bytes" "$(bench_latency_values latency_myr.txt burst "$name" 4 | bench_median)" \
+      "vim inserting 2,000 letters" "$vim_bytes" "-"
+  done
+}

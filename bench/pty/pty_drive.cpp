@@ -1,0 +1,274 @@
+// pty_drive: runs a terminal program on a pseudo-terminal of its own and
+// drives it by a script read from standard input, timing how long each key
+// takes to reach the screen. Used by bench/run beside the same script for a
+// reference program (vim), so both are measured the same way.
+//
+//   pty_drive [--size COLSxROWS] [--env NAME=VALUE]... -- PROGRAM [ARGS...]
+//
+// Script lines (keys in C notation: \e \r \n \t \\ \xHH):
+//   expect TEXT             waits until the output since the last expect holds TEXT
+//   send KEYS               writes the keys
+//   settle MS               waits until the program has written nothing for MS ms
+//   press NAME COUNT MS KEYS [AFTER]  COUNT times: settle MS, write KEYS, time to the
+//                           update's last byte (output quiet for 5 ms after it);
+//                           KEYS may list variants as A|B, used in turn; AFTER
+//                           (optional) is written after each, untimed
+//   burst NAME COUNT MS KEYS  writes KEYS COUNT times at once; time until the
+//                           output has been quiet for MS ms
+// Results go to standard output, one line per press or burst:
+//   press NAME median_us p10_us p90_us median_bytes presses_left_out
+//   burst NAME settled_us bytes
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kUpdateGapMs = 5;       // an update's bytes arrive without a gap this long
+constexpr int kExpectTimeoutMs = 15'000;
+constexpr int kLongestSettleMs = 20'000;
+// A key whose first byte comes later than this changed nothing on the
+// screen (the editor's cursor is hidden in one blink phase out of three):
+// what came is the next blink phase, so the press is left out.
+constexpr int64_t kNoUpdateUs = 50'000;
+
+int64_t since_us(Clock::time_point from) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from).count();
+}
+
+struct Driver {
+  int master = -1;
+  pid_t child = -1;
+  std::string seen;  // output since the last expect
+  size_t total = 0;  // bytes read in all
+
+  // Reads what is there within timeout_ms; returns the bytes read (0 on
+  // timeout, -1 when the program is gone).
+  ssize_t read_some(int timeout_ms) {
+    pollfd fd{master, POLLIN, 0};
+    if (::poll(&fd, 1, timeout_ms) <= 0) return 0;
+    char buffer[65536];
+    ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got <= 0) return -1;
+    seen.append(buffer, static_cast<size_t>(got));
+    if (seen.size() > (1u << 22)) seen.erase(0, seen.size() - (1u << 20));
+    total += static_cast<size_t>(got);
+    return got;
+  }
+
+  // Reads until nothing came for quiet_ms (or, with a screen that never
+  // rests, for kLongestSettleMs); returns the time of the last byte.
+  Clock::time_point settle(int quiet_ms) {
+    Clock::time_point start = Clock::now(), last = start;
+    while (since_us(start) < kLongestSettleMs * 1000LL) {
+      ssize_t got = read_some(quiet_ms);
+      if (got <= 0) return last;
+      last = Clock::now();
+    }
+    return last;
+  }
+
+  void write_all(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t put = ::write(master, bytes.data() + done, bytes.size() - done);
+      if (put > 0) {
+        done += static_cast<size_t>(put);
+        continue;
+      }
+      // The program reads slower than we write: take its output meanwhile,
+      // or both sides stall on full buffers.
+      read_some(1);
+    }
+  }
+
+  bool expect(const std::string& text) {
+    Clock::time_point start = Clock::now();
+    while (seen.find(text) == std::string::npos) {
+      if (since_us(start) > kExpectTimeoutMs * 1000LL || read_some(50) < 0) return false;
+    }
+    seen.clear();
+    return true;
+  }
+};
+
+std::string unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    char c = text[++i];
+    switch (c) {
+      case 'e': out += '\x1b'; break;
+      case 'r': out += '\r'; break;
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 's': out += ' '; break;
+      case 'x':
+        out += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+        i += 2;
+        break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
+int64_t percentile(std::vector<int64_t> values, int percent) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, values.size() * static_cast<size_t>(percent) / 100)];
+}
+
+std::vector<std::string> variants(const std::string& keys) {
+  std::vector<std::string> out;
+  std::string part;
+  std::istringstream parts(keys);
+  while (std::getline(parts, part, '|')) out.push_back(unescape(part));
+  if (out.empty()) out.emplace_back();
+  return out;
+}
+
+void press(Driver& driver, const std::string& name, int count, int quiet_ms, const std::string& keys,
+           const std::string& after) {
+  std::vector<int64_t> times, bytes;
+  int left_out = 0;
+  std::vector<std::string> each = variants(keys);
+  for (int i = 0; i < count; ++i) {
+    driver.settle(quiet_ms);
+    size_t before = driver.total;
+    Clock::time_point sent = Clock::now();
+    driver.write_all(each[static_cast<size_t>(i) % each.size()]);
+    // The first byte of the update, then the rest of it.
+    Clock::time_point deadline = sent + std::chrono::seconds(5);
+    while (driver.total == before && Clock::now() < deadline) driver.read_some(100);
+    bool updated = since_us(sent) < kNoUpdateUs;
+    Clock::time_point last = driver.settle(kUpdateGapMs);
+    if (!updated) {
+      ++left_out;
+      if (!after.empty()) driver.write_all(after);
+      continue;
+    }
+    times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(last - sent).count());
+    bytes.push_back(static_cast<int64_t>(driver.total - before));
+    if (std::getenv("PTY_DRIVE_VERBOSE")) std::fprintf(stderr, "%s %lld us %lld bytes\n", name.c_str(),
+                                                       static_cast<long long>(times.back()),
+                                                       static_cast<long long>(bytes.back()));
+    if (!after.empty()) driver.write_all(after);
+  }
+  std::printf("press %s %lld %lld %lld %lld %d\n", name.c_str(), static_cast<long long>(percentile(times, 50)),
+              static_cast<long long>(percentile(times, 10)), static_cast<long long>(percentile(times, 90)),
+              static_cast<long long>(percentile(bytes, 50)), left_out);
+  std::fflush(stdout);
+}
+
+void burst(Driver& driver, const std::string& name, int count, int quiet_ms, const std::string& keys) {
+  driver.settle(quiet_ms);
+  std::string all;
+  for (int i = 0; i < count; ++i) all += keys;
+  size_t before = driver.total;
+  Clock::time_point sent = Clock::now();
+  driver.write_all(all);
+  Clock::time_point last = driver.settle(quiet_ms);
+  std::printf("burst %s %lld %zu\n", name.c_str(),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(last - sent).count()),
+              driver.total - before);
+  std::fflush(stdout);
+}
+
+bool run_line(Driver& driver, const std::string& line) {
+  std::istringstream words(line);
+  std::string verb;
+  words >> verb;
+  std::string rest;
+  std::getline(words >> std::ws, rest);
+  if (verb.empty() || verb[0] == '#') return true;
+  if (verb == "expect") return driver.expect(unescape(rest));
+  if (verb == "send") {
+    driver.write_all(unescape(rest));
+    return true;
+  }
+  if (verb == "settle") {
+    driver.settle(std::atoi(rest.c_str()));
+    return true;
+  }
+  if (verb == "press" || verb == "burst") {
+    std::istringstream args(rest);
+    std::string name, keys, after;
+    int count = 0, quiet_ms = 0;
+    args >> name >> count >> quiet_ms >> keys >> after;
+    if (verb == "press") {
+      press(driver, name, count, quiet_ms, keys, unescape(after));
+    } else {
+      burst(driver, name, count, quiet_ms, unescape(keys));
+    }
+    return true;
+  }
+  std::fprintf(stderr, "pty_drive: unknown script line: %s\n", line.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  winsize size{25, 80, 0, 0};
+  std::vector<std::string> environment;
+  int i = 1;
+  for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+      int columns = 80, rows = 25;
+      std::sscanf(argv[++i], "%dx%d", &columns, &rows);
+      size.ws_col = static_cast<unsigned short>(columns);
+      size.ws_row = static_cast<unsigned short>(rows);
+    } else if (std::strcmp(argv[i], "--env") == 0 && i + 1 < argc) {
+      environment.emplace_back(argv[++i]);
+    }
+  }
+  if (i + 1 >= argc) {
+    std::fprintf(stderr, "usage: pty_drive [--size COLSxROWS] [--env NAME=VALUE]... -- PROGRAM [ARGS...]\n");
+    return 2;
+  }
+  Driver driver;
+  driver.child = ::forkpty(&driver.master, nullptr, nullptr, &size);
+  if (driver.child < 0) {
+    std::perror("pty_drive: forkpty");
+    return 1;
+  }
+  if (driver.child == 0) {
+    for (std::string& setting : environment) ::putenv(setting.data());
+    ::execvp(argv[i + 1], argv + i + 1);
+    std::_Exit(127);
+  }
+  std::string line;
+  int status = 0;
+  while (std::getline(std::cin, line)) {
+    if (!run_line(driver, line)) {
+      std::fprintf(stderr, "pty_drive: failed at: %s\n", line.c_str());
+      status = 1;
+      break;
+    }
+  }
+  ::kill(driver.child, SIGTERM);
+  driver.settle(100);
+  ::close(driver.master);
+  ::waitpid(driver.child, nullptr, 0);
+  return status;
+}
