@@ -179,6 +179,12 @@ set(MYR_BENCH_SOURCES
     bench/world_files_bench.cpp
 )
 
+# The pseudo-terminal driver of bench/run's key-to-screen figures, a
+# program of its own.
+set(MYR_PTY_DRIVE_SOURCES
+    bench/pty/pty_drive.cpp
+)
+
 # The libFuzzer targets, one executable each.
 set(MYR_FUZZ_SOURCES
     tests/fuzz/board_import_fuzz.cpp
