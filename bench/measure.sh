@@ -48,6 +48,18 @@ bench_start_program() {
   fi
 }
 
+# Peak resident memory (KB) of vim holding a text file as large as FILE.
+bench_vim_peak_kb() {
+  local size pid
+  size="$(stat -c %s "$1")"
+  head -c "$size" /dev/zero | tr '\0' 'x' | fold -w 76 > same_size.txt
+  e2e_tmux new-session -d -s vim_same_size -x 80 -y 25 vim -u NONE -N -n -i NONE same_size.txt || return
+  sleep 1.5
+  pid="$(e2e_tmux display-message -p -t vim_same_size '#{pane_pid}')"
+  [ -n "$pid" ] && awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"
+  e2e_tmux kill-session -t vim_same_size
+}
+
 bench_startup_once() {
   local which="$1" session="start$RANDOM" start finish
   shift
