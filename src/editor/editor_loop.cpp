@@ -64,12 +64,17 @@ void leave_editor() {
 // restored; while idle the cursor blinks, visible two phases out of three.
 void show_cursor() {
   if (input.key != 0 || input.delta_x != 0 || input.delta_y != 0 || input.fire) {
+    editor.blink_quiet = false;
     draw_cell(editor.cursor_col, editor.cursor_row);
     return;
   }
-  if (timer_elapsed(editor.blink_timer, kBlinkInterval)) {
-    editor.cursor_phase = static_cast<int16_t>((editor.cursor_phase + 1) % kBlinkPhases);
-  }
+  // Phases 1 and 2 both show the cursor, so from phase 1 an idle wait may
+  // sleep until phase 0 is due; the step it slept through is counted then,
+  // as a test made at every tick would have counted it.
+  int steps = timer_intervals_passed(editor.blink_timer, kBlinkInterval, editor.blink_quiet ? 2 : 1);
+  editor.cursor_phase = static_cast<int16_t>((editor.cursor_phase + steps) % kBlinkPhases);
+  editor.blink_quiet = editor.cursor_phase == 1;
+  timer_announce(editor.blink_timer, kBlinkInterval, editor.blink_quiet ? 2 : 1);
   if (editor.cursor_phase == 0) {
     draw_cell(editor.cursor_col, editor.cursor_row);
   } else {

@@ -39,6 +39,7 @@ struct EditorState {
   bool leave_requested = false;    // a quit key was pressed this turn
   int16_t cursor_phase = 0;        // blink phase 0..2; 0 shows the square
   uint16_t blink_timer = 0;        // last blink step, for timer_elapsed
+  bool blink_quiet = false;        // the next blink step shows nothing new: a wait may sleep through it
   uint8_t last_custom_char = 0;    // last character chosen with F10
   bool message_shown = false;      // a message covers sidebar rows 3-5 until the next key
   std::array<CopySlot, kSlotCount> slots{};

@@ -111,4 +111,24 @@ TEST_F(ClockFixture, TimersAnnounceTheTickTheyFallDueAt) {
   EXPECT_EQ(clock.announced, (std::vector<int>{1}));
 }
 
+// A wait that slept through an interval its caller did not need: the
+// intervals are counted as a test made at every tick would have counted
+// them (at ticks 3 and 6), up to the number the caller allows.
+TEST_F(ClockFixture, IntervalsSleptThroughAreCountedAsAtEveryTick) {
+  uint16_t last = 0;
+  timer_announce(last, 15, 2);
+  EXPECT_EQ(clock.announced, (std::vector<int>{6})) << "two intervals of 15 hundredths: six ticks";
+  clock.clock_ticks = 6;  // 33 hundredths
+  EXPECT_EQ(timer_intervals_passed(last, 15, 2), 2);
+  EXPECT_EQ(last, 33) << "stamped at tick 6, as at every tick";
+  clock.clock_ticks = 14;  // 77 hundredths; every tick would fire at 9 and 12
+  EXPECT_EQ(timer_intervals_passed(last, 15, 2), 2);
+  EXPECT_EQ(last, 66) << "no further than the caller allows";
+
+  uint16_t single = 0;
+  clock.clock_ticks = 20;
+  EXPECT_EQ(timer_intervals_passed(single, 15, 1), 1) << "one allowed: as timer_elapsed";
+  EXPECT_EQ(single, 110);
+}
+
 }  // namespace
