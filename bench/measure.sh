@@ -5,7 +5,7 @@
 #   bench_startup_median COUNT myr|reference TEXT...   median ms to a frame showing every TEXT
 #   bench_open_big_world SESSION        the editor, 256-board world BIG loaded
 #   bench_start_reference SESSION       the reference program on its text
-#   bench_idle_cpu SECONDS PID PID      % of a core of each, over one window
+#   bench_idle_cpu SECONDS PID PID      % of a core of each, then wake-ups a second of each, over one window
 #   bench_key_repeat_cpu SESSION PID SECONDS   % of a core, Right/Left at 30 keys/s
 #   bench_count_bytes_start FILE        what the editor session writes is appended to FILE
 #   bench_bytes_per_action SESSION FILE IDLE_RATE COUNT GAP KEY

@@ -32,7 +32,7 @@ bench_sound_rows() {
   bench_sound_editor silent --env "PULSE_SERVER=unix:$PWD/no-server"
   served_pid="$(E2E_SESSION=served e2e_program_pid)"
   silent_pid="$(E2E_SESSION=silent e2e_program_pid)"
-  read -r served_idle silent_idle < <(bench_idle_cpu "$seconds" "$served_pid" "$silent_pid")
+  read -r served_idle silent_idle _ _ < <(bench_idle_cpu "$seconds" "$served_pid" "$silent_pid")
   bench_row "idle with a sound server connected (% of a core)" "$served_idle" "idle without a server" "$silent_idle" "<= 1x"
   served_jingle="$(bench_jingle_cpu served "$served_pid")"
   bench_row "error jingle playing to the server (% of a core)" "$served_jingle" "-" "-" "<= 2"
