@@ -2,7 +2,7 @@
 # The measurements of bench/run, on top of the end-to-end library (lib.sh):
 # sessions are started with e2e_start on its private tmux server.
 #
-#   bench_startup_median COUNT myr|reference TEXT...   median ms to a frame showing every TEXT
+#   bench_startup_interleaved COUNT      median ms to the first frame, editor and reference in turn
 #   bench_open_big_world SESSION        the editor, 256-board world BIG loaded
 #   bench_start_reference SESSION       the reference program on its text
 #   bench_idle_cpu SECONDS PID PID      % of a core of each, then wake-ups a second of each, over one window
@@ -72,10 +72,23 @@ bench_startup_once() {
   echo
 }
 
-bench_startup_median() {
-  local count="$1" which="$2" i
-  shift 2
-  for i in $(seq 1 "$count"); do bench_startup_once "$which" "$@"; done | bench_median
+# COUNT start-ups of the editor and of the reference, taken in turn so that
+# a busy spell of the machine falls on both: "MYR REF MYR_SPREAD REF_SPREAD",
+# the medians and the lowest-highest of each.
+bench_startup_interleaved() {
+  local count="$1" i
+  rm -f startups.txt
+  for i in $(seq 1 "$count"); do
+    echo "myr $(bench_startup_once myr "Video mode:" "Press ESC to abort")" >> startups.txt
+    echo "ref $(bench_startup_once reference "${BENCH_REFERENCE_TEXTS[@]}")" >> startups.txt
+  done
+  local which values out=() spreads=()
+  for which in myr ref; do
+    values="$(awk -v w="$which" '$1 == w { print $2 }' startups.txt | sort -n)"
+    out+=("$(echo "$values" | bench_median)")
+    spreads+=("$(echo "$values" | head -1)-$(echo "$values" | tail -1)")
+  done
+  echo "${out[*]} ${spreads[*]}"
 }
 
 bench_open_big_world() {
