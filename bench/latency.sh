@@ -3,6 +3,7 @@
 # writing a key to the last byte of the update it causes, and bursts of
 # keys written at once, for the editor and for vim in the same rounds.
 #
+#   bench_startup_pty_rows BUILD COUNT        start-up rows, editor and vim in turn
 #   bench_latency_rows BUILD ROUNDS PRESSES   adds the rows; the 256-board
 #                                              world BIG.MYR and vimref.txt
 #                                              are in the current folder
@@ -106,4 +107,21 @@ bench_latency_rows() {
     bench_row "burst: $label, bytes" "$(bench_latency_values latency_myr.txt burst "$name" 4 | bench_median)" \
       "vim inserting 2,000 letters" "$vim_bytes" "-"
   done
+}
+
+# Start-up to the first complete frame through pty_drive (no tmux between):
+# from starting the program to the last text of its first frame, the
+# editor's configuration screen and vim's file message. COUNT of each, in
+# turn.
+bench_startup_pty_rows() {
+  local build="$1" count="$2" drive="$1/pty_drive" myr ref
+  rm -f startups_pty.txt
+  for _ in $(seq "$count"); do
+    echo 'start myr to abort' | "$drive" --env TERM=xterm-256color --env MYR_SOUND=off -- "$build/myr" >> startups_pty.txt
+    echo 'start vim "vimref.txt"' | "$drive" --env TERM=xterm-256color -- vim -u NONE -N -i NONE -n vimref.txt >> startups_pty.txt
+  done
+  read -r myr myr_spread < <(bench_latency_summary startups_pty.txt start myr 3)
+  read -r ref ref_spread < <(bench_latency_summary startups_pty.txt start vim 3)
+  bench_row "start-up to the first frame, through a pseudo-terminal (us; runs $myr_spread)" "$myr" \
+    "vim -u NONE -N (runs $ref_spread)" "$ref" "<= 0.5x"
 }

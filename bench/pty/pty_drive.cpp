@@ -7,6 +7,7 @@
 //
 // Script lines (keys in C notation: \e \r \n \t \\ \xHH):
 //   expect TEXT             waits until the output since the last expect holds TEXT
+//   start NAME TEXT         as expect; prints the time from starting the program
 //   send KEYS               writes the keys
 //   settle MS               waits until the program has written nothing for MS ms
 //   press NAME COUNT MS KEYS [AFTER]  COUNT times: settle MS, write KEYS, time to the
@@ -16,6 +17,7 @@
 //   burst NAME COUNT MS KEYS  writes KEYS COUNT times at once; time until the
 //                           output has been quiet for MS ms
 // Results go to standard output, one line per press or burst:
+//   start NAME us
 //   press NAME median_us p10_us p90_us median_bytes presses_left_out
 //   burst NAME settled_us bytes
 #include <fcntl.h>
@@ -56,6 +58,7 @@ struct Driver {
   int master = -1;
   pid_t child = -1;
   std::string seen;  // output since the last expect
+  Clock::time_point started = Clock::now();
   size_t total = 0;  // bytes read in all
 
   // Reads what is there within timeout_ms; returns the bytes read (0 on
@@ -202,6 +205,14 @@ bool run_line(Driver& driver, const std::string& line) {
   std::getline(words >> std::ws, rest);
   if (verb.empty() || verb[0] == '#') return true;
   if (verb == "expect") return driver.expect(unescape(rest));
+  if (verb == "start") {
+    std::string name = rest.substr(0, rest.find(' '));
+    std::string text = rest.find(' ') == std::string::npos ? "" : rest.substr(rest.find(' ') + 1);
+    if (!driver.expect(unescape(text))) return false;
+    std::printf("start %s %lld\n", name.c_str(), static_cast<long long>(since_us(driver.started)));
+    std::fflush(stdout);
+    return true;
+  }
   if (verb == "send") {
     driver.write_all(unescape(rest));
     return true;
@@ -247,6 +258,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Driver driver;
+  driver.started = Clock::now();
   driver.child = ::forkpty(&driver.master, nullptr, nullptr, &size);
   if (driver.child < 0) {
     std::perror("pty_drive: forkpty");
