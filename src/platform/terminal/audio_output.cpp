@@ -1,7 +1,7 @@
 // Sections: the setting; the sinks; the audio thread.
 #include "platform/terminal/audio_output.h"
 
-#include <pulse/error.h>
+#include <dlfcn.h>
 #include <pulse/simple.h>
 
 #include <cctype>
@@ -20,13 +20,42 @@ constexpr int kServerQueueMs = 20;
 
 // --- the sinks ---------------------------------------------------------
 
+// The sound server's client library, loaded the first time a server is
+// wanted, on the audio thread: the library and the many it brings cost the
+// editor's start nothing, and a machine without it simply has no server.
+struct PulseSimple {
+  decltype(&pa_simple_new) open = nullptr;
+  decltype(&pa_simple_write) write = nullptr;
+  decltype(&pa_simple_free) close = nullptr;
+};
+
+template <typename Function>
+void find_symbol(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+}
+
+const PulseSimple* pulse_simple() {
+  static const PulseSimple api = [] {
+    PulseSimple found;
+    void* library = ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return found;
+    find_symbol(library, "pa_simple_new", found.open);
+    find_symbol(library, "pa_simple_write", found.write);
+    find_symbol(library, "pa_simple_free", found.close);
+    return found;
+  }();
+  return api.open != nullptr && api.write != nullptr && api.close != nullptr ? &api : nullptr;
+}
+
 class ServerSink : public AudioSink {
  public:
   ~ServerSink() override {
-    if (stream_ != nullptr) pa_simple_free(stream_);
+    if (stream_ != nullptr) pulse_simple()->close(stream_);
   }
   // Connects to the default server; false when none answers.
   bool open() {
+    const PulseSimple* api = pulse_simple();
+    if (api == nullptr) return false;
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_S16LE;
     spec.rate = kSpeakerSampleRate;
@@ -38,13 +67,13 @@ class ServerSink : public AudioSink {
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
     int error = 0;
-    stream_ = pa_simple_new(nullptr, "myr", PA_STREAM_PLAYBACK, nullptr, "speaker", &spec, nullptr, &attr, &error);
+    stream_ = api->open(nullptr, "myr", PA_STREAM_PLAYBACK, nullptr, "speaker", &spec, nullptr, &attr, &error);
     return stream_ != nullptr;
   }
   void write(const std::vector<int16_t>& samples) override {
     if (samples.empty()) return;
     int error = 0;
-    pa_simple_write(stream_, samples.data(), samples.size() * sizeof(int16_t), &error);
+    pulse_simple()->write(stream_, samples.data(), samples.size() * sizeof(int16_t), &error);
   }
   bool skips_silence() const override { return true; }
 
