@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "elements/catalog.h"
+#include "export/cell_picture.h"
+#include "export/font.h"
 #include "support/harness.h"
 #include "support/run_tool.h"
 #include "support/temp_directory.h"
@@ -150,6 +152,85 @@ TEST_F(RenderTest, BoardPictureShowsGlyphsOfTheFontInThePcPalette) {
   for (int c = 0; c < 16; ++c) {
     SCOPED_TRACE(c);
     EXPECT_EQ(picture.at((1 + c) * 8 + 3, 2 * 16 + 8), kPalette[c]);
+  }
+}
+
+// What a picture of the cells must be at full size, pixel for pixel: each
+// cell the font's glyph in its colour, the background without the blink bit.
+Picture expected_pixels(const CellPicture& cells) {
+  Picture picture{.width = cells.columns * 8, .height = cells.rows * 16, .rgb = {}};
+  picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const ScreenCell& cell = cells.at(x / 8, y / 16);
+      bool ink = (glyph_bitmap(cell.character)[y % 16] & (0x80 >> (x % 8))) != 0;
+      Rgb colour = kPalette[ink ? cell.attribute & 0x0F : (cell.attribute >> 4) & 0x07];
+      uint8_t* out = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+      out[0] = colour.red, out[1] = colour.green, out[2] = colour.blue;
+    }
+  }
+  return picture;
+}
+
+// The picture shrunk by `scale`: each block's channels averaged, rounded.
+Picture shrunk(const Picture& full, int scale) {
+  Picture picture{.width = full.width / scale, .height = full.height / scale, .rgb = {}};
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      int sum[3] = {0, 0, 0};
+      for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+          Rgb colour = full.at(x * scale + dx, y * scale + dy);
+          sum[0] += colour.red, sum[1] += colour.green, sum[2] += colour.blue;
+        }
+      }
+      for (int channel : sum) picture.rgb.push_back(static_cast<uint8_t>((channel + scale * scale / 2) / (scale * scale)));
+    }
+  }
+  return picture;
+}
+
+int wrong_pixels(const Picture& got, const Picture& want) {
+  if (got.width != want.width || got.height != want.height) return -1;
+  int wrong = 0;
+  for (int y = 0; y < want.height; ++y) {
+    for (int x = 0; x < want.width; ++x) wrong += got.at(x, y) == want.at(x, y) ? 0 : 1;
+  }
+  return wrong;
+}
+
+// Places the cells into a larger picture of black cells at cell (left, top).
+void put_cells(CellPicture& into, const CellPicture& cells, int left, int top) {
+  for (int y = 0; y < cells.rows; ++y) {
+    for (int x = 0; x < cells.columns; ++x) into.cells[(top + y) * into.columns + left + x] = cells.at(x, y);
+  }
+}
+
+// Every pixel of a board's picture and of the world map, at every scale:
+// the glyphs of the cells the board view draws, averaged when shrunk.
+TEST_F(RenderTest, EveryPixelIsTheCellsGlyphsAtEveryScale) {
+  CellPicture boards[3];
+  for (int n = 0; n < 3; ++n) {
+    change_board(static_cast<int16_t>(n));
+    boards[n] = board_picture(BoardLook::kEditing);
+  }
+  // The title board alone on the map; boards 1 and 2 below it, side by side
+  // under their captions.
+  CellPicture map{.columns = 120, .rows = 25 + 1 + 25, .cells = std::vector<ScreenCell>(120 * 51, ScreenCell{' ', 0})};
+  put_cells(map, boards[0], 0, 0);
+  put_cells(map, text_picture("Board 1: Hall", 60, 0x0F), 0, 25);
+  put_cells(map, text_picture("Board 2: Cave", 60, 0x0F), 60, 25);
+  put_cells(map, boards[1], 0, 26);
+  put_cells(map, boards[2], 60, 26);
+  Picture board_pixels = expected_pixels(boards[1]);
+  Picture map_pixels = expected_pixels(map);
+  for (int scale : {1, 2, 4, 8}) {
+    SCOPED_TRACE(scale);
+    std::string size = " --scale " + std::to_string(scale);
+    ASSERT_EQ(run_tool("render RENDER.MYR -b 1" + size + " -o BOARD.png").status, 0);
+    EXPECT_EQ(wrong_pixels(decode_png("BOARD.png"), scale == 1 ? board_pixels : shrunk(board_pixels, scale)), 0);
+    ASSERT_EQ(run_tool("render RENDER.MYR --map" + size + " -o MAP.png").status, 0);
+    EXPECT_EQ(wrong_pixels(decode_png("MAP.png"), scale == 1 ? map_pixels : shrunk(map_pixels, scale)), 0);
   }
 }
 
