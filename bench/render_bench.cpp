@@ -88,8 +88,7 @@ void BM_RenderBoardPng(benchmark::State& state) {
   map_world(static_cast<Boards>(state.range(0)));
   std::string error;
   for (auto _ : state) {
-    PixelImage image = rasterise(board_picture(BoardLook::kEditing));
-    if (!write_png(image, "BOARD.png", error)) state.SkipWithError(error.c_str());
+    if (!write_png(board_picture(BoardLook::kEditing), 1, "BOARD.png", error)) state.SkipWithError(error.c_str());
   }
   state.counters["png_bytes"] = static_cast<double>(fs::file_size("BOARD.png"));
 }
@@ -102,10 +101,18 @@ void BM_RenderMapPng(benchmark::State& state) {
   int scale = static_cast<int>(state.range(0));
   std::string error;
   for (auto _ : state) {
-    PixelImage image = draw_world_map(world.map, BoardLook::kEditing, scale);
-    if (!write_png(image, "MAP.png", error)) state.SkipWithError(error.c_str());
+    if (!write_png(world_map_picture(world.map, BoardLook::kEditing), scale, "MAP.png", error)) {
+      state.SkipWithError(error.c_str());
+    }
   }
   state.counters["png_bytes"] = static_cast<double>(fs::file_size("MAP.png"));
+}
+
+// What every map costs before any pixel: opening each of the 256 boards
+// and drawing its cells through the board view.
+void BM_MapCells(benchmark::State& state) {
+  MapWorld& world = map_world(static_cast<Boards>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(world_map_picture(world.map, BoardLook::kEditing));
 }
 
 void BM_RawMapBytes(benchmark::State& state) {
@@ -114,7 +121,17 @@ void BM_RawMapBytes(benchmark::State& state) {
 
 BENCHMARK(BM_RenderBoardPng)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBoardBytes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RenderMapPng)->Args({1, 0})->Args({4, 0})->Args({1, 1})->Args({4, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawMapBytes)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+// The map's rows are compressed on several threads: its figures are wall
+// time, with the processor time of all threads beside it.
+BENCHMARK(BM_RenderMapPng)
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({1, 1})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_MapCells)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawMapBytes)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

@@ -24,6 +24,7 @@ set(MYR_SOURCES
     src/export/board_form.cpp
     src/export/byte_text.cpp
     src/export/cell_picture.cpp
+    src/export/deflate_pieces.cpp
     src/export/font.cpp
     src/export/form_fields.cpp
     src/export/html_page.cpp
@@ -115,7 +116,9 @@ set(MYR_TEST_SOURCES
     tests/editor/world_info_test.cpp
     tests/elements/catalog_test.cpp
     tests/elements/glyphs_test.cpp
+    tests/export/deflate_pieces_test.cpp
     tests/export/json_position_test.cpp
+    tests/export/png_file_test.cpp
     tests/export/raster_test.cpp
     tests/export/world_diff_test.cpp
     tests/export/world_json_test.cpp

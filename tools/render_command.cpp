@@ -168,7 +168,7 @@ bool write_all(const RenderRequest& request, std::string& error) {
   }
   fs::path directory(request.output);
   for (int n = 0; n <= board_store.last_board; ++n) {
-    if (!write_png(rasterise(draw_board(n, request), request.scale), directory / board_file_name(n, ".png"), error) ||
+    if (!write_png(draw_board(n, request), request.scale, directory / board_file_name(n, ".png"), error) ||
         !write_text(directory / board_file_name(n, ".html"), board_page(n, request), error)) {
       return false;
     }
@@ -181,11 +181,11 @@ bool write_output(const RenderRequest& request, std::string& error) {
   if (request.map && request.kind == OutputKind::kHtml) return write_text(request.output, map_page(request), error);
   if (request.map) {
     WorldMap map = lay_out_world_map(world_exits());
-    return write_png(draw_world_map(map, request.look, request.scale), request.output, error);
+    return write_png(world_map_picture(map, request.look), request.scale, request.output, error);
   }
   int n = request.board >= 0 ? request.board : world_header.current_board;
   if (request.kind == OutputKind::kPng) {
-    return write_png(rasterise(draw_board(n, request), request.scale), request.output, error);
+    return write_png(draw_board(n, request), request.scale, request.output, error);
   }
   return write_text(request.output, board_page(n, request), error);
 }

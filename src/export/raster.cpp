@@ -1,49 +1,64 @@
 #include "export/raster.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
 #include <cstring>
-#include <memory>
 
 #include "export/font.h"
 #include "platform/terminal/colour_mode.h"
 
 namespace {
 
-// A row of eight pixels is written as one 64-bit word, pixel p in byte p.
-static_assert(std::endian::native == std::endian::little, "the row masks put pixel p in byte p");
+// A glyph row of eight pixels is written as one 32-bit word of four bytes,
+// pixel p in byte p / 2, the even pixel in the high half.
+static_assert(std::endian::native == std::endian::little, "the row masks put byte k in bits 8k..8k+7");
 
-// For each row byte of a glyph, the eight pixels as a mask: 0xFF where ink.
-using RowMask = std::array<uint64_t, 256>;
-constexpr RowMask make_row_masks() {
-  RowMask masks{};
+// For each row byte of a glyph, its eight pixels as a mask: 0xF where ink.
+using RowMasks = std::array<uint32_t, 256>;
+constexpr RowMasks make_row_masks() {
+  RowMasks masks{};
   for (int bits = 0; bits < 256; ++bits) {
-    uint64_t mask = 0;
+    uint32_t mask = 0;
     for (int pixel = 0; pixel < kGlyphWidth; ++pixel) {
-      if ((bits & (0x80 >> pixel)) != 0) mask |= uint64_t{0xFF} << (8 * pixel);
+      if ((bits & (0x80 >> pixel)) != 0) mask |= uint32_t{0xF} << (8 * (pixel / 2) + (pixel % 2 == 0 ? 4 : 0));
     }
     masks[bits] = mask;
   }
   return masks;
 }
-constexpr RowMask kRowMasks = make_row_masks();
+constexpr RowMasks kRowMasks = make_row_masks();
 
-constexpr uint64_t spread(uint8_t colour) { return colour * 0x0101010101010101ULL; }
+constexpr uint32_t spread(uint8_t colour) { return colour * 0x11111111U; }
 
 uint8_t background_of(uint8_t attribute) {
   return video.blink_enabled ? (attribute >> 4) & 0x07 : attribute >> 4;
 }
 
-void draw_full_size(const ScreenCell& cell, PixelImage& image, int left, int top) {
-  const uint8_t* glyph = glyph_bitmap(cell.character);
-  uint64_t ink = spread(cell.attribute & 0x0F);
-  uint64_t paper = spread(background_of(cell.attribute));
-  uint8_t* out = image.pixels.data() + static_cast<size_t>(top) * image.width + left;
-  for (int row = 0; row < kGlyphHeight; ++row, out += image.width) {
-    uint64_t mask = kRowMasks[glyph[row]];
-    uint64_t pixels = (ink & mask) | (paper & ~mask);
-    std::memcpy(out, &pixels, sizeof pixels);
+// Cells are drawn in runs of this many, each cell's glyph and colours
+// looked up once for all its 16 rows.
+constexpr int kRunCells = 256;
+
+void draw_full_size(const CellPicture& picture, int row, uint8_t* out, size_t stride) {
+  const uint8_t* glyphs[kRunCells];
+  uint32_t inks[kRunCells], papers[kRunCells];
+  for (int first = 0; first < picture.columns; first += kRunCells) {
+    int count = std::min(kRunCells, picture.columns - first);
+    for (int i = 0; i < count; ++i) {
+      const ScreenCell& cell = picture.at(first + i, row);
+      glyphs[i] = glyph_bitmap(cell.character);
+      inks[i] = spread(cell.attribute & 0x0F);
+      papers[i] = spread(background_of(cell.attribute));
+    }
+    uint8_t* line = out + static_cast<size_t>(first) * 4;
+    for (int y = 0; y < kGlyphHeight; ++y, line += stride) {
+      for (int i = 0; i < count; ++i) {
+        uint32_t mask = kRowMasks[glyphs[i][y]];
+        uint32_t pixels = (inks[i] & mask) | (papers[i] & ~mask);
+        std::memcpy(line + 4 * i, &pixels, sizeof pixels);
+      }
+    }
   }
 }
 
@@ -81,34 +96,40 @@ void fill_mixes(InkCounts& table) {
   }
 }
 
-const InkCounts& ink_counts(int scale) {
-  static std::array<std::unique_ptr<InkCounts>, 4> tables;  // scales 1, 2, 4, 8
-  std::unique_ptr<InkCounts>& table = tables[std::countr_zero(static_cast<unsigned>(scale))];
-  if (table) return *table;
-  table = std::make_unique<InkCounts>();
-  table->scale = scale;
-  table->across = kGlyphWidth / scale;
-  table->down = kGlyphHeight / scale;
-  table->counts.assign(static_cast<size_t>(256) * table->across * table->down, 0);
+InkCounts make_ink_counts(int scale) {
+  InkCounts table;
+  table.scale = scale;
+  table.across = kGlyphWidth / scale;
+  table.down = kGlyphHeight / scale;
+  table.counts.assign(static_cast<size_t>(256) * table.across * table.down, 0);
   for (int code = 0; code < 256; ++code) {
     const uint8_t* glyph = glyph_bitmap(static_cast<uint8_t>(code));
-    uint8_t* blocks = &table->counts[static_cast<size_t>(code) * table->across * table->down];
+    uint8_t* blocks = &table.counts[static_cast<size_t>(code) * table.across * table.down];
     for (int y = 0; y < kGlyphHeight; ++y) {
       for (int x = 0; x < kGlyphWidth; ++x) {
-        if ((glyph[y] & (0x80 >> x)) != 0) ++blocks[(y / scale) * table->across + x / scale];
+        if ((glyph[y] & (0x80 >> x)) != 0) ++blocks[(y / scale) * table.across + x / scale];
       }
     }
   }
-  fill_mixes(*table);
-  return *table;
+  fill_mixes(table);
+  return table;
 }
 
-void draw_shrunk(const ScreenCell& cell, PixelImage& image, int left, int top, const InkCounts& table) {
-  const uint8_t* mix = table.mix(cell.attribute & 0x0F, background_of(cell.attribute));
-  const uint8_t* blocks = &table.counts[static_cast<size_t>(cell.character) * table.across * table.down];
-  for (int by = 0; by < table.down; ++by) {
-    uint8_t* out = image.pixels.data() + (static_cast<size_t>(top + by) * image.width + left) * 3;
-    for (int bx = 0; bx < table.across; ++bx, out += 3) std::memcpy(out, mix + blocks[by * table.across + bx] * 3, 3);
+// Built once, on first use by whichever thread comes first.
+const InkCounts& ink_counts(int scale) {
+  static const std::array<InkCounts, 3> tables = {make_ink_counts(2), make_ink_counts(4), make_ink_counts(8)};
+  return tables[std::countr_zero(static_cast<unsigned>(scale)) - 1];
+}
+
+void draw_shrunk(const CellPicture& picture, int row, uint8_t* out, size_t stride, const InkCounts& table) {
+  for (int x = 0; x < picture.columns; ++x) {
+    const ScreenCell& cell = picture.at(x, row);
+    const uint8_t* mix = table.mix(cell.attribute & 0x0F, background_of(cell.attribute));
+    const uint8_t* blocks = &table.counts[static_cast<size_t>(cell.character) * table.across * table.down];
+    for (int by = 0; by < table.down; ++by) {
+      uint8_t* pixel = out + by * stride + static_cast<size_t>(x) * table.across * 3;
+      for (int bx = 0; bx < table.across; ++bx, pixel += 3) std::memcpy(pixel, mix + blocks[by * table.across + bx] * 3, 3);
+    }
   }
 }
 
@@ -116,35 +137,37 @@ void draw_shrunk(const ScreenCell& cell, PixelImage& image, int left, int top, c
 
 bool valid_scale(int scale) { return scale == 1 || scale == 2 || scale == 4 || scale == 8; }
 
-PixelImage blank_image(int width, int height, int scale) {
-  assert(valid_scale(scale));
-  PixelImage image{.form = scale == 1 ? PixelImage::Form::kIndexed : PixelImage::Form::kRgb, .scale = scale,
-                   .width = (width + scale - 1) / scale, .height = (height + scale - 1) / scale, .pixels = {}};
-  image.pixels.assign(static_cast<size_t>(image.width) * image.height * (scale == 1 ? 1 : 3), 0);
-  return image;
+size_t packed_row_bytes(int columns, int scale) {
+  return scale == 1 ? static_cast<size_t>(columns) * kGlyphWidth / 2
+                    : static_cast<size_t>(columns) * (kGlyphWidth / scale) * 3;
 }
 
-void draw_cells(const CellPicture& picture, PixelImage& image, int left, int top) {
-  int scale = image.scale;
-  assert(left % kGlyphWidth == 0 && top % kGlyphHeight == 0 && "cells start on the cell grid");
-  assert((left + picture.columns * kGlyphWidth) / scale <= image.width &&
-         (top + picture.rows * kGlyphHeight) / scale <= image.height && "the cells fit the image");
-  const InkCounts* table = scale == 1 ? nullptr : &ink_counts(scale);
-  for (int y = 0; y < picture.rows; ++y) {
-    for (int x = 0; x < picture.columns; ++x) {
-      int cell_left = (left + x * kGlyphWidth) / scale;
-      int cell_top = (top + y * kGlyphHeight) / scale;
-      if (table == nullptr) {
-        draw_full_size(picture.at(x, y), image, cell_left, cell_top);
-      } else {
-        draw_shrunk(picture.at(x, y), image, cell_left, cell_top, *table);
-      }
-    }
+void draw_packed_rows(const CellPicture& picture, int row, int scale, uint8_t* out, size_t stride) {
+  assert(valid_scale(scale));
+  if (scale == 1) {
+    draw_full_size(picture, row, out, stride);
+  } else {
+    draw_shrunk(picture, row, out, stride, ink_counts(scale));
   }
 }
 
 PixelImage rasterise(const CellPicture& picture, int scale) {
-  PixelImage image = blank_image(picture.columns * kGlyphWidth, picture.rows * kGlyphHeight, scale);
-  draw_cells(picture, image, 0, 0);
+  assert(valid_scale(scale));
+  PixelImage image{.form = scale == 1 ? PixelImage::Form::kIndexed : PixelImage::Form::kRgb, .scale = scale,
+                   .width = picture.columns * kGlyphWidth / scale, .height = picture.rows * kGlyphHeight / scale,
+                   .pixels = {}};
+  size_t stride = packed_row_bytes(picture.columns, scale);
+  std::vector<uint8_t> packed(stride * image.height);
+  int band = pixel_rows_per_cell(scale);
+  for (int row = 0; row < picture.rows; ++row) draw_packed_rows(picture, row, scale, &packed[row * band * stride], stride);
+  if (scale != 1) {
+    image.pixels = std::move(packed);
+    return image;
+  }
+  image.pixels.reserve(packed.size() * 2);
+  for (uint8_t pair : packed) {
+    image.pixels.push_back(pair >> 4);
+    image.pixels.push_back(pair & 0x0F);
+  }
   return image;
 }

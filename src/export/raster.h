@@ -1,6 +1,7 @@
 #pragma once
 // Turning cell pictures into pixels: each cell the font's glyph in its
 // foreground colour on its background, in the PC palette.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,12 +21,16 @@ struct PixelImage {
 
 // True for the scales a picture can be drawn at: 1, 2, 4 and 8.
 bool valid_scale(int scale);
-// A black image of the full size given in pixels, drawn at the scale.
-PixelImage blank_image(int width, int height, int scale = 1);
-// Draws the cells into the image with their top left corner at full-size
-// pixel (left, top), a multiple of the cell size; the picture must fit. A
-// blinking cell shows its character, on the background its attribute gives
-// when bit 7 means blink.
-void draw_cells(const CellPicture& picture, PixelImage& image, int left, int top);
 // The cells alone, at the scale.
 PixelImage rasterise(const CellPicture& picture, int scale = 1);
+
+// The pixel rows as a picture file holds them: at full size two colour
+// numbers a byte, the left pixel in the high half; shrunk, RGB.
+// The bytes of one pixel row of `columns` cells.
+size_t packed_row_bytes(int columns, int scale);
+// The pixel rows one row of cells makes.
+inline int pixel_rows_per_cell(int scale) { return 16 / scale; }
+// Draws the pixel rows of cell row `row` into out, out + stride, ... A
+// blinking cell shows its character, on the background its attribute gives
+// when bit 7 means blink. Safe to call from several threads at once.
+void draw_packed_rows(const CellPicture& picture, int row, int scale, uint8_t* out, size_t stride);

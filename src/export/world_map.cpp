@@ -1,4 +1,4 @@
-// Sections: laying out; reading the boards; pixels; the page.
+// Sections: laying out; reading the boards; cells; the page.
 #include "export/world_map.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <map>
 #include <utility>
 
-#include "export/font.h"
 #include "export/html_page.h"
 #include "view/sidebar.h"
 #include "world/board_store.h"
@@ -16,9 +15,7 @@
 
 namespace {
 
-constexpr int kBoardPixelWidth = kBoardWidth * kGlyphWidth;
-constexpr int kBoardPixelHeight = kBoardHeight * kGlyphHeight;
-constexpr int kCaptionHeight = kGlyphHeight;
+constexpr int kCaptionRows = 1;
 constexpr uint8_t kCaptionColour = 0x0F;
 
 // The extent of the placed boards, and how many left-over boards a row
@@ -53,11 +50,19 @@ void for_each_board(Visit fn) {
 // "Board 3: Title", of the open board n, in the board's own bytes.
 std::string open_board_caption(int n) { return "Board " + std::to_string(n) + ": " + board.name.str(); }
 
-// The top left pixel of left-over board i, below the map, under its caption.
+// The top left cell of left-over board i, below the map, under its caption.
 std::pair<int, int> left_over_corner(const WorldMap& map, size_t i) {
   int column = static_cast<int>(i) % map.left_over_per_row;
   int row = static_cast<int>(i) / map.left_over_per_row;
-  return {column * kBoardPixelWidth, map.rows * kBoardPixelHeight + row * (kCaptionHeight + kBoardPixelHeight)};
+  return {column * kBoardWidth, map.rows * kBoardHeight + row * (kCaptionRows + kBoardHeight)};
+}
+
+// Copies the cells into the larger picture with their top left at (left, top).
+void put_cells(CellPicture& into, const CellPicture& cells, int left, int top) {
+  for (int y = 0; y < cells.rows; ++y) {
+    std::copy_n(&cells.cells[static_cast<size_t>(y) * cells.columns], cells.columns,
+                &into.cells[static_cast<size_t>(top + y) * into.columns + left]);
+  }
 }
 
 }  // namespace
@@ -111,28 +116,28 @@ std::string board_file_name(int n, const char* extension) {
   return name + std::string(extension);
 }
 
-// ---- pixels -------------------------------------------------------------------------
+// ---- cells ---------------------------------------------------------------------------
 
-PixelImage draw_world_map(const WorldMap& map, BoardLook look, int scale) {
-  size_t left_rows = (map.left_over.size() + map.left_over_per_row - 1) / map.left_over_per_row;
-  int width = std::max(map.columns, map.left_over.empty() ? 1 : map.left_over_per_row) * kBoardPixelWidth;
-  int height = map.rows * kBoardPixelHeight + static_cast<int>(left_rows) * (kCaptionHeight + kBoardPixelHeight);
-  PixelImage image = blank_image(width, height, scale);
+CellPicture world_map_picture(const WorldMap& map, BoardLook look) {
+  int left_rows = static_cast<int>((map.left_over.size() + map.left_over_per_row - 1) / map.left_over_per_row);
+  CellPicture picture{.columns = std::max(map.columns, map.left_over.empty() ? 1 : map.left_over_per_row) * kBoardWidth,
+                      .rows = map.rows * kBoardHeight + left_rows * (kCaptionRows + kBoardHeight), .cells = {}};
+  picture.cells.assign(static_cast<size_t>(picture.columns) * picture.rows, ScreenCell{' ', 0x00});
   std::vector<const MapSpot*> spot_of(static_cast<size_t>(board_store.last_board) + 1, nullptr);
   for (const MapSpot& spot : map.placed) spot_of[spot.board] = &spot;
   std::vector<int> left_index(spot_of.size(), -1);
   for (size_t i = 0; i < map.left_over.size(); ++i) left_index[map.left_over[i]] = static_cast<int>(i);
   for_each_board([&](int n) {
     if (spot_of[n] != nullptr) {
-      draw_cells(board_picture(look), image, (spot_of[n]->column - map.first_column) * kBoardPixelWidth,
-                 (spot_of[n]->row - map.first_row) * kBoardPixelHeight);
+      put_cells(picture, board_picture(look), (spot_of[n]->column - map.first_column) * kBoardWidth,
+                (spot_of[n]->row - map.first_row) * kBoardHeight);
     } else if (left_index[n] >= 0) {
       auto [left, top] = left_over_corner(map, static_cast<size_t>(left_index[n]));
-      draw_cells(text_picture(open_board_caption(n), kBoardWidth, kCaptionColour), image, left, top);
-      draw_cells(board_picture(look), image, left, top + kCaptionHeight);
+      put_cells(picture, text_picture(open_board_caption(n), kBoardWidth, kCaptionColour), left, top);
+      put_cells(picture, board_picture(look), left, top + kCaptionRows);
     }
   });
-  return image;
+  return picture;
 }
 
 // ---- the page -----------------------------------------------------------------------

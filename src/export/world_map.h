@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "export/cell_picture.h"
-#include "export/raster.h"
 
 // A board's exits in the order north, south, west, east; 0 is none.
 struct BoardExits {
@@ -41,8 +40,8 @@ WorldMap lay_out_world_map(const std::vector<BoardExits>& exits);
 // The exits of every stored board. Leaves the open board as it was.
 std::vector<BoardExits> world_exits();
 
-// The map in pixels, each board drawn in the look, at the scale.
-PixelImage draw_world_map(const WorldMap& map, BoardLook look, int scale);
+// The map in cells, each board drawn in the look; black where no board is.
+CellPicture world_map_picture(const WorldMap& map, BoardLook look);
 // The map as the body of a page of coloured text, each board linking to
 // BOARDnnn.html beside it, and the style it needs.
 std::string world_map_html(const WorldMap& map, BoardLook look);

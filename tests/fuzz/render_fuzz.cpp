@@ -59,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   WorldMap map = lay_out_world_map(world_exits());
   require_whole_map(map);
-  draw_world_map(map, BoardLook::kEditing, 8);
+  rasterise(world_map_picture(map, BoardLook::kEditing), 8);
   return 0;
 }

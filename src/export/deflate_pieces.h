@@ -1,0 +1,26 @@
+#pragma once
+// One zlib stream compressed in pieces side by side. Each piece is made and
+// compressed by a worker thread of its own and ends on a byte boundary
+// (a sync flush), so the pieces written one after another, in order, are
+// the whole stream: the header before the first, the checksum of all the
+// bytes after the last. A large picture compresses several times faster
+// this way, at the cost of each piece starting with no earlier bytes to
+// refer back to.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct DeflateSettings {
+  int level = 1;
+  int strategy = 0;  // Z_DEFAULT_STRATEGY
+  int workers = 0;   // at most this many threads; 0: as the machine has, up to 8
+};
+
+// Fills `bytes` with piece i's input; called on the workers, for each piece
+// once, so it must be safe to call from several threads at once.
+using MakePiece = std::function<void(size_t piece, std::vector<uint8_t>& bytes)>;
+
+// The compressed pieces in order; empty when zlib had no memory.
+std::vector<std::vector<uint8_t>> deflate_in_pieces(size_t count, const MakePiece& make,
+                                                    const DeflateSettings& settings = {});
