@@ -1,0 +1,51 @@
+# How the programs are linked, for a quick start.
+#
+# Most of a start-up used to go to the dynamic loader: libstdc++ alone
+# carries thousands of symbol relocations, resolved at every start. The C++
+# runtime and the small C libraries (terminfo, libpng, zlib) are linked into
+# the programs instead, so only the C library is loaded. Sanitizer and fuzz
+# builds keep the shared runtime their instrumentation expects.
+#
+#   MYR_TINFO_LIBRARIES  terminfo, for myr_core
+#   MYR_PNG_LIBRARIES    libpng with zlib, for myr_core
+#   myr_link_for_start_up(TARGET)  links an executable this way
+
+if(MYR_SANITIZE OR MYR_FUZZ)
+  set(MYR_STATIC_DEFAULT OFF)
+else()
+  set(MYR_STATIC_DEFAULT ON)
+endif()
+option(MYR_STATIC_LIBRARIES "Link libstdc++, libgcc, terminfo, libpng and zlib into the programs" ${MYR_STATIC_DEFAULT})
+
+if(MYR_STATIC_LIBRARIES)
+  find_library(MYR_TINFO_ARCHIVE NAMES libtinfo.a HINTS ${TINFO_LIBRARY_DIRS})
+  find_library(MYR_PNG_ARCHIVE NAMES libpng16.a libpng.a)
+  find_library(MYR_ZLIB_ARCHIVE NAMES libz.a)
+endif()
+
+# An archive that is not there (a system without the static libraries)
+# leaves that library shared: the programs still build and run.
+if(MYR_STATIC_LIBRARIES AND MYR_TINFO_ARCHIVE)
+  set(MYR_TINFO_LIBRARIES ${MYR_TINFO_ARCHIVE})
+else()
+  set(MYR_TINFO_LIBRARIES PkgConfig::TINFO)
+endif()
+if(MYR_STATIC_LIBRARIES AND MYR_PNG_ARCHIVE AND MYR_ZLIB_ARCHIVE)
+  add_library(myr_png_archive INTERFACE)
+  target_include_directories(myr_png_archive INTERFACE ${PNG_INCLUDE_DIRS})
+  target_compile_definitions(myr_png_archive INTERFACE ${PNG_DEFINITIONS})
+  target_link_libraries(myr_png_archive INTERFACE ${MYR_PNG_ARCHIVE} ${MYR_ZLIB_ARCHIVE} m)
+  set(MYR_PNG_LIBRARIES myr_png_archive)
+else()
+  set(MYR_PNG_LIBRARIES PNG::PNG)
+endif()
+
+function(myr_link_for_start_up target)
+  # Only what is used is loaded (the editor needs no libpng). Binding is
+  # left lazy: binding every symbol at start (-z now) measured slower than
+  # the few calls a session makes.
+  target_link_options(${target} PRIVATE LINKER:--as-needed LINKER:-O1)
+  if(MYR_STATIC_LIBRARIES)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
