@@ -39,7 +39,7 @@ constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 // The levels of the xterm colour cube, index 16 + 36 r + 6 g + b.
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
-RgbColour indexed_rgb(int index) {
+constexpr RgbColour indexed_rgb(int index) {
   if (index >= 232) {
     auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
     return RgbColour{grey, grey, grey};
@@ -49,10 +49,28 @@ RgbColour indexed_rgb(int index) {
                    static_cast<uint8_t>(kCubeLevels[cube % 6])};
 }
 
-int distance(RgbColour a, RgbColour b) {
+constexpr int distance(RgbColour a, RgbColour b) {
   int dr = a.red - b.red, dg = a.green - b.green, db = a.blue - b.blue;
   return dr * dr + dg * dg + db * db;
 }
+
+constexpr uint8_t closest_indexed_entry(RgbColour target) {
+  int best = 16;
+  for (int index = 16; index < 256; ++index) {
+    if (distance(indexed_rgb(index), target) < distance(indexed_rgb(best), target)) best = index;
+  }
+  return static_cast<uint8_t>(best);
+}
+
+// Every presented cell asks, and the very first frame asks for all of
+// them: the search is done by the compiler.
+constexpr std::array<uint8_t, kPaletteCount> kNearestIndexed = [] {
+  std::array<uint8_t, kPaletteCount> table{};
+  for (int c = 0; c < kPaletteCount; ++c) table[c] = closest_indexed_entry(kPcPalette[c].rgb);
+  return table;
+}();
+// The cube's own levels: full intensity is 255, the PC's 0xAA is 175.
+static_assert(kNearestIndexed[15] == 231 && kNearestIndexed[0] == 16 && kNearestIndexed[4] == 124);
 
 bool contains(const char* text, std::string_view word) {
   return text != nullptr && std::string_view(text).find(word) != std::string_view::npos;
@@ -62,28 +80,7 @@ bool contains(const char* text, std::string_view word) {
 
 RgbColour pc_palette(int colour) { return kPcPalette[colour & 0x0F].rgb; }
 
-namespace {
-
-uint8_t closest_indexed_entry(int colour) {
-  RgbColour target = pc_palette(colour);
-  int best = 16;
-  for (int index = 16; index < 256; ++index) {
-    if (distance(indexed_rgb(index), target) < distance(indexed_rgb(best), target)) best = index;
-  }
-  return static_cast<uint8_t>(best);
-}
-
-}  // namespace
-
-// Searched once per colour: every presented cell asks.
-uint8_t nearest_indexed_colour(int colour) {
-  static const std::array<uint8_t, kPaletteCount> nearest = [] {
-    std::array<uint8_t, kPaletteCount> table{};
-    for (int c = 0; c < kPaletteCount; ++c) table[c] = closest_indexed_entry(c);
-    return table;
-  }();
-  return nearest[colour & 0x0F];
-}
+uint8_t nearest_indexed_colour(int colour) { return kNearestIndexed[colour & 0x0F]; }
 
 int ansi_colour(int colour) { return kAnsiOfPc[colour & 0x07]; }
 

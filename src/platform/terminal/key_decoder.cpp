@@ -275,7 +275,7 @@ std::optional<KeyCode> pasted_control(uint8_t b) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(const char* term) : learned_(terminfo_key_sequences(term)) {}
+KeyDecoder::KeyDecoder(const char* term) : learned_(read_terminfo_keys(term).sequences) {}
 
 void KeyDecoder::feed(const uint8_t* bytes, size_t count) {
   pending_.append(reinterpret_cast<const char*>(bytes), count);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input.h"
@@ -31,6 +32,8 @@ class KeyDecoder {
   // Learns the sequences of the terminfo entry named by `term` (null or
   // unknown: only the built-in xterm, VT220, Linux console and rxvt forms).
   explicit KeyDecoder(const char* term);
+  // Learns the sequences given, as read from the entry already.
+  explicit KeyDecoder(std::vector<LearnedSequence> learned) : learned_(std::move(learned)) {}
   void feed(const uint8_t* bytes, size_t count);
   // Takes the next complete key; false when none is complete yet.
   bool next(TerminalKey& key);
@@ -64,8 +67,10 @@ class KeyDecoder {
   bool old_mouse_reports_ = false;
 };
 
-// The key sequences of a terminfo entry, each with its key; empty when the
-// entry is unknown.
-std::vector<LearnedSequence> terminfo_key_sequences(const char* term);
-// True when the terminfo entry announces a mouse (kmous).
-bool terminfo_announces_mouse(const char* term);
+// What the editor takes from a terminfo entry, read from it at once.
+struct TerminfoKeys {
+  std::vector<LearnedSequence> sequences;  // each key sequence with its key
+  bool mouse = false;                      // the entry announces a mouse (kmous)
+};
+// The entry of `term`; empty when it is unknown.
+TerminfoKeys read_terminfo_keys(const char* term);

@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -66,10 +67,10 @@ int poll_timeout(Clock::time_point deadline) {
 
 class TerminalBackend : public Backend {
  public:
-  TerminalBackend()
-      : decoder_((key_trace_open(), std::getenv("TERM"))),
-        mouse_(choose_mouse_reporting(std::getenv("MYR_MOUSE"), std::getenv("TERM"),
-                                      terminfo_announces_mouse(std::getenv("TERM")))),
+  TerminalBackend() : TerminalBackend((key_trace_open(), read_terminfo_keys(std::getenv("TERM")))) {}
+  explicit TerminalBackend(TerminfoKeys terminfo)
+      : decoder_(std::move(terminfo.sequences)),
+        mouse_(choose_mouse_reporting(std::getenv("MYR_MOUSE"), std::getenv("TERM"), terminfo.mouse)),
         presenter_(choose_colour_mode(std::getenv("MYR_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"))),
         audio_(parse_sound_setting(std::getenv("MYR_SOUND"))) {}
   ~TerminalBackend() override { restore(); }

@@ -77,23 +77,20 @@ bool with_terminfo(const char* term, Read read) {
 
 }  // namespace
 
-std::vector<LearnedSequence> terminfo_key_sequences(const char* term) {
-  std::vector<LearnedSequence> learned;
+// One set-up of the entry serves the keys and the mouse: reading and
+// unpacking an entry is the greater part of what start-up spends on it.
+TerminfoKeys read_terminfo_keys(const char* term) {
+  TerminfoKeys entry;
   with_terminfo(term, [&] {
     for (const KeyCapability& cap : kKeyCapabilities) {
       const char* value = capability(cap.name);
       // Only escape sequences: a single control byte (kbs, a ^H cursor key)
       // keeps its meaning as the character it is.
       if (value != nullptr && value[0] == '\x1b' && value[1] != '\0') {
-        learned.push_back(LearnedSequence{value, cap.key, cap.shift});
+        entry.sequences.push_back(LearnedSequence{value, cap.key, cap.shift});
       }
     }
+    entry.mouse = capability("kmous") != nullptr;
   });
-  return learned;
-}
-
-bool terminfo_announces_mouse(const char* term) {
-  bool announced = false;
-  with_terminfo(term, [&] { announced = capability("kmous") != nullptr; });
-  return announced;
+  return entry;
 }
