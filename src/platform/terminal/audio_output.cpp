@@ -17,6 +17,9 @@ constexpr auto kRenderPeriod = std::chrono::milliseconds(5);
 // The server keeps about this much audio queued: enough to ride out a late
 // render, little enough that a tone is heard within 50 ms of starting.
 constexpr int kServerQueueMs = 20;
+// A refusal waits this long at most for the server's first answer (a local
+// server answers within a few milliseconds).
+constexpr auto kLongestAnswerWait = std::chrono::milliseconds(250);
 
 // --- the sinks ---------------------------------------------------------
 
@@ -116,21 +119,27 @@ SoundSetting parse_sound_setting(const char* value) {
 void AudioOutput::start() {
   if (setting_.mode == SoundMode::kOff || setting_.mode == SoundMode::kBell) return;
   std::lock_guard lock(mutex_);
-  if (thread_.joinable() || link_ == Link::kFailed) return;
-  stopping_ = false;
-  link_ = Link::kConnecting;
+  started_ = true;
   // A recording starts when the program does, so its times are the
   // program's own, from before the thread has even begun.
   if (!origin_set_) {
     origin_ = Clock::now();
     origin_set_ = true;
   }
+  if (setting_.mode == SoundMode::kWav) launch();
+}
+
+void AudioOutput::launch() {
+  if (thread_.joinable() || link_ == Link::kFailed) return;
+  stopping_ = false;
+  link_ = Link::kConnecting;
   thread_ = std::thread([this] { run(); });
 }
 
 void AudioOutput::stop() {
   {
     std::lock_guard lock(mutex_);
+    started_ = false;
     if (!thread_.joinable()) return;
     stopping_ = true;
   }
@@ -141,6 +150,7 @@ void AudioOutput::stop() {
 void AudioOutput::speaker(int hz) {
   {
     std::lock_guard lock(mutex_);
+    if (hz != 0 && started_ && link_ == Link::kNone) launch();
     if (link_ != Link::kOpen && link_ != Link::kConnecting) return;
     if (hz == last_hz_) return;
     last_hz_ = hz;
@@ -149,10 +159,14 @@ void AudioOutput::speaker(int hz) {
   wake_.notify_all();
 }
 
-bool AudioOutput::bell_instead() const {
+bool AudioOutput::bell_instead() {
   if (setting_.mode == SoundMode::kBell) return true;
   if (setting_.mode != SoundMode::kServer) return false;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (started_ && link_ == Link::kNone) launch();
+  // A server that has not answered by then is taken as none: the bell
+  // rings rather than the refusal going unheard.
+  linked_.wait_for(lock, kLongestAnswerWait, [this] { return link_ != Link::kConnecting; });
   return link_ != Link::kOpen;
 }
 
@@ -195,6 +209,7 @@ void AudioOutput::run() {
   bool opened = open_sink();
   std::unique_lock lock(mutex_);
   link_ = opened ? Link::kOpen : Link::kFailed;
+  linked_.notify_all();
   if (!opened) {
     changes_.clear();
     return;

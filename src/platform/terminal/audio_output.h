@@ -45,9 +45,12 @@ class AudioOutput {
   explicit AudioOutput(SoundSetting setting) : setting_(std::move(setting)) {}
   ~AudioOutput() { stop(); }
 
-  // Starts the audio thread, which connects to the server or opens the
-  // file. Harmless when running; after stop it starts again, and a
-  // recording goes on in the same file.
+  // Starts the output. A recording opens its file on the audio thread at
+  // once; the sound server is connected to on that thread the first time a
+  // tone or the bell is wanted, so a session that plays nothing never loads
+  // the server's client library (tens of libraries, megabytes). Harmless
+  // when running; after stop it starts again, and a recording goes on in
+  // the same file.
   void start();
   // Renders what is still owed, then ends the thread and the server
   // connection. Safe to call more than once.
@@ -56,8 +59,9 @@ class AudioOutput {
   // for longer than a queue push.
   void speaker(int hz);
   // True when a refusal should ring the terminal's bell: sound is wanted
-  // but none can be heard.
-  bool bell_instead() const;
+  // but none can be heard. The first time, it waits a moment for the
+  // server's answer.
+  bool bell_instead();
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -68,6 +72,8 @@ class AudioOutput {
   enum class Link { kNone, kConnecting, kOpen, kFailed };
 
   void run();
+  // Starts the thread unless it runs or failed before. Lock held.
+  void launch();
   bool open_sink();
   // Renders the queued changes and the time up to now into the sink.
   void render_to_now(std::deque<Change>& changes);
@@ -82,8 +88,10 @@ class AudioOutput {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable linked_;  // the link left kConnecting
   std::deque<Change> changes_;
   int last_hz_ = 0;  // the speaker as last reported
+  bool started_ = false;  // between start and stop
   bool stopping_ = false;
   Link link_ = Link::kNone;
 };

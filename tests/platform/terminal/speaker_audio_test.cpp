@@ -2,10 +2,13 @@
 // waveform (as the audio thread does), the WAV recording, the MYR_SOUND
 // setting, and the refusal's bell.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -215,6 +218,29 @@ TEST(AudioOutput, RingsTheBellOnlyWhereNoToneIsHeard) {
   unwritable.speaker(440);  // must neither block nor crash
   unwritable.stop();
   EXPECT_FALSE(unwritable.bell_instead()) << "a recording that failed asks for no bell";
+}
+
+// Whether the sound server's client library is mapped into this process.
+bool sound_client_loaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libpulse-simple") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(AudioOutput, ConnectsToTheServerOnlyWhenSoundIsWanted) {
+  TempDirectory dir;
+  ::setenv("PULSE_SERVER", ("unix:" + (dir.path() / "no-server").string()).c_str(), 1);
+  AudioOutput audio(SoundSetting{});
+  audio.start();
+  // Time for a connection begun at start to have loaded the client.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(sound_client_loaded()) << "nothing was played: the client library is not loaded";
+  EXPECT_TRUE(audio.bell_instead()) << "no server answers: the refusal rings the bell";
+  audio.speaker(440);  // must neither block nor crash
+  audio.stop();
 }
 
 TEST(ErrorBeep, AlertsOnce) {
