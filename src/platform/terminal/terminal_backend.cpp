@@ -107,6 +107,7 @@ class TerminalBackend : public Backend {
 
  private:
   void tick_loop();
+  void start_ticker();
   bool ticks_needed() const;
   void rest_or_sleep(int64_t next_tick, bool needed);
   void wake_tick_thread();
@@ -119,6 +120,7 @@ class TerminalBackend : public Backend {
   Clock::time_point next_blink_change() const;
   Clock::time_point tick_deadline(int64_t target) const;
   PresentFrame frame() const;
+  void show_screen();
 
   KeyDecoder decoder_;
   MouseReporting mouse_;
@@ -226,6 +228,13 @@ void TerminalBackend::tick_loop() {
       terminal_leave_from_signal();
     }
   }
+}
+
+// The thread takes none of the signals the main flow handles.
+void TerminalBackend::start_ticker() {
+  terminal_block_signals(true);
+  ticker_ = std::thread([this] { tick_loop(); });
+  terminal_block_signals(false);
 }
 
 void TerminalBackend::stop_ticks() {
@@ -364,6 +373,13 @@ void TerminalBackend::present() {
   // Once the program is asked to end, output is given up: what is left to
   // do is the rescue, and a terminal that stopped reading must not hold it.
   if (!installed_ || termination_signal != 0) return;
+  show_screen();
+  // Nothing needs ticks before the first frame is out, and starting a
+  // thread costs about as much as drawing that frame.
+  if (!ticker_.joinable()) start_ticker();
+}
+
+void TerminalBackend::show_screen() {
   check_window();
   if (window_ == WindowFit::kTooSmall) return;
   last_present_ = Clock::now();
@@ -446,7 +462,6 @@ void TerminalBackend::install() {
   if (wake_pipe_[0] < 0 && ::pipe2(wake_pipe_, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe_[0] = wake_pipe_[1] = -1;
   terminal_wake_on_request(wake_pipe_[1]);
   terminal_block_signals(true);
-  ticker_ = std::thread([this] { tick_loop(); });
   audio_.start();
   terminal_block_signals(false);
   installed_ = true;
