@@ -112,7 +112,7 @@ void BM_RenderMapPng(benchmark::State& state) {
   std::string error;
   double start = process_ms();
   for (auto _ : state) {
-    if (!write_png(world_map_picture(world.map, BoardLook::kEditing), scale, "MAP.png", error)) {
+    if (!write_world_map_png(world.map, BoardLook::kEditing, scale, "MAP.png", error)) {
       state.SkipWithError(error.c_str());
     }
   }

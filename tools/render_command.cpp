@@ -181,7 +181,7 @@ bool write_output(const RenderRequest& request, std::string& error) {
   if (request.map && request.kind == OutputKind::kHtml) return write_text(request.output, map_page(request), error);
   if (request.map) {
     WorldMap map = lay_out_world_map(world_exits());
-    return write_png(world_map_picture(map, request.look), request.scale, request.output, error);
+    return write_world_map_png(map, request.look, request.scale, request.output, error);
   }
   int n = request.board >= 0 ? request.board : world_header.current_board;
   if (request.kind == OutputKind::kPng) {

@@ -62,31 +62,58 @@ void frame(std::vector<Piece>& pieces) {
 
 }  // namespace
 
-std::vector<std::vector<uint8_t>> deflate_in_pieces(size_t count, const MakePiece& make,
-                                                    const DeflateSettings& settings) {
-  std::vector<Piece> pieces(std::max<size_t>(count, 1));
+struct PieceDeflater::Work {
+  MakePiece make;
+  DeflateSettings settings;
+  size_t count = 0;
+  std::vector<Piece> pieces;
   std::atomic<size_t> next{0};
-  auto work = [&] {
+  std::vector<std::thread> helpers;
+
+  void run() {
     std::vector<uint8_t> input;
     for (size_t i = next++; i < pieces.size(); i = next++) {
       input.clear();
       if (i < count) make(i, input);
       pieces[i].ok = compress_piece(input, i + 1 == pieces.size(), settings, pieces[i]);
     }
-  };
+  }
+  void join() {
+    for (std::thread& helper : helpers) helper.join();
+    helpers.clear();
+  }
+};
+
+PieceDeflater::PieceDeflater(size_t count, MakePiece make, DeflateSettings settings) : work_(std::make_unique<Work>()) {
+  work_->make = std::move(make);
+  work_->settings = settings;
+  work_->count = count;
+  work_->pieces.resize(std::max<size_t>(count, 1));
   // The calling thread is one of the workers: one piece needs no thread.
-  std::vector<std::thread> helpers;
   try {
-    for (int w = 1; w < worker_count(settings, pieces.size()); ++w) helpers.emplace_back(work);
+    for (int w = 1; w < worker_count(settings, work_->pieces.size()); ++w) {
+      work_->helpers.emplace_back([work = work_.get()] { work->run(); });
+    }
   } catch (const std::system_error&) {
     // No more threads to be had: the workers started, or this one alone, do it all.
   }
-  work();
-  for (std::thread& helper : helpers) helper.join();
+}
+
+PieceDeflater::~PieceDeflater() { work_->join(); }
+
+std::vector<std::vector<uint8_t>> PieceDeflater::finish() {
+  work_->run();
+  work_->join();
+  std::vector<Piece>& pieces = work_->pieces;
   if (!std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.ok; })) return {};
   frame(pieces);
   std::vector<std::vector<uint8_t>> out;
   out.reserve(pieces.size());
   for (Piece& piece : pieces) out.push_back(std::move(piece.bytes));
   return out;
+}
+
+std::vector<std::vector<uint8_t>> deflate_in_pieces(size_t count, const MakePiece& make,
+                                                    const DeflateSettings& settings) {
+  return PieceDeflater(count, make, settings).finish();
 }

@@ -1,14 +1,14 @@
 #pragma once
 // One zlib stream compressed in pieces side by side. Each piece is made and
-// compressed by a worker thread of its own and ends on a byte boundary
-// (a sync flush), so the pieces written one after another, in order, are
-// the whole stream: the header before the first, the checksum of all the
-// bytes after the last. A large picture compresses several times faster
-// this way, at the cost of each piece starting with no earlier bytes to
-// refer back to.
+// compressed by a worker thread and ends on a byte boundary (a sync flush),
+// so the pieces written one after another, in order, are the whole stream:
+// the header before the first, the checksum of all the bytes after the
+// last. A large picture compresses several times faster this way, at the
+// cost of each piece starting with no earlier bytes to refer back to.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct DeflateSettings {
@@ -18,9 +18,27 @@ struct DeflateSettings {
 };
 
 // Fills `bytes` with piece i's input; called on the workers, for each piece
-// once, so it must be safe to call from several threads at once.
+// once and in order of i, so it must be safe to call from several threads
+// at once. It may wait for its input to be ready.
 using MakePiece = std::function<void(size_t piece, std::vector<uint8_t>& bytes)>;
 
-// The compressed pieces in order; empty when zlib had no memory.
+class PieceDeflater {
+ public:
+  // Starts the workers on the pieces; the calling thread joins them in
+  // finish(), and may do other work until then.
+  PieceDeflater(size_t count, MakePiece make, DeflateSettings settings = {});
+  ~PieceDeflater();  // waits for the workers
+  PieceDeflater(const PieceDeflater&) = delete;
+  PieceDeflater& operator=(const PieceDeflater&) = delete;
+  // The compressed pieces in order, once all are done; empty when zlib had
+  // no memory.
+  std::vector<std::vector<uint8_t>> finish();
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> work_;
+};
+
+// All the pieces, made and compressed at once.
 std::vector<std::vector<uint8_t>> deflate_in_pieces(size_t count, const MakePiece& make,
                                                     const DeflateSettings& settings = {});

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "export/deflate_pieces.h"
@@ -20,7 +23,7 @@ namespace {
 // compressed in pieces of about this many bytes, side by side; smaller
 // pieces would lose more of what each could refer back to.
 constexpr int kCompressionLevel = 1;
-constexpr size_t kPieceBytes = 1 << 20;
+constexpr size_t kPieceBytes = 256 << 10;
 constexpr uint8_t kNoFilter = 0;
 
 struct ErrorText {
@@ -42,23 +45,6 @@ void set_palette(png_structp png, png_infop info) {
     palette[c] = png_color{rgb.red, rgb.green, rgb.blue};
   }
   png_set_PLTE(png, info, palette, 16);
-}
-
-// The image data as the file holds it: each pixel row its filter byte and
-// its pixels, compressed a run of cell rows to a piece.
-std::vector<std::vector<uint8_t>> compressed_rows(const CellPicture& picture, int scale) {
-  size_t line = 1 + packed_row_bytes(picture.columns, scale);
-  int band = pixel_rows_per_cell(scale);
-  size_t band_bytes = line * band;
-  int rows_per_piece = static_cast<int>(std::max<size_t>(1, kPieceBytes / band_bytes));
-  size_t count = (static_cast<size_t>(picture.rows) + rows_per_piece - 1) / rows_per_piece;
-  auto make = [&](size_t piece, std::vector<uint8_t>& bytes) {
-    int first = static_cast<int>(piece) * rows_per_piece;
-    int rows = std::min(rows_per_piece, picture.rows - first);
-    bytes.assign(band_bytes * rows, kNoFilter);
-    for (int r = 0; r < rows; ++r) draw_packed_rows(picture, first + r, scale, &bytes[r * band_bytes + 1], line);
-  };
-  return deflate_in_pieces(count, make, DeflateSettings{.level = kCompressionLevel});
 }
 
 struct ImageHead {
@@ -93,16 +79,82 @@ bool encode(std::FILE* file, const ImageHead& head, const std::vector<uint8_t>* 
 
 }  // namespace
 
-bool write_png(const CellPicture& picture, int scale, const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
+// The image data as the file holds it: each pixel row its filter byte and
+// its pixels, compressed a run of cell rows to a piece, each piece as soon
+// as its rows are ready.
+struct PngWriter::State {
+  const CellPicture& picture;
+  int scale;
+  std::string path;
+  std::FILE* file = nullptr;
+  int open_errno = 0;
+  size_t line = 0, band_bytes = 0;
+  int rows_per_piece = 1;
+  std::mutex lock;
+  std::condition_variable ready_changed;
+  int ready = 0;
+  std::unique_ptr<PieceDeflater> deflater;
+
+  State(const CellPicture& cells, int picture_scale, const std::string& file_path)
+      : picture(cells), scale(picture_scale), path(file_path) {
+    line = 1 + packed_row_bytes(picture.columns, scale);
+    band_bytes = line * pixel_rows_per_cell(scale);
+    rows_per_piece = static_cast<int>(std::max<size_t>(1, kPieceBytes / band_bytes));
+  }
+  void wait_for(int rows) {
+    std::unique_lock<std::mutex> held(lock);
+    ready_changed.wait(held, [&] { return ready >= rows; });
+  }
+  void make_piece(size_t piece, std::vector<uint8_t>& bytes) {
+    int first = static_cast<int>(piece) * rows_per_piece;
+    int rows = std::min(rows_per_piece, picture.rows - first);
+    wait_for(first + rows);
+    bytes.assign(band_bytes * rows, kNoFilter);
+    for (int r = 0; r < rows; ++r) draw_packed_rows(picture, first + r, scale, &bytes[r * band_bytes + 1], line);
+  }
+};
+
+PngWriter::PngWriter(const CellPicture& picture, int scale, const std::string& path)
+    : state_(std::make_unique<State>(picture, scale, path)) {
+  state_->file = std::fopen(path.c_str(), "wb");
+  if (state_->file == nullptr) {
+    state_->open_errno = errno;
+    return;
+  }
+  size_t count = (static_cast<size_t>(picture.rows) + state_->rows_per_piece - 1) / state_->rows_per_piece;
+  state_->deflater = std::make_unique<PieceDeflater>(
+      count, [state = state_.get()](size_t piece, std::vector<uint8_t>& bytes) { state->make_piece(piece, bytes); },
+      DeflateSettings{.level = kCompressionLevel});
+}
+
+PngWriter::~PngWriter() {
+  if (state_->file == nullptr) return;
+  rows_ready(state_->picture.rows);
+  state_->deflater.reset();
+  std::fclose(state_->file);
+  std::remove(state_->path.c_str());
+}
+
+void PngWriter::rows_ready(int rows) {
+  {
+    std::lock_guard<std::mutex> held(state_->lock);
+    state_->ready = std::max(state_->ready, rows);
+  }
+  state_->ready_changed.notify_all();
+}
+
+bool PngWriter::finish(std::string& error) {
+  if (state_->file == nullptr) {
+    error = std::strerror(state_->open_errno);
     return false;
   }
-  std::vector<std::vector<uint8_t>> pieces = compressed_rows(picture, scale);
-  ImageHead head{.width = static_cast<png_uint_32>(picture.columns * kGlyphWidth / scale),
-                 .height = static_cast<png_uint_32>(picture.rows * kGlyphHeight / scale),
-                 .indexed = scale == 1};
+  rows_ready(state_->picture.rows);
+  std::vector<std::vector<uint8_t>> pieces = state_->deflater->finish();
+  std::FILE* file = std::exchange(state_->file, nullptr);
+  const CellPicture& picture = state_->picture;
+  ImageHead head{.width = static_cast<png_uint_32>(picture.columns * kGlyphWidth / state_->scale),
+                 .height = static_cast<png_uint_32>(picture.rows * kGlyphHeight / state_->scale),
+                 .indexed = state_->scale == 1};
   ErrorText png_error;
   bool encoded = !pieces.empty() && encode(file, head, pieces.data(), pieces.size(), png_error);
   if (pieces.empty()) std::snprintf(png_error.text, sizeof png_error.text, "%s", std::strerror(ENOMEM));
@@ -111,6 +163,10 @@ bool write_png(const CellPicture& picture, int scale, const std::string& path, s
   if (encoded && closed) return true;
   if (write_errno == 0 && !closed) write_errno = errno;
   error = write_errno != 0 ? std::strerror(write_errno) : png_error.text;
-  std::remove(path.c_str());
+  std::remove(state_->path.c_str());
   return false;
+}
+
+bool write_png(const CellPicture& picture, int scale, const std::string& path, std::string& error) {
+  return PngWriter(picture, scale, path).finish(error);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "export/html_page.h"
+#include "export/png_file.h"
 #include "view/sidebar.h"
 #include "world/board_store.h"
 #include "world/records.h"
@@ -118,26 +119,74 @@ std::string board_file_name(int n, const char* extension) {
 
 // ---- cells ---------------------------------------------------------------------------
 
-CellPicture world_map_picture(const WorldMap& map, BoardLook look) {
+namespace {
+
+// The map's cells, black, and for each band of rows (a row of the map's
+// boards, then each row of left-over boards under its captions) the rows
+// it ends at and the boards it waits for.
+struct MapCells {
+  CellPicture picture;
+  std::vector<int> band_end;
+  std::vector<int> pending;
+  size_t finished = 0;  // bands from the top with every board drawn
+};
+
+MapCells blank_map(const WorldMap& map) {
+  MapCells cells;
   int left_rows = static_cast<int>((map.left_over.size() + map.left_over_per_row - 1) / map.left_over_per_row);
-  CellPicture picture{.columns = std::max(map.columns, map.left_over.empty() ? 1 : map.left_over_per_row) * kBoardWidth,
-                      .rows = map.rows * kBoardHeight + left_rows * (kCaptionRows + kBoardHeight), .cells = {}};
-  picture.cells.assign(static_cast<size_t>(picture.columns) * picture.rows, ScreenCell{' ', 0x00});
+  for (int row = 1; row <= map.rows; ++row) cells.band_end.push_back(row * kBoardHeight);
+  for (int row = 1; row <= left_rows; ++row) cells.band_end.push_back(map.rows * kBoardHeight + row * (kCaptionRows + kBoardHeight));
+  cells.pending.assign(cells.band_end.size(), 0);
+  for (const MapSpot& spot : map.placed) ++cells.pending[spot.row - map.first_row];
+  for (size_t i = 0; i < map.left_over.size(); ++i) ++cells.pending[map.rows + i / map.left_over_per_row];
+  int columns = std::max(map.columns, map.left_over.empty() ? 1 : map.left_over_per_row) * kBoardWidth;
+  cells.picture = CellPicture{.columns = columns, .rows = cells.band_end.back(), .cells = {}};
+  cells.picture.cells.assign(static_cast<size_t>(columns) * cells.picture.rows, ScreenCell{' ', 0x00});
+  return cells;
+}
+
+// Draws every board into its place, telling `rows_done` after each one how
+// many rows from the top are final.
+template <typename RowsDone>
+void draw_boards(const WorldMap& map, BoardLook look, MapCells& cells, RowsDone rows_done) {
   std::vector<const MapSpot*> spot_of(static_cast<size_t>(board_store.last_board) + 1, nullptr);
   for (const MapSpot& spot : map.placed) spot_of[spot.board] = &spot;
   std::vector<int> left_index(spot_of.size(), -1);
   for (size_t i = 0; i < map.left_over.size(); ++i) left_index[map.left_over[i]] = static_cast<int>(i);
   for_each_board([&](int n) {
+    size_t band = 0;
     if (spot_of[n] != nullptr) {
-      put_cells(picture, board_picture(look), (spot_of[n]->column - map.first_column) * kBoardWidth,
-                (spot_of[n]->row - map.first_row) * kBoardHeight);
+      band = static_cast<size_t>(spot_of[n]->row - map.first_row);
+      put_cells(cells.picture, board_picture(look), (spot_of[n]->column - map.first_column) * kBoardWidth,
+                static_cast<int>(band) * kBoardHeight);
     } else if (left_index[n] >= 0) {
+      band = static_cast<size_t>(map.rows + left_index[n] / map.left_over_per_row);
       auto [left, top] = left_over_corner(map, static_cast<size_t>(left_index[n]));
-      put_cells(picture, text_picture(open_board_caption(n), kBoardWidth, kCaptionColour), left, top);
-      put_cells(picture, board_picture(look), left, top + kCaptionRows);
+      put_cells(cells.picture, text_picture(open_board_caption(n), kBoardWidth, kCaptionColour), left, top);
+      put_cells(cells.picture, board_picture(look), left, top + kCaptionRows);
+    } else {
+      return;
     }
+    --cells.pending[band];
+    size_t before = cells.finished;
+    while (cells.finished < cells.pending.size() && cells.pending[cells.finished] == 0) ++cells.finished;
+    if (cells.finished > before) rows_done(cells.band_end[cells.finished - 1]);
   });
-  return picture;
+}
+
+}  // namespace
+
+CellPicture world_map_picture(const WorldMap& map, BoardLook look) {
+  MapCells cells = blank_map(map);
+  draw_boards(map, look, cells, [](int) {});
+  return std::move(cells.picture);
+}
+
+bool write_world_map_png(const WorldMap& map, BoardLook look, int scale, const std::string& path, std::string& error) {
+  MapCells cells = blank_map(map);
+  PngWriter png(cells.picture, scale, path);
+  draw_boards(map, look, cells, [&](int rows) { png.rows_ready(rows); });
+  return png.finish(error);
 }
 
 // ---- the page -----------------------------------------------------------------------

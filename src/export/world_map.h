@@ -42,6 +42,9 @@ std::vector<BoardExits> world_exits();
 
 // The map in cells, each board drawn in the look; black where no board is.
 CellPicture world_map_picture(const WorldMap& map, BoardLook look);
+// The map drawn into a PNG file at the scale, its rows compressed while the
+// boards below them are still being drawn. As write_png.
+bool write_world_map_png(const WorldMap& map, BoardLook look, int scale, const std::string& path, std::string& error);
 // The map as the body of a page of coloured text, each board linking to
 // BOARDnnn.html beside it, and the style it needs.
 std::string world_map_html(const WorldMap& map, BoardLook look);

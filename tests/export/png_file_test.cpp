@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
 
 #include "export/raster.h"
@@ -57,6 +59,33 @@ TEST(PngFile, FileDecodesToTheDrawnPixelsAtEveryScale) {
     }
     EXPECT_TRUE(rgb == expected);
   }
+}
+
+// Rows drawn after the writer started, a band at a time, are in the file as
+// drawn: no worker reads a row before it is marked ready.
+TEST(PngFile, WriterTakesEachRowAsItStandsWhenMarkedReady) {
+  TempDirectory directory;
+  CellPicture final_cells = random_cells(250, 110);
+  CellPicture cells{.columns = 250, .rows = 110, .cells = std::vector<ScreenCell>(250 * 110, ScreenCell{' ', 0})};
+  PngWriter writer(cells, 2, "PICTURE.png");
+  for (int row = 0; row < cells.rows; ++row) {
+    std::copy_n(&final_cells.cells[row * 250], 250, &cells.cells[row * 250]);
+    if (row % 10 == 9) writer.rows_ready(row + 1);
+  }
+  std::string error;
+  ASSERT_TRUE(writer.finish(error)) << error;
+  int width = 0, height = 0;
+  EXPECT_TRUE(decoded_rgb("PICTURE.png", width, height) == rasterise(final_cells, 2).pixels);
+}
+
+TEST(PngFile, UnfinishedWriteLeavesNoFile) {
+  TempDirectory directory;
+  CellPicture cells = random_cells(250, 110);
+  {
+    PngWriter writer(cells, 1, "PICTURE.png");
+    writer.rows_ready(20);
+  }
+  EXPECT_FALSE(std::filesystem::exists("PICTURE.png"));
 }
 
 }  // namespace
