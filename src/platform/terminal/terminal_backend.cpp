@@ -141,6 +141,8 @@ class TerminalBackend : public Backend {
   bool last_pasted_ = false;
   bool installed_ = false;
   WindowFit window_ = WindowFit::kWhole;
+  // The window was measured afresh: the next frame clears the screen first.
+  bool clear_pending_ = false;
   Clock::time_point start_ = Clock::now();
 
   std::thread ticker_;
@@ -363,10 +365,12 @@ void TerminalBackend::check_window() {
   int columns = kScreenWidth, rows = kScreenHeight;
   terminal_size(columns, rows);
   window_ = window_fit(columns, rows);
-  bool too_small = window_ == WindowFit::kTooSmall;
-  std::string bytes = too_small ? small_window_notice(columns, rows) : std::string("\x1b[0m\x1b[2J");
-  if (!terminal_write(bytes.data(), bytes.size())) terminal_resized = 1;
   presenter_.invalidate();
+  // The screen is cleared with the frame that redraws it, in one write.
+  clear_pending_ = window_ != WindowFit::kTooSmall;
+  if (clear_pending_) return;
+  std::string notice = small_window_notice(columns, rows);
+  if (!terminal_write(notice.data(), notice.size())) terminal_resized = 1;
 }
 
 void TerminalBackend::present() {
@@ -384,9 +388,12 @@ void TerminalBackend::show_screen() {
   if (window_ == WindowFit::kTooSmall) return;
   last_present_ = Clock::now();
   std::string bytes = presenter_.present(screen, frame(), take_screen_changes());
+  if (clear_pending_) bytes.insert(0, "\x1b[0m\x1b[2J");
   // A frame cut short leaves the terminal showing something the presenter
-  // cannot know: the next one sends everything.
-  if (!bytes.empty() && !terminal_write(bytes.data(), bytes.size())) presenter_.invalidate();
+  // cannot know: the next one clears and sends everything.
+  if (bytes.empty()) return;
+  clear_pending_ = !terminal_write(bytes.data(), bytes.size());
+  if (clear_pending_) presenter_.invalidate();
 }
 
 // Where no tone can be heard, the bell marks the refusal instead.

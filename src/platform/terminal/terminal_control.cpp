@@ -105,10 +105,13 @@ termios raw_settings(termios settings) {
   return settings;
 }
 
-// The screen and, where asked for, the mouse reports.
+// The screen and, where asked for, the mouse reports, in one write: each
+// write to a terminal costs about as much as a small frame.
 void enter_screen() {
-  write_raw(kEnterBytes, sizeof kEnterBytes - 1);
-  if (mouse_on_length > 0) write_raw(mouse_on_bytes.data(), mouse_on_length);
+  std::array<char, sizeof kEnterBytes - 1 + std::tuple_size_v<decltype(mouse_on_bytes)>> bytes{};
+  char* end = std::copy_n(kEnterBytes, sizeof kEnterBytes - 1, bytes.data());
+  end = std::copy_n(mouse_on_bytes.data(), mouse_on_length, end);
+  write_raw(bytes.data(), static_cast<size_t>(end - bytes.data()));
 }
 
 void leave_async() {
