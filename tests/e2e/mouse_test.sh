@@ -3,7 +3,8 @@
 # tracking with extended reports, a drag across the board draws a wall line,
 # a click on " S  Save" opens the save prompt, and the terminal is left with
 # mouse reporting off after quitting and after SIGTERM, under the terminal
-# names of xterm and of screen.
+# names of xterm and of screen; the Linux console's name gets the basic
+# reports its entry announces.
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 
@@ -46,6 +47,26 @@ for term in xterm-256color screen-256color; do
   fi
   [ "$(mouse_flags)" = "00" ] || e2e_fail "$term: mouse reporting left on after the editor ended ($(mouse_flags))"
 done
+
+# The Linux console's entry is the only one of these to announce a mouse,
+# by its own description: the basic reports are asked for, a click in their
+# old form opens the save prompt, and they are off again after quitting.
+e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
+e2e_start_editor Field --term linux
+standard_flag() { e2e_tmux display-message -p -t "$E2E_SESSION" '#{mouse_standard_flag}#{mouse_button_flag}'; }
+# A report in the old form: ESC [ M and three bytes, each 32 more than the
+# button and the cell (counted from 1).
+old_byte() { printf "\\$(printf '%03o' $((32 + $1)))"; }
+old_report() { e2e_keys -l "$(printf '\033[M')$(old_byte "$1")$(old_byte "$2")$(old_byte "$3")"; }
+[ "$(standard_flag)" = "10" ] || e2e_fail "linux: the basic mouse reports were not asked for ($(standard_flag))"
+old_report 0 63 6
+old_report 3 63 6
+e2e_wait_for "Save world"
+e2e_keys Escape
+e2e_wait_gone "Save world"
+e2e_keys q
+e2e_wait_for "EXIT=0"
+[ "$(standard_flag)" = "00" ] || e2e_fail "linux: mouse reporting left on after the editor ended ($(standard_flag))"
 
 # MYR_MOUSE=0 asks for nothing.
 e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1

@@ -32,8 +32,11 @@ class KeyDecoder {
   // Learns the sequences of the terminfo entry named by `term` (null or
   // unknown: only the built-in xterm, VT220, Linux console and rxvt forms).
   explicit KeyDecoder(const char* term);
-  // Learns the sequences given, as read from the entry already.
-  explicit KeyDecoder(std::vector<LearnedSequence> learned) : learned_(std::move(learned)) {}
+  // Knows only the built-in forms until `learn` is called.
+  KeyDecoder() = default;
+  // Learns the sequences given, as read from the terminal's entry; they
+  // replace any learned before.
+  void learn(std::vector<LearnedSequence> learned) { learned_ = std::move(learned); }
   void feed(const uint8_t* bytes, size_t count);
   // Takes the next complete key; false when none is complete yet.
   bool next(TerminalKey& key);

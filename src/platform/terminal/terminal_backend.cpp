@@ -67,10 +67,11 @@ int poll_timeout(Clock::time_point deadline) {
 
 class TerminalBackend : public Backend {
  public:
-  TerminalBackend() : TerminalBackend((key_trace_open(), read_terminfo_keys(std::getenv("TERM")))) {}
-  explicit TerminalBackend(TerminfoKeys terminfo)
-      : decoder_(std::move(terminfo.sequences)),
-        mouse_(choose_mouse_reporting(std::getenv("MYR_MOUSE"), std::getenv("TERM"), terminfo.mouse)),
+  // The terminal's own description is read once the first frame is out
+  // (see learn_terminal): until then the keys and the mouse are what the
+  // terminal's name and the built-in forms say.
+  TerminalBackend()
+      : mouse_((key_trace_open(), choose_mouse_reporting(std::getenv("MYR_MOUSE"), std::getenv("TERM"), false))),
         presenter_(choose_colour_mode(std::getenv("MYR_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"))),
         audio_(parse_sound_setting(std::getenv("MYR_SOUND"))) {}
   ~TerminalBackend() override { restore(); }
@@ -108,6 +109,7 @@ class TerminalBackend : public Backend {
  private:
   void tick_loop();
   void start_ticker();
+  void learn_terminal();
   bool ticks_needed() const;
   void rest_or_sleep(int64_t next_tick, bool needed);
   void wake_tick_thread();
@@ -140,6 +142,7 @@ class TerminalBackend : public Backend {
   bool last_shift_ = false;
   bool last_pasted_ = false;
   bool installed_ = false;
+  bool terminal_learned_ = false;  // the terminfo entry has been read
   WindowFit window_ = WindowFit::kWhole;
   // The window was measured afresh: the next frame clears the screen first.
   bool clear_pending_ = false;
@@ -381,6 +384,24 @@ void TerminalBackend::present() {
   // Nothing needs ticks before the first frame is out, and starting a
   // thread costs about as much as drawing that frame.
   if (!ticker_.joinable()) start_ticker();
+  if (!terminal_learned_) learn_terminal();
+}
+
+// Reading and unpacking the terminfo entry costs as much as all the rest of
+// the first frame, which needs nothing from it: the key sequences it names
+// are decoded from here on, and a terminal that announces only there that
+// it reports the mouse gets its reports turned on now.
+void TerminalBackend::learn_terminal() {
+  terminal_learned_ = true;
+  TerminfoKeys terminfo = read_terminfo_keys(std::getenv("TERM"));
+  decoder_.learn(std::move(terminfo.sequences));
+  MouseReporting mouse = choose_mouse_reporting(std::getenv("MYR_MOUSE"), std::getenv("TERM"), terminfo.mouse);
+  if (mouse == mouse_) return;
+  mouse_ = mouse;
+  decoder_.expect_old_mouse_reports(mouse_ == MouseReporting::kBasic);
+  std::string_view on = mouse_reporting_on(mouse_);
+  terminal_set_mouse_reporting(on);
+  terminal_write(on.data(), on.size());
 }
 
 void TerminalBackend::show_screen() {

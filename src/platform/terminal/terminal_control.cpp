@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -219,9 +220,15 @@ void terminal_enter() {
   }
 }
 
+// The bytes are in place before their length says so: a signal handler
+// may read them at any moment.
 void terminal_set_mouse_reporting(std::string_view on_bytes) {
-  mouse_on_length = std::min(on_bytes.size(), mouse_on_bytes.size());
-  std::copy_n(on_bytes.data(), mouse_on_length, mouse_on_bytes.begin());
+  size_t length = std::min(on_bytes.size(), mouse_on_bytes.size());
+  mouse_on_length = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::copy_n(on_bytes.data(), length, mouse_on_bytes.begin());
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  mouse_on_length = length;
 }
 
 void terminal_leave() { leave_async(); }

@@ -13,7 +13,8 @@
 void terminal_enter();
 // The bytes that turn the terminal's mouse reports on (empty: none), sent
 // whenever the screen is entered; every form of reporting is turned off
-// again on each way out. Set before terminal_enter.
+// again on each way out. Set before terminal_enter; set again while the
+// screen is entered, the caller sends the new bytes itself.
 void terminal_set_mouse_reporting(std::string_view on_bytes);
 // Leaves what terminal_enter set up: colours, cursor, autowrap, the main
 // screen and the saved settings. Safe to call more than once.
