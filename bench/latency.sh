@@ -58,12 +58,7 @@ SCRIPT
 bench_latency_values() { awk -v kind="$2" -v name="$3" -v field="$4" '$1 == kind && $2 == name { print $field }' "$1"; }
 
 # The median and the spread of the rounds: "MEDIAN LOW-HIGH".
-bench_latency_summary() {
-  local values
-  values="$(bench_latency_values "$@")"
-  [ -n "$values" ] || { echo "- -"; return; }
-  echo "$(echo "$values" | bench_median) $(echo "$values" | sort -n | head -1)-$(echo "$values" | sort -n | tail -1)"
-}
+bench_latency_summary() { bench_latency_values "$@" | bench_stats; }
 
 bench_latency_rows() {
   local build="$1" rounds="$2" presses="$3" drive="$1/pty_drive"

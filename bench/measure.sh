@@ -2,15 +2,23 @@
 # The measurements of bench/run, on top of the end-to-end library (lib.sh):
 # sessions are started with e2e_start on its private tmux server.
 #
-#   bench_startup_interleaved COUNT      median ms to the first frame, editor and reference in turn
+# A whole-program figure is taken in rounds, the editor's measurement and
+# its reference's in turn, so that a busy spell of the machine falls on
+# both; it is printed as the median of the rounds with their spread.
+#
+#   bench_stats                          numbers in, "MEDIAN LOW-HIGH" out
+#   bench_startup_interleaved COUNT      start-ups to the first frame, editor and reference in turn
 #   bench_open_big_world SESSION        the editor, 256-board world BIG loaded
 #   bench_start_reference SESSION       the reference program on its text
-#   bench_idle_cpu SECONDS PID PID      % of a core of each, then wake-ups a second of each, over one window
+#   bench_cpu_ns PID                    processor time of all its threads (ns)
+#   bench_idle_window SECONDS PID       "% of a core, wake-ups a second" over one window
 #   bench_key_repeat_cpu SESSION PID SECONDS   % of a core, Right/Left at 30 keys/s
 #   bench_count_bytes_start FILE        what the editor session writes is appended to FILE
 #   bench_bytes_per_action SESSION FILE IDLE_RATE COUNT GAP KEY
+#   bench_click SESSION COL ROW;  bench_drag_bytes SESSION FILE IDLE_RATE COUNT ROW
 #   bench_window_bytes SESSION FILE COUNT
-#   bench_world_copy MYRTOOL WORLD COUNT   median ms of myrtool copy, and of a plain copy
+#   bench_world_copy MYRTOOL WORLD COUNT   myrtool copy and a plain copy in turn:
+#                                        "COPY COPY_SPREAD PLAIN PLAIN_SPREAD" (ms)
 #   bench_micro_rows MYR_BENCH MIN_TIME    rows for the Google Benchmark figures
 #   bench_row NAME MEASURED REFERENCE_NAME REFERENCE GOAL;  bench_print_table
 
@@ -19,7 +27,16 @@ BENCH_CLOCK_TICKS="$(getconf CLK_TCK)"
 
 bench_now_us() { echo "${EPOCHREALTIME/./}"; }
 bench_calc() { awk "BEGIN { printf \"%.1f\", $1 }"; }
-bench_median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+bench_median() { bench_stats | cut -d' ' -f1; }
+# The median of the numbers on standard input and their lowest-highest:
+# "MEDIAN LOW-HIGH" ("- -" for none).
+bench_stats() {
+  sort -n | awk '{ v[NR] = $1 }
+    END { if (!NR) { print "- -"; exit }
+          print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1] "-" v[NR] }'
+}
+# bench_stats of field FIELD of the lines of FILE whose first word is KEY.
+bench_stats_of() { awk -v key="$2" -v field="$3" '$1 == key { print $field }' "$1" | bench_stats; }
 
 # Waits, polling often, until one capture of SESSION shows every TEXT.
 bench_wait_texts() {
@@ -82,11 +99,11 @@ bench_startup_interleaved() {
     echo "myr $(bench_startup_once myr "Video mode:" "Press ESC to abort")" >> startups.txt
     echo "ref $(bench_startup_once reference "${BENCH_REFERENCE_TEXTS[@]}")" >> startups.txt
   done
-  local which values out=() spreads=()
+  local which median spread out=() spreads=()
   for which in myr ref; do
-    values="$(awk -v w="$which" '$1 == w { print $2 }' startups.txt | sort -n)"
-    out+=("$(echo "$values" | bench_median)")
-    spreads+=("$(echo "$values" | head -1)-$(echo "$values" | tail -1)")
+    read -r median spread < <(bench_stats_of startups.txt "$which" 2)
+    out+=("$median")
+    spreads+=("$spread")
   done
   echo "${out[*]} ${spreads[*]}"
 }
@@ -112,36 +129,77 @@ bench_start_reference() {
   bench_wait_texts "$1" 30 "${BENCH_REFERENCE_TEXTS[@]}"
 }
 
-bench_cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Processor time of every thread of a process in nanoseconds, from
+# schedstat: a clock tick of /proc/PID/stat (10 ms) is a whole 0.1 % of a
+# core over ten seconds, too coarse for an idle program. Where the kernel
+# keeps no schedstat, the ticks stand in.
+bench_cpu_ns() {
+  if [ -r "/proc/$1/schedstat" ]; then
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'
+  else
+    awk -v hz="$BENCH_CLOCK_TICKS" '{ printf "%.0f\n", ($14 + $15) * 1e9 / hz }' "/proc/$1/stat"
+  fi
+}
+
+# % of a core used since NS0 (bench_cpu_ns) and START_US (bench_now_us).
+bench_cpu_percent_since() { awk "BEGIN { printf \"%.3f\", ($(bench_cpu_ns "$1") - $2) / ($(bench_now_us) - $3) / 10 }"; }
 
 # Context switches of every thread of a process: each is a wake-up.
 bench_wakeups() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/_ctxt_switches:/ { n += $2 } END { print n + 0 }'; }
 
-# Processor use (% of a core) and wake-ups a second of two processes over
-# the same seconds: "CPU1 CPU2 WAKES1 WAKES2".
-bench_idle_cpu() {
-  local seconds="$1" first="$2" second="$3" a0 b0 w0 v0 start a1 b1 elapsed
-  a0="$(bench_cpu_ticks "$first")"; b0="$(bench_cpu_ticks "$second")"; start="$(bench_now_us)"
-  w0="$(bench_wakeups "$first")"; v0="$(bench_wakeups "$second")"
+# Processor use (% of a core) and wake-ups a second of PID over SECONDS:
+# "CPU WAKES".
+bench_idle_window() {
+  local seconds="$1" pid="$2" ns0 wakes0 start elapsed cpu
+  ns0="$(bench_cpu_ns "$pid")"; wakes0="$(bench_wakeups "$pid")"; start="$(bench_now_us)"
   sleep "$seconds"
-  a1="$(bench_cpu_ticks "$first")"; b1="$(bench_cpu_ticks "$second")"
+  cpu="$(bench_cpu_percent_since "$pid" "$ns0" "$start")"
   elapsed=$(($(bench_now_us) - start))
-  echo "$(bench_calc "($a1 - $a0) * 100000000 / $BENCH_CLOCK_TICKS / $elapsed") $(bench_calc "($b1 - $b0) * 100000000 / $BENCH_CLOCK_TICKS / $elapsed")" \
-    "$(bench_calc "($(bench_wakeups "$first") - $w0) * 1000000 / $elapsed") $(bench_calc "($(bench_wakeups "$second") - $v0) * 1000000 / $elapsed")"
+  echo "$cpu $(bench_calc "($(bench_wakeups "$pid") - $wakes0) * 1000000 / $elapsed")"
+}
+
+# ROUNDS idle windows of SECONDS, the editor's (MYR_PID) and the
+# reference's (REF_PID) in turn, as lines "myr CPU WAKES BYTES_A_SECOND"
+# and "ref CPU WAKES"; the bytes are those the editor's session wrote to
+# BYTES_FILE (bench_count_bytes_start; none, 0).
+bench_idle_rounds() {
+  local rounds="$1" seconds="$2" myr="$3" ref="$4" bytes_file="${5:-/dev/null}" before start figures
+  for _ in $(seq "$rounds"); do
+    before="$(bench_bytes "$bytes_file")"; start="$(bench_now_us)"
+    figures="$(bench_idle_window "$seconds" "$myr")"
+    echo "myr $figures $(bench_calc "($(bench_bytes "$bytes_file") - $before) * 1000000 / ($(bench_now_us) - $start)")"
+    echo "ref $(bench_idle_window "$seconds" "$ref")"
+  done
+}
+
+# The rows of the idle rounds in FILE at PLACE, beside REFERENCE_NAME:
+# processor use and wake-ups.
+bench_idle_rows() {
+  local file="$1" place="$2" reference_name="$3" cpu_goal="$4" wakes_goal="$5" mine mine_spread ref ref_spread
+  read -r mine mine_spread < <(bench_stats_of "$file" myr 2)
+  read -r ref ref_spread < <(bench_stats_of "$file" ref 2)
+  bench_row "idle $place: % of a core (rounds $mine_spread)" "$mine" \
+    "$reference_name (rounds $ref_spread)" "$ref" "$cpu_goal"
+  [ -n "$wakes_goal" ] || return 0
+  read -r mine mine_spread < <(bench_stats_of "$file" myr 3)
+  read -r ref ref_spread < <(bench_stats_of "$file" ref 3)
+  bench_row "idle $place: wake-ups a second (rounds $mine_spread)" "$mine" \
+    "$reference_name (rounds $ref_spread)" "$ref" "$wakes_goal"
 }
 
 # Ten steps right, ten left, and so on, each key at its own moment of a
 # steady 30-per-second beat.
 bench_key_repeat_cpu() {
-  local session="$1" pid="$2" count=$(($3 * 30)) ticks start i key now due
-  ticks="$(bench_cpu_ticks "$pid")"; start="$(bench_now_us)"
+  local session="$1" pid="$2" count ns0 start i key now due
+  count="$(awk "BEGIN { printf \"%d\", $3 * 30 }")"
+  ns0="$(bench_cpu_ns "$pid")"; start="$(bench_now_us)"
   for i in $(seq 1 "$count"); do
     if [ $(((i / 10) % 2)) -eq 0 ]; then key=Right; else key=Left; fi
     e2e_tmux send-keys -t "$session" "$key"
     now="$(bench_now_us)"; due=$((start + i * 33333))
     [ "$now" -lt "$due" ] && sleep "$(printf '0.%06d' $((due - now)))"
   done
-  bench_calc "($(bench_cpu_ticks "$pid") - $ticks) * 100000000 / $BENCH_CLOCK_TICKS / ($(bench_now_us) - $start)"
+  bench_cpu_percent_since "$pid" "$ns0" "$start"
 }
 
 bench_count_bytes_start() { e2e_tmux pipe-pane -O -t "$E2E_SESSION" "cat >> $(printf '%q' "$PWD/$1")"; }
@@ -160,20 +218,25 @@ bench_bytes_per_action() {
   bench_calc "($(bench_bytes "$file") - $before - $rate * ($(bench_now_us) - $start) / 1000000) / $count"
 }
 
-# Bytes per step of a mouse drag along row 13 (a report a square), and per
-# Shift-Right step along the row below, less the blink's bytes meanwhile.
+# A left click at COL, ROW of the screen: on the board it moves the cursor
+# there and plots nothing.
+bench_click() { e2e_tmux send-keys -t "$1" -l "$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' "$2" "$3" "$2" "$3")"; }
+
+# Bytes per step of a mouse drag along ROW from column 10 (a report a
+# square), less the blink's bytes meanwhile.
 bench_drag_bytes() {
-  local session="$1" file="$2" rate="$3" count="$4" before start i
-  e2e_tmux send-keys -t "$session" -l $'\e[<0;10;13M'
+  local session="$1" file="$2" rate="$3" count="$4" row="$5" before start i
+  e2e_tmux send-keys -t "$session" -l "$(printf '\033[<0;10;%dM' "$row")"
   sleep 0.2
   before="$(bench_bytes "$file")"; start="$(bench_now_us)"
   for i in $(seq 1 "$count"); do
-    e2e_tmux send-keys -t "$session" -l "$(printf '\033[<32;%d;13M' $((10 + i)))"
+    e2e_tmux send-keys -t "$session" -l "$(printf '\033[<32;%d;%dM' $((10 + i)) "$row")"
     sleep 0.05
   done
   sleep 0.5
   bench_calc "($(bench_bytes "$file") - $before - $rate * ($(bench_now_us) - $start) / 1000000) / $count"
-  e2e_tmux send-keys -t "$session" -l "$(printf '\033[<0;%d;13m' $((10 + count)))"
+  e2e_tmux send-keys -t "$session" -l "$(printf '\033[<0;%d;%dm' $((10 + count)) "$row")"
+  sleep 0.2
 }
 
 bench_window_bytes() {
@@ -201,7 +264,7 @@ bench_world_copy() {
     dd if="$world" of=PLAIN.MYR bs=1M conv=fsync status=none || e2e_fail "the plain copy failed"
     echo "plain $(bench_calc "($(bench_now_us) - $start) / 1000")"
   done > copies.txt
-  echo "$(awk '$1 == "tool" { print $2 }' copies.txt | bench_median) $(awk '$1 == "plain" { print $2 }' copies.txt | bench_median)"
+  echo "$(bench_stats_of copies.txt tool 2) $(bench_stats_of copies.txt plain 2)"
 }
 
 # Each row: figure | benchmark | its reference benchmark | goal on the ratio
