@@ -110,51 +110,60 @@ enum class RunLimit : int { kOrdinary = 255, kLong = 256 };
 constexpr uint32_t kMaxBoardHeadSize = kPackedNameSize + kPackedRunSize * kBoardWidth * kBoardHeight +
                                        BoardSettings::kStoredSize + 2;
 
-// Writes the title, the cell runs, the settings and the actor count; returns
-// the bytes written. Fits any buffer of the start size: at most 4639 bytes.
-uint32_t write_board_head(uint8_t* out, RunLimit limit) {
-  uint32_t pos = 0;
-  board.name.encode(out);
-  pos += kPackedNameSize;
+// Calls on_run(cell, count) for each run of like visible cells, in stored
+// order, with runs of up to `limit` cells.
+template <typename OnRun>
+void scan_cell_runs(RunLimit limit, OnRun&& on_run) {
   Cell run = board.cells[1][1];
   int count = 0;
-  auto flush = [&] {
-    out[pos++] = static_cast<uint8_t>(count);  // 256 is stored as 0
-    out[pos++] = run.element;
-    out[pos++] = run.colour;
-  };
   for (int y = 1; y <= kBoardHeight; ++y) {
     for (int x = 1; x <= kBoardWidth; ++x) {
       const Cell& cell = board.cells[x][y];
       if (cell == run && count < static_cast<int>(limit)) {
         ++count;
       } else {
-        flush();
+        on_run(run, count);
         run = cell;
         count = 1;
       }
     }
   }
-  flush();
+  on_run(run, count);
+}
+
+int count_cell_runs(RunLimit limit) {
+  int runs = 0;
+  scan_cell_runs(limit, [&](Cell, int) { ++runs; });
+  return runs;
+}
+
+uint32_t board_head_size(int runs) {
+  return kPackedNameSize + kPackedRunSize * static_cast<uint32_t>(runs) + BoardSettings::kStoredSize + 2;
+}
+
+// Writes the title, the cell runs, the settings and the actor count; returns
+// the bytes written. Fits any buffer of the start size: at most 4639 bytes.
+uint32_t write_board_head(uint8_t* out, RunLimit limit) {
+  uint32_t pos = 0;
+  board.name.encode(out);
+  pos += kPackedNameSize;
+  scan_cell_runs(limit, [&](Cell run, int count) {
+    out[pos++] = static_cast<uint8_t>(count);  // 256 is stored as 0
+    out[pos++] = run.element;
+    out[pos++] = run.colour;
+  });
   board.settings.encode(out + pos);
   pos += BoardSettings::kStoredSize;
   put_i16(out + pos, board.actor_count);
   return pos + 2;
 }
 
-// The run limit the open board packs with when `rest` bytes of actors and
-// programs follow its head.
-RunLimit run_limit_for(uint32_t rest) {
-  uint8_t scratch[kMaxBoardHeadSize];
-  bool fits = write_board_head(scratch, RunLimit::kOrdinary) + rest <= kMaxPackedBoardSize;
-  return fits ? RunLimit::kOrdinary : RunLimit::kLong;
-}
-
 // For each actor 1..count, the highest earlier actor (1..i-1) holding the
 // same text, or 0. Sorting by text then index finds every sharer in one
 // pass, so a full board costs no more than a sort of 151 entries.
-std::array<int, kMaxActorIndex + 1> find_sharers(int count) {
-  std::array<int, kMaxActorIndex + 1> sharer{};
+using Sharers = std::array<int, kMaxActorIndex + 1>;
+Sharers find_sharers(int count) {
+  Sharers sharer{};
   std::array<std::pair<const void*, int>, kMaxActorIndex + 1> order;
   int used = 0;
   for (int i = 1; i <= count; ++i) {
@@ -169,53 +178,45 @@ std::array<int, kMaxActorIndex + 1> find_sharers(int count) {
 
 int actor_count_in_table() { return std::clamp<int>(board.actor_count, 0, kMaxActorIndex); }
 
-}  // namespace
-
-uint32_t packed_board_size() {
-  int count = actor_count_in_table();
+// The bytes of the actors and of the programs stored with them: a program
+// shared with an earlier actor is stored once, with that actor.
+uint32_t actor_bytes(int count, const Sharers& sharer) {
   uint32_t rest = Actor::kStoredSize * (count + 1);
-  auto sharer = find_sharers(count);
   for (int i = 0; i <= count; ++i) {
     const Actor& actor = board.actors[i];
     if (actor.program_length > 0 && sharer[i] == 0) rest += actor.program_length;
   }
-  uint8_t scratch[kMaxBoardHeadSize];
-  return write_board_head(scratch, run_limit_for(rest)) + rest;
+  return rest;
 }
 
-void pack_board() {
-  int count = actor_count_in_table();
-  auto sharer = find_sharers(count);
-  for (int i = 1; i <= count; ++i) {
-    Actor& actor = board.actors[i];
-    if (actor.program_length > 0 && sharer[i] > 0) actor.program_length = static_cast<int16_t>(-sharer[i]);
-  }
-  uint32_t rest = Actor::kStoredSize * (count + 1);
-  for (int i = 0; i <= count; ++i) {
-    if (board.actors[i].program_length > 0) rest += board.actors[i].program_length;
-  }
-  // The head is written once with ordinary runs (the buffer always holds a
-  // head), and again with long runs only when the board would not fit.
-  ensure_io_buffer(kMaxBoardHeadSize);
-  RunLimit limit = RunLimit::kOrdinary;
-  uint32_t head = write_board_head(io_buffer.data.get(), limit);
-  if (head + rest > kMaxPackedBoardSize) {
-    limit = RunLimit::kLong;
-    head = write_board_head(io_buffer.data.get(), limit);
-  }
-  uint32_t total = head + rest;
-  for (;;) {
-    EnsureResult ensured = ensure_io_buffer(total);
-    if (ensured == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
-    if (ensured == EnsureResult::kLargeEnough) break;
-    // A new buffer lost the head: write it again into the larger one.
-    write_board_head(io_buffer.data.get(), limit);
-  }
+// The run limit the open board packs with when `rest` bytes of actors and
+// programs follow its head: long runs only when the board would not fit.
+RunLimit run_limit_for(uint32_t rest) {
+  bool fits = board_head_size(count_cell_runs(RunLimit::kOrdinary)) + rest <= kMaxPackedBoardSize;
+  return fits ? RunLimit::kOrdinary : RunLimit::kLong;
+}
+
+// Writes the open board's stored bytes into the scratch buffer, leaving the
+// board as it is; returns their number.
+uint32_t write_open_board(int count, const Sharers& sharer) {
+  uint32_t rest = actor_bytes(count, sharer);
+  RunLimit limit = run_limit_for(rest);
+  uint32_t total = board_head_size(count_cell_runs(limit)) + rest;
+  EnsureResult ensured = ensure_io_buffer(std::max(total, kMaxBoardHeadSize));
+  if (ensured == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
 
   uint8_t* out = io_buffer.data.get();
-  uint32_t pos = head;
+  uint32_t pos = write_board_head(out, limit);
   for (int i = 0; i <= count; ++i) {
-    Actor& actor = board.actors[i];
+    const Actor& actor = board.actors[i];
+    if (actor.program_length > 0 && sharer[i] > 0) {
+      // The stored form names the earlier actor that holds the text.
+      Actor stored = actor;
+      stored.program_length = static_cast<int16_t>(-sharer[i]);
+      stored.encode(out + pos);
+      pos += Actor::kStoredSize;
+      continue;
+    }
     actor.encode(out + pos);
     pos += Actor::kStoredSize;
     if (actor.program_length > 0) {
@@ -229,13 +230,51 @@ void pack_board() {
     }
   }
   assert(pos == total && "packed size matches what was written");
+  return pos;
+}
 
+// Replaces the open board's block with the bytes written to the buffer.
+void put_open_board_block(uint32_t size) {
   int16_t n = world_header.current_board;
   assert(n >= 0 && n <= kMaxBoardNumber && "current board is a board number");
   block_free(board_store.blocks[n], board_store.sizes[n]);
-  board_store.sizes[n] = static_cast<uint16_t>(pos);
-  if (!block_alloc(board_store.blocks[n], static_cast<uint16_t>(pos))) run_time_stop(kRunTimeOutOfMemory);
-  block_store(board_store.blocks[n], out, static_cast<uint16_t>(pos));
+  board_store.sizes[n] = static_cast<uint16_t>(size);
+  if (!block_alloc(board_store.blocks[n], static_cast<uint16_t>(size))) run_time_stop(kRunTimeOutOfMemory);
+  block_store(board_store.blocks[n], io_buffer.data.get(), static_cast<uint16_t>(size));
+}
+
+}  // namespace
+
+uint32_t packed_board_size() {
+  int count = actor_count_in_table();
+  uint32_t rest = actor_bytes(count, find_sharers(count));
+  return board_head_size(count_cell_runs(run_limit_for(rest))) + rest;
+}
+
+bool board_would_overflow(uint32_t extra) {
+  // Most boards are far from the limit: with the largest head any board can
+  // have and every program counted, shared or not, they still fit, and the
+  // cells need not be looked at.
+  int count = actor_count_in_table();
+  uint32_t most = kMaxBoardHeadSize + Actor::kStoredSize * (count + 1) + extra;
+  for (int i = 0; i <= count; ++i) most += static_cast<uint32_t>(std::max<int16_t>(board.actors[i].program_length, 0));
+  if (most <= kMaxPackedBoardSize) return false;
+  return packed_board_size() + extra > kMaxPackedBoardSize;
+}
+
+void store_open_board() {
+  int count = actor_count_in_table();
+  put_open_board_block(write_open_board(count, find_sharers(count)));
+}
+
+void pack_board() {
+  int count = actor_count_in_table();
+  Sharers sharer = find_sharers(count);
+  put_open_board_block(write_open_board(count, sharer));
+  for (int i = 1; i <= count; ++i) {
+    Actor& actor = board.actors[i];
+    if (actor.program_length > 0 && sharer[i] > 0) actor.program_length = static_cast<int16_t>(-sharer[i]);
+  }
 }
 
 // ---- unpacking -------------------------------------------------------------

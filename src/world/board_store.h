@@ -57,6 +57,9 @@ struct UnpackReport {
 // replacement must follow; the next unpack reuses the program texts nobody
 // else holds, sparing an allocation for each.
 void pack_board();
+// Stores the open board into its block and leaves it open exactly as it
+// is, for a caller that needs the store current while editing goes on.
+void store_open_board();
 // Opens stored board n (the current board when n is above last_board).
 // Tells what reading its bytes found wrong, if anything.
 UnpackReport unpack_board(int16_t n);
@@ -75,7 +78,7 @@ Cell cleared_cell(int x, int y);
 uint32_t packed_board_size();
 // True when `extra` more stored bytes would take the open board past the
 // 65500 bytes a stored board may hold.
-inline bool board_would_overflow(uint32_t extra) { return packed_board_size() + extra > kMaxPackedBoardSize; }
+bool board_would_overflow(uint32_t extra);
 
 // Reads a packed board from `bytes` into the open board, as unpack_board does
 // from the store. Malformed data never reads outside `length` bytes: what is

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -40,6 +41,36 @@ class BoardStoreTest : public ::testing::Test {
       pos += 3;
     }
     return list;
+  }
+  // A cleared board with random cells and actors, some sharing programs.
+  void make_random_board(std::mt19937& random, int round) {
+    clear_board();
+    int runs_wanted = static_cast<int>(random() % 400) + 1;
+    for (int y = 1; y <= kBoardHeight; ++y)
+      for (int x = 1; x <= kBoardWidth; ++x)
+        if (random() % 1500 < static_cast<unsigned>(runs_wanted))
+          board.cells[x][y] = Cell{static_cast<uint8_t>(random() % 54), static_cast<uint8_t>(random())};
+    int actors = static_cast<int>(random() % 151);
+    std::vector<ProgramText> texts;
+    for (int i = 1; i <= actors; ++i) {
+      Actor& actor = board.actors[i];
+      actor = kDefaultActor;
+      actor.x = static_cast<uint8_t>(random() % 60 + 1);
+      actor.y = static_cast<uint8_t>(random() % 26);
+      actor.param2 = static_cast<uint8_t>(random());
+      actor.reserved[3] = static_cast<uint8_t>(random());
+      if (random() % 3 == 0) {
+        if (!texts.empty() && random() % 2) {
+          actor.program = texts[random() % texts.size()];
+        } else {
+          texts.push_back(make_program(std::vector<uint8_t>(random() % 200 + 1, 'a')));
+          actor.program = texts.back();
+        }
+        actor.program_length = static_cast<int16_t>(actor.program->size());
+      }
+    }
+    board.actor_count = static_cast<int16_t>(actors);
+    board.name.assign("round " + std::to_string(round));
   }
   void add_shared_actors(int count, const ProgramText& text) {
     for (int i = 1; i <= count; ++i) {
@@ -151,33 +182,7 @@ TEST_F(BoardStoreTest, SharedProgramIsStoredOnceAndRestoredByIdentity) {
 TEST_F(BoardStoreTest, PackUnpackPackGivesIdenticalBytesForGeneratedBoards) {
   std::mt19937 random(1234);
   for (int round = 0; round < 40; ++round) {
-    clear_board();
-    int runs_wanted = static_cast<int>(random() % 400) + 1;
-    for (int y = 1; y <= kBoardHeight; ++y)
-      for (int x = 1; x <= kBoardWidth; ++x)
-        if (random() % 1500 < static_cast<unsigned>(runs_wanted))
-          board.cells[x][y] = Cell{static_cast<uint8_t>(random() % 54), static_cast<uint8_t>(random())};
-    int actors = static_cast<int>(random() % 151);
-    std::vector<ProgramText> texts;
-    for (int i = 1; i <= actors; ++i) {
-      Actor& actor = board.actors[i];
-      actor = kDefaultActor;
-      actor.x = static_cast<uint8_t>(random() % 60 + 1);
-      actor.y = static_cast<uint8_t>(random() % 26);
-      actor.param2 = static_cast<uint8_t>(random());
-      actor.reserved[3] = static_cast<uint8_t>(random());
-      if (random() % 3 == 0) {
-        if (!texts.empty() && random() % 2) {
-          actor.program = texts[random() % texts.size()];
-        } else {
-          texts.push_back(make_program(std::vector<uint8_t>(random() % 200 + 1, 'a')));
-          actor.program = texts.back();
-        }
-        actor.program_length = static_cast<int16_t>(actor.program->size());
-      }
-    }
-    board.actor_count = static_cast<int16_t>(actors);
-    board.name.assign("round " + std::to_string(round));
+    make_random_board(random, round);
     uint32_t predicted = packed_board_size();
     pack_board();
     auto first = stored(0);
@@ -186,6 +191,58 @@ TEST_F(BoardStoreTest, PackUnpackPackGivesIdenticalBytesForGeneratedBoards) {
     pack_board();
     EXPECT_EQ(stored(0), first) << "round " << round;
     unpack_board(0);
+  }
+}
+
+TEST_F(BoardStoreTest, StoringTheOpenBoardStoresThePackedBytesAndLeavesItOpen) {
+  std::mt19937 random(99);
+  for (int round = 0; round < 20; ++round) {
+    make_random_board(random, round);
+    std::vector<int16_t> lengths;
+    for (const Actor& actor : board.actors) lengths.push_back(actor.program_length);
+    store_open_board();
+    auto stored_open = stored(0);
+    for (size_t i = 0; i < lengths.size(); ++i) {
+      EXPECT_EQ(board.actors[i].program_length, lengths[i]) << "round " << round << ", actor " << i << " still open";
+    }
+    pack_board();
+    EXPECT_EQ(stored_open, stored(0)) << "round " << round;
+    unpack_board(0);
+  }
+}
+
+// Whether `extra` more bytes would take the board past the limit, told the
+// long way: the size the board packs to.
+bool exceeds_by_size(uint32_t extra) { return packed_board_size() + extra > kMaxPackedBoardSize; }
+
+TEST_F(BoardStoreTest, AnEditIsRefusedExactlyWhenTheBoardWouldNoLongerFit) {
+  auto one_program = [](int length) {
+    clear_board();
+    board.actors[0].program = make_program(std::vector<uint8_t>(static_cast<size_t>(length), '#'));
+    board.actors[0].program_length = static_cast<int16_t>(length);
+  };
+  auto shared_program = [this](int length) {
+    clear_board();
+    add_shared_actors(2, make_program(std::vector<uint8_t>(static_cast<size_t>(length), '#')));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a blank board", [] { clear_board(); }},
+      {"a long program on a plain board", [&] { one_program(64000); }},
+      {"a text shared by two actors, stored once", [&] { shared_program(40000); }},
+      {"a board at the limit", [] {
+         std::vector<uint8_t> bytes = fixtures::long_run_board_bytes();
+         unpack_board_bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+       }},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    uint32_t room = kMaxPackedBoardSize - std::min<uint32_t>(packed_board_size(), kMaxPackedBoardSize);
+    for (uint32_t extra : {0u, 1u, room, room + 1, room + 100}) {
+      EXPECT_EQ(board_would_overflow(extra), exceeds_by_size(extra)) << c.what << ", " << extra << " more bytes";
+    }
   }
 }
 
