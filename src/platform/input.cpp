@@ -79,7 +79,7 @@ void read_available_keys() {
 // key nearer their turn.
 void pop_key() {
   input.key_buffer.erase(0, 1);
-  if (!input.key_pasted.empty()) input.key_pasted.erase(input.key_pasted.begin());
+  if (!input.key_pasted.empty()) input.key_pasted.pop_front();
   for (QueuedPointer& queued : pointer_queue) {
     if (queued.keys_ahead > 0) --queued.keys_ahead;
   }

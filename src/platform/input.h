@@ -2,6 +2,7 @@
 // Input: the keyboard (and an optional joystick or mouse) read as one polled
 // state. Every interactive loop calls input_update and reads InputState.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,7 +73,7 @@ struct InputState {
   bool shift_held = false;
   bool joystick_moved = false;
   std::string key_buffer;     // keys read and not yet delivered
-  std::vector<bool> key_pasted;  // for each key in the buffer: it came from a paste
+  std::deque<bool> key_pasted;  // for each key in the buffer: it came from a paste
   PasteUse paste_use = PasteUse::kDrop;  // set by the loops that type text
   bool paste_dropped = false;  // a pasted key was dropped since the editor last told the author
   bool joystick_enabled = false;
