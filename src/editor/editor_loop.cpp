@@ -174,6 +174,7 @@ void editor_turn() {
   history_begin_turn();
   if (editor.entry_mode == EntryMode::kDraw) stamp_pattern(editor.cursor_col, editor.cursor_row);
   read_editor_key();
+  history_note_turn_read();
   editor_take_pointer();
   history_note_turn_input();
   if (editor.message_shown && input.key != 0) {

@@ -7,8 +7,8 @@
 #include <deque>
 
 #include "editor/clipboard.h"
-#include "platform/run_time_stop.h"
 #include "editor/editor_state.h"
+#include "platform/run_time_stop.h"
 #include "elements/catalog.h"
 #include "world/actors.h"
 #include "world/board_store.h"
@@ -78,6 +78,16 @@ struct TurnStart {
   PointerAction pointer = PointerAction::kNone;         // a mouse report of the turn
 };
 
+// Turns of a run of typing or of a stroke whose changes the history has not
+// yet compared. A run is one step however many keys it takes, so the
+// comparison (a pack of the open board) waits for the run to end and is made
+// once, instead of at every key; the turn start then kept is the run's
+// first edit's.
+struct PendingFold {
+  bool pending = false;
+  StepKind kind = StepKind::kSingle;
+};
+
 struct History {
   bool started = false;
   std::deque<Step> steps;
@@ -90,18 +100,11 @@ struct History {
   Squares stroke_start{};    // the open stroke's board before it began
   std::string debug_command;
   std::string last_moved;
+  PendingFold fold;
 };
 History history;
 
 // ---- seeing the world --------------------------------------------------------
-
-// Packs the open board into its block and leaves the open board exactly as
-// it was: its block is the only part of the store that may be stale.
-void store_open_board() {
-  BoardState kept = board;
-  pack_board();
-  board = std::move(kept);
-}
 
 void copy_squares(Squares& to) {
   for (int x = 0; x <= kBoardWidth + 1; ++x) {
@@ -292,18 +295,26 @@ std::string command_step_name(const Step& step) {
 
 // ---- recording ---------------------------------------------------------------
 
-StepKind kind_of_turn() {
-  KeyCode key = history.turn.key;
-  bool moved = history.turn.moved;
-  if (history.turn.mode == EntryMode::kText && ((key >= 32 && key <= 127) || key == KEY_BACKSPACE)) {
+StepKind kind_of_turn(const TurnStart& turn) {
+  KeyCode key = turn.key;
+  bool moved = turn.moved;
+  if (turn.mode == EntryMode::kText && ((key >= 32 && key <= 127) || key == KEY_BACKSPACE)) {
     return StepKind::kTyping;
   }
   // A drag of the mouse plots as a Shift-arrow stroke does.
-  if ((history.turn.fire && moved) || history.turn.pointer == PointerAction::kDrag || (history.turn.mode == EntryMode::kDraw && editor.entry_mode == EntryMode::kDraw &&
-                                (key == 0 || moved))) {
+  if ((turn.fire && moved) || turn.pointer == PointerAction::kDrag ||
+      (turn.mode == EntryMode::kDraw && editor.entry_mode == EntryMode::kDraw && (key == 0 || moved))) {
     return StepKind::kStroke;
   }
   return StepKind::kSingle;
+}
+
+// True when a turn of this kind that changed the world grows the newest
+// step rather than starting one.
+bool grows_open_step(StepKind kind) {
+  return kind != StepKind::kSingle && history.stroke_open && history.applied == history.steps.size() &&
+         !history.steps.empty() && history.steps.back().kind == kind &&
+         history.steps.back().board == world_header.current_board;
 }
 
 size_t bytes_of(const Step& step) {
@@ -369,12 +380,8 @@ std::string grown_name(StepKind kind) {
 
 bool opens_new_world(KeyCode key) { return upper(key) == 'L' || upper(key) == 'N'; }
 
-void record(std::vector<BoardChange> changes) {
-  StepKind kind = kind_of_turn();
-  bool grows = kind != StepKind::kSingle && history.stroke_open && history.applied == history.steps.size() &&
-               !history.steps.empty() && history.steps.back().kind == kind &&
-               history.steps.back().board == world_header.current_board;
-  if (grows) {
+void record(std::vector<BoardChange> changes, StepKind kind) {
+  if (grows_open_step(kind)) {
     Step& step = history.steps.back();
     grow_step(step, changes);
     step.name = grown_name(kind);
@@ -445,51 +452,31 @@ void apply(const Step& step, bool forward) {
 
 void update_world_changed() { world_changed = static_cast<long>(history.applied) != history.saved; }
 
-}  // namespace
+// ---- comparing at the end of a turn or a run -----------------------------------
 
-void history_reset() {
-  history.steps.clear();
-  history.applied = 0;
-  history.bytes = 0;
-  history.saved = world_changed ? -1 : 0;
-  history.stroke_open = false;
-  history.started = true;
-  store_open_board();
-  see_world();
-}
-
-void history_begin_turn() {
-  if (!history.started) history_reset();
-  TurnStart& turn = history.turn;
+// What the turn begins from, for naming and counting a step it starts.
+void take_turn_start(TurnStart& turn) {
   turn.board = world_header.current_board;
   turn.col = editor.cursor_col;
   turn.row = editor.cursor_row;
-  turn.mode = editor.entry_mode;
   turn.world_changed = world_changed;
   turn.change_marks = world_change_count;
   copy_squares(turn.squares);
   int index = find_actor_at(turn.col, turn.row);
   turn.program = index >= 0 ? board.actors[index].program : nullptr;
-  turn.key = 0;
-  turn.moved = turn.fire = false;
-  turn.pointer = PointerAction::kNone;
-  history.debug_command.clear();
 }
 
-void history_note_turn_input() {
-  history.turn.key = input.key;
-  history.turn.moved = input.delta_x != 0 || input.delta_y != 0;
-  history.turn.fire = input.fire;
-  history.turn.pointer = input.pointer.action;
+void note_input(TurnStart& turn) {
+  turn.key = input.key;
+  turn.moved = input.delta_x != 0 || input.delta_y != 0;
+  turn.fire = input.fire;
+  turn.pointer = input.pointer.action;
 }
 
-void history_end_turn() {
-  KeyCode key = history.turn.key;
-  if (!turn_had_input() && editor.entry_mode != EntryMode::kDraw) return;
-  // Another command, or a new press of the mouse, ends a stroke; idle turns
-  // and the release of the button do not.
-  bool ends_stroke = key != 0 || history.turn.pointer == PointerAction::kPress;
-  if (kind_of_turn() == StepKind::kSingle && ends_stroke) history.stroke_open = false;
+// Compares the world with what the history last saw and records what
+// changed as a step of `kind` (`key`: the turn's key, KEY_NONE for a run).
+void compare_and_record(StepKind kind, KeyCode key) {
+  history.fold.pending = false;
   store_open_board();
   std::vector<BoardChange> changes = changed_boards();
   bool changed = !changes.empty() || !same_header(world_header, history.seen.header) ||
@@ -501,7 +488,7 @@ void history_end_turn() {
   // Only what the editor's operations mark as a change is a step: saving
   // writes the world's name into the header, and that is no edit.
   if (changed && world_change_count != history.turn.change_marks) {
-    record(std::move(changes));
+    record(std::move(changes), kind);
     update_world_changed();
     return;
   }
@@ -510,9 +497,84 @@ void history_end_turn() {
   if (history.turn.world_changed && !world_changed) history.saved = static_cast<long>(history.applied);
 }
 
+// A turn of typing or of a stroke leaves the comparison to the end of its
+// run: the turns after it that go on with the run only grow the same step,
+// and the first turn that does not compares before it acts. A turn of the
+// kind that marked no edit has nothing to compare (the editor marks every
+// edit it makes). Draw mode plots before a turn reads its key, so its turns
+// are compared one by one.
+bool may_wait_to_compare(StepKind kind) {
+  if (kind == StepKind::kSingle) return false;
+  if (history.turn.mode == EntryMode::kDraw || editor.entry_mode == EntryMode::kDraw) return false;
+  if (!history.fold.pending && world_change_count == history.turn.change_marks) return true;
+  history.fold.pending = true;
+  history.fold.kind = kind;
+  return true;
+}
+
+// Compares a run whose comparison waits, as its last turn would have, and
+// lets the turn under way start from the world as it now stands.
+void settle_fold() {
+  if (!history.fold.pending) return;
+  compare_and_record(history.fold.kind, KEY_NONE);
+  take_turn_start(history.turn);
+}
+
+
+}  // namespace
+
+void history_reset() {
+  history.steps.clear();
+  history.applied = 0;
+  history.bytes = 0;
+  history.saved = world_changed ? -1 : 0;
+  history.stroke_open = false;
+  history.fold = PendingFold{};
+  history.started = true;
+  store_open_board();
+  see_world();
+}
+
+void history_begin_turn() {
+  if (!history.started) history_reset();
+  TurnStart& turn = history.turn;
+  turn.mode = editor.entry_mode;
+  // A turn that goes on with a run not yet compared is measured from where
+  // the run began; it starts no step of its own, so what it began from is
+  // taken only if it turns out to end the run.
+  if (!history.fold.pending) take_turn_start(turn);
+  turn.key = 0;
+  turn.moved = turn.fire = false;
+  turn.pointer = PointerAction::kNone;
+  history.debug_command.clear();
+}
+
+void history_note_turn_read() {
+  if (!history.fold.pending) return;
+  TurnStart next = history.turn;
+  note_input(next);
+  // The run ends here, before this turn changes anything.
+  if (kind_of_turn(next) != history.fold.kind) settle_fold();
+}
+
+void history_note_turn_input() { note_input(history.turn); }
+
+void history_end_turn() {
+  KeyCode key = history.turn.key;
+  if (!turn_had_input() && editor.entry_mode != EntryMode::kDraw) return;
+  StepKind kind = kind_of_turn(history.turn);
+  // Another command, or a new press of the mouse, ends a stroke; idle turns
+  // and the release of the button do not.
+  bool ends_stroke = key != 0 || history.turn.pointer == PointerAction::kPress;
+  if (kind == StepKind::kSingle && ends_stroke) history.stroke_open = false;
+  if (may_wait_to_compare(kind)) return;
+  compare_and_record(kind, key);
+}
+
 void history_note_debug_command(const std::string& command) { history.debug_command = command; }
 
 bool history_undo() {
+  settle_fold();
   if (history.applied == 0) return false;
   --history.applied;
   apply(history.steps[history.applied], false);
@@ -521,6 +583,7 @@ bool history_undo() {
 }
 
 bool history_redo() {
+  settle_fold();
   if (history.applied >= history.steps.size()) return false;
   apply(history.steps[history.applied], true);
   ++history.applied;
@@ -529,6 +592,7 @@ bool history_redo() {
 }
 
 int history_move_to(size_t steps_applied) {
+  settle_fold();
   int moved = 0;
   while (history.applied > steps_applied && history_undo()) ++moved;
   while (history.applied < steps_applied && history_redo()) ++moved;
@@ -536,11 +600,19 @@ int history_move_to(size_t steps_applied) {
 }
 
 std::vector<std::string> history_step_names() {
+  settle_fold();
   std::vector<std::string> names;
   for (const Step& step : history.steps) names.push_back(step.name);
   return names;
 }
 
-size_t history_steps_applied() { return history.applied; }
-size_t history_bytes() { return history.bytes; }
+size_t history_steps_applied() {
+  settle_fold();
+  return history.applied;
+}
+
+size_t history_bytes() {
+  settle_fold();
+  return history.bytes;
+}
 const std::string& history_last_moved_name() { return history.last_moved; }

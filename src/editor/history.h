@@ -2,7 +2,9 @@
 // The undo history. Every change to the world is one step, and only changes
 // are steps: the editor loop brackets each turn with history_begin_turn and
 // history_end_turn, which compares the world after the turn with the world
-// the history last saw. No operation records anything itself.
+// the history last saw. No operation records anything itself. A run of
+// typing or a stroke is one step, compared once when the run ends (at the
+// first turn that does not go on with it) or when the history is read.
 //
 // A step holds what it touched as shared handles to packed board blocks
 // (a stored block's bytes never change: every pack allocates a new one), so
@@ -29,6 +31,10 @@ void history_reset();
 void history_begin_turn();
 void history_note_turn_input();
 void history_end_turn();
+// Right after the turn has read its input, before it acts on it: a turn that
+// does not go on with a run of typing or a stroke whose comparison waits
+// brings the history up to date first.
+void history_note_turn_read();
 // The text of the debug command a turn ran, for the step's name.
 void history_note_debug_command(const std::string& command);
 

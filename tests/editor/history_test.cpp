@@ -316,4 +316,128 @@ TEST_F(HistoryTest, CursorMovesAndColourChoicesAreNoSteps) {
   EXPECT_EQ(run(), RunEnd::kScriptEnded);
 }
 
+// ---- keys typed ahead -----------------------------------------------------------
+
+struct Keystroke {
+  KeyCode code;
+  bool shift = false;
+};
+
+// The history after a run of keys, and the world at its ends: as the keys
+// left it, with every step undone, and with them all redone.
+struct Outcome {
+  std::vector<std::string> names;
+  size_t applied = 0;
+  bool changed = false;
+  std::vector<std::vector<uint8_t>> world, undone, redone;
+  int16_t undone_col = 0, undone_row = 0;
+};
+
+enum class Arrival {
+  kOneAtATime,  // each key in its own update, the history read after each
+  kAtOnce,      // all keys typed ahead, arriving together
+};
+
+// Runs the keys on a fresh editor and reads what they made.
+Outcome run_keys(const std::vector<Keystroke>& keys, Arrival arrival) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.wait(1);
+  for (const Keystroke& k : keys) {
+    if (arrival == Arrival::kAtOnce) {
+      test.script.ahead(k.code, k.shift);
+    } else {
+      k.shift ? test.script.shift(k.code) : test.script.key(k.code);
+      test.script.then([] { history_step_names(); });
+    }
+  }
+  Outcome out;
+  test.script.wait(1).then([&] {
+    out.names = history_step_names();
+    out.applied = history_steps_applied();
+    out.changed = world_changed;
+    out.world = world_as_stored();
+    history_move_to(0);
+    out.undone = world_as_stored();
+    out.undone_col = editor.cursor_col;
+    out.undone_row = editor.cursor_row;
+    history_move_to(out.names.size());
+    out.redone = world_as_stored();
+  });
+  EXPECT_EQ(test.run([] { run_world_editor(); }), RunEnd::kScriptEnded);
+  return out;
+}
+
+std::vector<Keystroke> typed(const std::string& text) {
+  std::vector<Keystroke> keys;
+  for (char c : text) keys.push_back({static_cast<KeyCode>(c)});
+  return keys;
+}
+
+std::vector<Keystroke> joined(std::initializer_list<std::vector<Keystroke>> parts) {
+  std::vector<Keystroke> keys;
+  for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+  return keys;
+}
+
+std::vector<Keystroke> repeated(Keystroke key, int times) { return std::vector<Keystroke>(static_cast<size_t>(times), key); }
+
+TEST(HistoryAheadTest, KeysTypedAheadMakeTheHistoryKeysOneAtATimeMake) {
+  const Keystroke down{KEY_DOWN}, right{KEY_RIGHT}, text{KEY_F4}, undo{kUndo}, redo{kRedo};
+  const Keystroke plot_right{KEY_RIGHT, true}, plot_left{KEY_LEFT, true}, plot_down{KEY_DOWN, true};
+  struct Case {
+    const char* what;
+    std::vector<Keystroke> keys;
+  } cases[] = {
+      {"a stroke", joined({{down}, repeated(plot_right, 6)})},
+      {"two strokes an arrow apart", joined({{down}, repeated(plot_right, 3), {down}, repeated(plot_right, 2)})},
+      {"a stroke back over its own squares", joined({{down}, repeated(plot_right, 3), repeated(plot_left, 5)})},
+      {"a stroke held against the edge", joined({{down}, repeated(plot_left, 40), repeated(plot_down, 3)})},
+      {"a stroke, then a plot", joined({{down}, repeated(plot_right, 3), {{' '}}})},
+      {"a run of typing", joined({{down, text}, typed("Gate"), {{KEY_BACKSPACE}}, typed("s")})},
+      {"typing, undone and typed again", joined({{down, text}, typed("ab"), {undo}, typed("cd"), {undo, redo}})},
+      {"typing, then out of text mode and a plot", joined({{down, text}, typed("ab"), {{KEY_ENTER}, {' '}}})},
+      {"typing refused on the player, then typing beside it", joined({{text}, typed("xx"), {right}, typed("yy")})},
+      {"typing up to the edge", joined({{down, text}, typed(std::string(40, 'q'))})},
+      {"typing, then a stroke", joined({{down, text}, typed("ab"), repeated(plot_right, 3)})},
+      {"a stroke through text mode and typing", joined({{down, text}, repeated(plot_right, 2), typed("ab")})},
+      {"a stroke, saved, another, undone to the save",
+       joined({{down}, repeated(plot_right, 2), typed("sforest"), {{KEY_ENTER}}, repeated(plot_down, 2), {undo}})},
+  };
+  for (const Case& c : cases) {
+    Outcome one = run_keys(c.keys, Arrival::kOneAtATime);
+    Outcome ahead = run_keys(c.keys, Arrival::kAtOnce);
+    EXPECT_FALSE(one.names.empty()) << c.what;
+    EXPECT_EQ(ahead.names, one.names) << c.what;
+    EXPECT_EQ(ahead.applied, one.applied) << c.what;
+    EXPECT_EQ(ahead.changed, one.changed) << c.what;
+    EXPECT_EQ(ahead.world, one.world) << c.what;
+    EXPECT_EQ(ahead.undone, one.undone) << c.what;
+    EXPECT_EQ(ahead.redone, one.redone) << c.what;
+    EXPECT_EQ(ahead.undone_col, one.undone_col) << c.what;
+    EXPECT_EQ(ahead.undone_row, one.undone_row) << c.what;
+  }
+}
+
+TEST(HistoryAheadTest, AStepTypedAheadAfterAStrokeIsItsOwnAndUndoesWhereItWasMade) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.wait(1).ahead(KEY_DOWN);
+  for (int i = 0; i < 3; ++i) test.script.ahead(KEY_RIGHT, true);
+  test.script.ahead(' ').wait(1).key(kUndo);
+  test.script.then([] {
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Plot 3 squares", "Plot"}));
+    EXPECT_EQ(cell_at(33, 13).element, kEmpty);
+    EXPECT_NE(cell_at(32, 13).element, kEmpty) << "the stroke stays";
+    EXPECT_EQ(editor.cursor_col, 33);
+    EXPECT_EQ(editor.cursor_row, 13);
+  });
+  test.script.key(kUndo).then([] {
+    EXPECT_EQ(cell_at(30, 13).element, kEmpty);
+    EXPECT_EQ(editor.cursor_col, 30);
+    EXPECT_EQ(editor.cursor_row, 13);
+  });
+  EXPECT_EQ(test.run([] { run_world_editor(); }), RunEnd::kScriptEnded);
+}
+
 }  // namespace

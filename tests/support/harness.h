@@ -21,6 +21,8 @@ class Script {
   Script& type(std::string_view text);
   // Keys that arrive all at once: typed ahead in a burst, or pasted.
   Script& burst(std::string_view text) { headless_.push_burst(text, false); return *this; }
+  // One key typed ahead: it arrives with the keys before it.
+  Script& ahead(uint8_t code, bool shift = false) { headless_.push_key(code, shift, true); return *this; }
   Script& paste(std::string_view text) { headless_.push_burst(text, true); return *this; }
   Script& wait(int ticks) { headless_.push_wait(ticks); return *this; }
   // A report of the terminal's mouse at screen cell (x, y), from 0.

@@ -6,12 +6,13 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 
-void HeadlessBackend::push_key(uint8_t code, bool shift) {
+void HeadlessBackend::push_key(uint8_t code, bool shift, bool at_once) {
   if (code >= 128) {
     push_raw({0, static_cast<uint8_t>(code & 0x7F)}, shift);
   } else {
     push_raw({code}, shift);
   }
+  script_.back().at_once = at_once;
 }
 
 void HeadlessBackend::push_raw(std::vector<uint8_t> bytes, bool shift) {
@@ -87,7 +88,11 @@ bool HeadlessBackend::key_available() {
   if (script_.empty()) return false;
   Step::Kind kind = script_.front().kind;
   if (kind != Step::Kind::kKey && kind != Step::Kind::kPointer) return false;
-  return byte_pos_ > 0 || !input_pending() || script_.front().at_once;
+  // The input layer reads Shift once per update, for the key it delivers: as
+  // on a terminal, a key typed ahead whose Shift differs from the key read
+  // last waits until the keys before it have been delivered.
+  const Step& front = script_.front();
+  return byte_pos_ > 0 || !input_pending() || (front.at_once && front.shift == shift_);
 }
 
 uint8_t HeadlessBackend::read_char() {

@@ -45,8 +45,9 @@ class HeadlessBackend : public Backend {
     PointerEvent pointer{};           // kPointer
   };
 
-  // Queues a key code (an extended code 128+ goes as prefix 0 and scan code).
-  void push_key(uint8_t code, bool shift = false);
+  // Queues a key code (an extended code 128+ goes as prefix 0 and scan code);
+  // `at_once`: it arrives with the keys before it, as keys typed ahead do.
+  void push_key(uint8_t code, bool shift = false, bool at_once = false);
   // Queues a raw byte sequence delivered as one key.
   void push_raw(std::vector<uint8_t> bytes, bool shift = false);
   // Queues keys that arrive all at once, as a terminal delivers a burst of
