@@ -19,7 +19,7 @@
 // Results go to standard output, one line per press or burst:
 //   start NAME us
 //   press NAME median_us p10_us p90_us median_bytes presses_left_out
-//   burst NAME settled_us bytes
+//   burst NAME settled_us bytes first_update_us
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -190,10 +190,15 @@ void burst(Driver& driver, const std::string& name, int count, int quiet_ms, con
   size_t before = driver.total;
   Clock::time_point sent = Clock::now();
   driver.write_all(all);
-  Clock::time_point last = driver.settle(quiet_ms);
-  std::printf("burst %s %lld %zu\n", name.c_str(),
+  // The first update after the burst: where the keys' own work ends, before
+  // any blink phase that the settling also waits through.
+  while (driver.total == before && since_us(sent) < kLongestSettleMs * 1000LL) driver.read_some(quiet_ms);
+  Clock::time_point first = Clock::now();
+  Clock::time_point last = std::max(first, driver.settle(quiet_ms));
+  std::printf("burst %s %lld %zu %lld\n", name.c_str(),
               static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(last - sent).count()),
-              driver.total - before);
+              driver.total - before,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(first - sent).count()));
   std::fflush(stdout);
 }
 
