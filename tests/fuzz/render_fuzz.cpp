@@ -1,9 +1,10 @@
 // Loads arbitrary bytes as a world file and draws every board that loads
 // the way myrtool render does: in both looks, as pixels at full size and
 // shrunk, and as HTML with the actors' tooltips; then lays out the map and
-// draws it shrunk. Whatever the bytes, the drawing stays inside its images,
-// every board is on the map once (placed on a spot of its own, or in the
-// rows below), and the HTML holds no tag the world's bytes could have made.
+// draws it shrunk, and writes it as a PNG while its boards are drawn.
+// Whatever the bytes, the drawing stays inside its images, every board is
+// on the map once (placed on a spot of its own, or in the rows below), and
+// the HTML holds no tag the world's bytes could have made.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -60,5 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WorldMap map = lay_out_world_map(world_exits());
   require_whole_map(map);
   rasterise(world_map_picture(map, BoardLook::kEditing), 8);
+  // The map written while its boards are drawn, whatever the layout's rows.
+  std::string error;
+  fuzz::require(write_world_map_png(map, BoardLook::kEditing, 8, "MAP.png", error), "the map's picture was not written");
   return 0;
 }
