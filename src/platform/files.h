@@ -172,6 +172,7 @@ struct PrinterChannel {
   PrinterKind kind = PrinterKind::kFile;
   std::string destination = "myr-printer.txt";  // the path or the command
   void* stream = nullptr;                       // the open FILE*, null when closed
+  bool look_for_command = false;  // lpr on the PATH, when found at the first open, replaces the file
 };
 extern PrinterChannel printer;
 

@@ -57,14 +57,22 @@ void printer_init() {
     printer.destination = chosen.substr(1);
   } else if (!chosen.empty()) {
     printer.destination = expand_home(chosen);
-  } else if (on_path("lpr")) {
-    printer.kind = PrinterKind::kPipe;
-    printer.destination = "lpr";
+  } else {
+    // Whether lpr is installed is looked up when something is first
+    // printed: a search along the PATH is a dozen look-ups at every start.
+    printer.look_for_command = true;
   }
 }
 
 bool printer_open() {
   if (printer.stream != nullptr) return true;
+  if (printer.look_for_command) {
+    printer.look_for_command = false;
+    if (on_path("lpr")) {
+      printer.kind = PrinterKind::kPipe;
+      printer.destination = "lpr";
+    }
+  }
   if (printer.kind == PrinterKind::kFile) {
     printer.stream = std::fopen(printer.destination.c_str(), "ab");
     return printer.stream != nullptr;

@@ -351,11 +351,13 @@ TEST_F(PrinterTest, UnsetPrefersLprOnPathAndElseTheFallbackFile) {
   EXPECT_TRUE(print_sample());
   EXPECT_EQ(read_bytes(kPrinterFallbackFile), bytes_of("line one\r\n\f"));
 
-  write_bytes("bin/lpr", bytes_of("#!/bin/sh\ncat > lpr-got.txt\n"));
+  write_bytes("bin/lpr", bytes_of("#!/bin/sh\n/bin/cat > lpr-got.txt\n"));
   std::filesystem::permissions("bin/lpr", std::filesystem::perms(0755));
   printer_init();
+  EXPECT_TRUE(print_sample());
   EXPECT_EQ(printer.kind, PrinterKind::kPipe);
   EXPECT_EQ(printer.destination, "lpr");
+  EXPECT_EQ(read_bytes("lpr-got.txt"), bytes_of("line one\r\n\f"));
 }
 
 }  // namespace

@@ -88,10 +88,16 @@ bool write_within(int descriptor, const char* bytes, size_t count, int deadline_
 void write_raw(const char* bytes, size_t count) { write_within(output_descriptor, bytes, count, kLeaveDeadlineMs, false); }
 
 // A descriptor on the terminal's own device whose writes never block, or
-// standard output when the device cannot be opened again.
+// standard output when the device cannot be opened again. The device is
+// opened through /proc first: finding its name (ttyname) costs more than
+// all the rest of entering the screen.
 int open_output() {
-  const char* device = ::ttyname(STDOUT_FILENO);
-  int descriptor = device == nullptr ? -1 : ::open(device, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  constexpr int kFlags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  int descriptor = ::open("/proc/self/fd/1", kFlags);
+  if (descriptor < 0) {
+    const char* device = ::ttyname(STDOUT_FILENO);
+    if (device != nullptr) descriptor = ::open(device, kFlags);
+  }
   return descriptor < 0 ? STDOUT_FILENO : descriptor;
 }
 
