@@ -10,6 +10,7 @@
 #   bench_startup_interleaved COUNT      start-ups to the first frame, editor and reference in turn
 #   bench_open_big_world SESSION        the editor, 256-board world BIG loaded
 #   bench_start_reference SESSION       the reference program on its text
+#   bench_end_session SESSION PID        ends it once its program is gone
 #   bench_cpu_ns PID                    processor time of all its threads (ns)
 #   bench_idle_window SECONDS PID       "% of a core, wake-ups a second" over one window
 #   bench_key_repeat_cpu SESSION PID SECONDS   % of a core, Right/Left at 30 keys/s
@@ -63,6 +64,19 @@ bench_start_program() {
     E2E_SESSION="$session" E2E_PROGRAM="$BENCH_REFERENCE_PROGRAM" \
       e2e_start --term xterm-256color -- "${BENCH_REFERENCE_ARGS[@]}"
   fi
+}
+
+# Ends SESSION and waits (up to 10 s) for its program PID to be gone: an
+# editor holding changes writes its rescue file on the hang-up, and one
+# still writing when the run's folder is removed would leave the folder
+# behind.
+bench_end_session() {
+  local session="$1" pid="$2" waited=0
+  e2e_tmux kill-session -t "$session" 2>/dev/null
+  while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 200 ]; do
+    sleep 0.05
+    waited=$((waited + 1))
+  done
 }
 
 # Peak resident memory (KB) of vim holding a text file as large as FILE.

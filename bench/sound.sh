@@ -47,7 +47,7 @@ bench_sound_rows() {
   read -r ref ref_spread < <(bench_stats_of jingle.txt jingle 3)
   bench_row "error jingle playing to the server (% of a core; rounds $mine_spread)" "$mine" \
     "the same refusal without a server, the bell (rounds $ref_spread)" "$ref" "<= 2"
-  e2e_tmux kill-session -t served
-  e2e_tmux kill-session -t silent
+  bench_end_session served "$served_pid"
+  bench_end_session silent "$silent_pid"
   sound_server_stop
 }
