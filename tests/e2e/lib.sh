@@ -38,6 +38,13 @@ e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
 e2e_cleanup() {
   e2e_tmux kill-server >/dev/null 2>&1 || true
+  # A program the server ran (an editor, a sound server) may still be
+  # writing in the folder for a moment after the kill: try again briefly.
+  local tries
+  for tries in 1 2 3 4 5 6 7 8 9 10; do
+    rm -rf "$E2E_DIR" 2>/dev/null && return 0
+    sleep 0.2
+  done
   rm -rf "$E2E_DIR"
 }
 trap e2e_cleanup EXIT
