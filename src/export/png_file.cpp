@@ -54,7 +54,9 @@ struct ImageHead {
 
 // Everything libpng may jump out of lives here, with no C++ objects that a
 // jump would skip destroying. libpng writes the file's chunks; the image
-// data is already compressed, so it goes out as IDAT chunks as it stands.
+// data is compressed already, so each piece goes out as an IDAT chunk as it
+// stands, and the end chunk is written the same way (png_write_end would
+// refuse a file whose image data libpng did not compress itself).
 bool encode(std::FILE* file, const ImageHead& head, const std::vector<uint8_t>* pieces, size_t count,
             ErrorText& error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
@@ -75,6 +77,18 @@ bool encode(std::FILE* file, const ImageHead& head, const std::vector<uint8_t>* 
   png_write_chunk(png, kEnd, nullptr, 0);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+// Closes the file, keeping it only when all of it was written.
+bool close_written(std::FILE* file, bool encoded, const ErrorText& png_error, const std::string& path,
+                   std::string& error) {
+  int write_errno = std::ferror(file) ? errno : 0;
+  bool closed = std::fclose(file) == 0;
+  if (encoded && closed) return true;
+  if (write_errno == 0 && !closed) write_errno = errno;
+  error = write_errno != 0 ? std::strerror(write_errno) : png_error.text;
+  std::remove(path.c_str());
+  return false;
 }
 
 }  // namespace
@@ -150,21 +164,14 @@ bool PngWriter::finish(std::string& error) {
   }
   rows_ready(state_->picture.rows);
   std::vector<std::vector<uint8_t>> pieces = state_->deflater->finish();
-  std::FILE* file = std::exchange(state_->file, nullptr);
   const CellPicture& picture = state_->picture;
   ImageHead head{.width = static_cast<png_uint_32>(picture.columns * kGlyphWidth / state_->scale),
                  .height = static_cast<png_uint_32>(picture.rows * kGlyphHeight / state_->scale),
                  .indexed = state_->scale == 1};
   ErrorText png_error;
-  bool encoded = !pieces.empty() && encode(file, head, pieces.data(), pieces.size(), png_error);
-  if (pieces.empty()) std::snprintf(png_error.text, sizeof png_error.text, "%s", std::strerror(ENOMEM));
-  int write_errno = std::ferror(file) ? errno : 0;
-  bool closed = std::fclose(file) == 0;
-  if (encoded && closed) return true;
-  if (write_errno == 0 && !closed) write_errno = errno;
-  error = write_errno != 0 ? std::strerror(write_errno) : png_error.text;
-  std::remove(state_->path.c_str());
-  return false;
+  std::snprintf(png_error.text, sizeof png_error.text, "%s", std::strerror(ENOMEM));  // unless libpng says more
+  bool encoded = !pieces.empty() && encode(state_->file, head, pieces.data(), pieces.size(), png_error);
+  return close_written(std::exchange(state_->file, nullptr), encoded, png_error, state_->path, error);
 }
 
 bool write_png(const CellPicture& picture, int scale, const std::string& path, std::string& error) {
