@@ -9,6 +9,7 @@
 #include "editor/clipboard.h"
 #include "editor/editor_state.h"
 #include "platform/run_time_stop.h"
+#include "platform/video.h"
 #include "elements/catalog.h"
 #include "world/actors.h"
 #include "world/board_store.h"
@@ -405,8 +406,8 @@ void record(std::vector<BoardChange> changes, StepKind kind) {
   see_world();
 }
 
-bool turn_had_input() {
-  return history.turn.key != 0 || history.turn.moved || history.turn.fire || history.turn.pointer != PointerAction::kNone;
+bool turn_had_input(const TurnStart& turn) {
+  return turn.key != 0 || turn.moved || turn.fire || turn.pointer != PointerAction::kNone;
 }
 
 // ---- moving through the history ----------------------------------------------
@@ -553,15 +554,20 @@ void history_note_turn_read() {
   if (!history.fold.pending) return;
   TurnStart next = history.turn;
   note_input(next);
+  if (kind_of_turn(next) == history.fold.kind) return;
+  // A turn without input changes nothing, so the run need not end there;
+  // it is compared there once the screen shows everything drawn, so that
+  // the comparison never holds back the update of the run's last key.
+  if (!turn_had_input(next) && screen_changed_rows != 0) return;
   // The run ends here, before this turn changes anything.
-  if (kind_of_turn(next) != history.fold.kind) settle_fold();
+  settle_fold();
 }
 
 void history_note_turn_input() { note_input(history.turn); }
 
 void history_end_turn() {
   KeyCode key = history.turn.key;
-  if (!turn_had_input() && editor.entry_mode != EntryMode::kDraw) return;
+  if (!turn_had_input(history.turn) && editor.entry_mode != EntryMode::kDraw) return;
   StepKind kind = kind_of_turn(history.turn);
   // Another command, or a new press of the mouse, ends a stroke; idle turns
   // and the release of the button do not.

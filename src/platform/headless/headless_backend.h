@@ -20,6 +20,7 @@
 
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/video.h"
 
 // Thrown when the program waits for input after the script has run out, or
 // when virtual time runs away: the run stops instead of hanging.
@@ -80,7 +81,11 @@ class HeadlessBackend : public Backend {
   bool joystick_button = false;
 
   // Backend
-  void present() override { ++presentations_; }
+  // Presenting takes the rows written, as the terminal's presenter does.
+  void present() override {
+    ++presentations_;
+    take_screen_changes();
+  }
   bool key_available() override;
   uint8_t read_char() override;
   bool shift_down() override { return shift_; }
