@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/history.h"
 #include "editor_fixture.h"
 #include "support/temp_directory.h"
 #include "panels/file_lists.h"
@@ -105,6 +106,22 @@ TEST(EditorLoop, TextModeTypesBacksUpAndLeavesOnEscapeThenEscapeQuits) {
   test.script.key(KEY_ESCAPE).then([] { EXPECT_TRUE(asks_save_first()) << screen_dump(); });
   test.script.key('N');
   EXPECT_EQ(run_editor(test), RunEnd::kReturned);
+}
+
+TEST(EditorLoop, KeysTypedAheadAreEachActedOnAndShownOnceAtTheEnd) {
+  ScreenTest test;
+  title_first_board(test.script);
+  std::string letters;
+  for (int i = 0; i < 300; ++i) letters += static_cast<char>('a' + i % 26);  // more than the key buffer holds
+  int before = 0;
+  test.script.key(KEY_RIGHT).key(KEY_F4).wait(1).then([&] { before = test.headless.presentations(); });
+  test.script.burst(letters).wait(1).then([&] {
+    EXPECT_EQ(test.headless.presentations() - before, 1) << "shown when the keys ran out, not once a key";
+    for (int col = 31; col < 60; ++col) EXPECT_EQ(cell_at(col, kRow).colour, letters[col - 31]) << col;
+    EXPECT_EQ(cell_at(60, kRow).colour, letters.back()) << "the keys past the edge type over the last square";
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Type 30 characters"}));
+  });
+  EXPECT_EQ(run_editor(test), RunEnd::kScriptEnded);
 }
 
 TEST(EditorLoop, TabAndF4LeaveTextModeAndTheNextKeyIsACommand) {
