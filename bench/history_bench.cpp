@@ -1,6 +1,7 @@
 // The undo history's costs: recording the step of a one-square plot on a
-// busy board, undoing and redoing it, undoing a board deletion in the full
-// 256-board world, and the memory a thousand one-square steps hold.
+// busy board, a turn of a stroke there, undoing and redoing a plot, undoing
+// a board deletion in the full 256-board world, and the memory a thousand
+// one-square steps hold.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -48,6 +49,32 @@ void history_record_one_square_step(benchmark::State& state) {
   for (auto _ : state) plot_one_square_turn(turn++);
 }
 BENCHMARK(history_record_one_square_step)->Unit(benchmark::kMicrosecond);
+
+// One turn of a Shift-arrow stroke across the busy board, as the loop
+// brackets it. The stroke is one step, compared once when it ends (here,
+// when the history is read after the loop).
+void stroke_turn(int turn) {
+  history_begin_turn();
+  input.key = KEY_RIGHT;
+  input.delta_x = 1;
+  input.fire = true;
+  history_note_turn_read();
+  board.cells[10 + turn % 40][12] = Cell{kNormal, static_cast<uint8_t>(0x09 + turn / 40 % 7)};
+  mark_world_changed();
+  history_note_turn_input();
+  history_end_turn();
+  input.key = 0;
+  input.delta_x = 0;
+  input.fire = false;
+}
+
+void history_stroke_turn(benchmark::State& state) {
+  open_busy_board(false);
+  int turn = 0;
+  for (auto _ : state) stroke_turn(turn++);
+  state.counters["steps"] = static_cast<double>(history_step_names().size());
+}
+BENCHMARK(history_stroke_turn)->Unit(benchmark::kMicrosecond);
 
 void history_undo_redo_board_step(benchmark::State& state) {
   open_busy_board(false);
