@@ -2,6 +2,8 @@
 #include "platform/terminal/audio_output.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
 #include <pulse/simple.h>
 
 #include <cctype>
@@ -129,11 +131,18 @@ void AudioOutput::start() {
   if (setting_.mode == SoundMode::kWav) launch();
 }
 
+// The thread may be started from any thread, the main flow's among them:
+// it takes none of the program's signals, which are the main flow's to
+// handle.
 void AudioOutput::launch() {
   if (thread_.joinable() || link_ == Link::kFailed) return;
   stopping_ = false;
   link_ = Link::kConnecting;
+  sigset_t all, saved;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &saved);
   thread_ = std::thread([this] { run(); });
+  ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 void AudioOutput::stop() {

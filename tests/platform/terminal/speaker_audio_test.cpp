@@ -2,7 +2,9 @@
 // waveform (as the audio thread does), the WAV recording, the MYR_SOUND
 // setting, and the refusal's bell.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -241,6 +243,34 @@ TEST(AudioOutput, ConnectsToTheServerOnlyWhenSoundIsWanted) {
   EXPECT_TRUE(audio.bell_instead()) << "no server answers: the refusal rings the bell";
   audio.speaker(440);  // must neither block nor crash
   audio.stop();
+}
+
+// The signals blocked by every thread of this process but the calling one,
+// from /proc (a mask in hexadecimal per thread).
+std::vector<uint64_t> other_threads_blocked() {
+  std::vector<uint64_t> masks;
+  std::string own = std::to_string(::gettid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == own) continue;
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("SigBlk:", 0) == 0) masks.push_back(std::stoull(line.substr(7), nullptr, 16));
+    }
+  }
+  return masks;
+}
+
+TEST(AudioOutput, ItsThreadTakesNoSignalsWhoeverStartsIt) {
+  TempDirectory dir;
+  AudioOutput audio(SoundSetting{SoundMode::kWav, (dir.path() / "heard.wav").string()});
+  audio.start();  // from a thread that takes every signal
+  std::vector<uint64_t> masks = other_threads_blocked();
+  audio.stop();
+  ASSERT_EQ(masks.size(), 1u) << "the audio thread runs";
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT}) {
+    EXPECT_NE(masks[0] & (uint64_t{1} << (signal - 1)), 0u) << "signal " << signal << " is not blocked";
+  }
 }
 
 TEST(ErrorBeep, AlertsOnce) {
