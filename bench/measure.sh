@@ -236,11 +236,13 @@ bench_bytes_per_action() {
 # there and plots nothing.
 bench_click() { e2e_tmux send-keys -t "$1" -l "$(printf '\033[<0;%d;%dM\033[<0;%d;%dm' "$2" "$3" "$2" "$3")"; }
 
-# Bytes per step of a mouse drag along ROW from column 10 (a report a
-# square), less the blink's bytes meanwhile.
+# Bytes per step of a mouse drag along ROW (a report a square), less the
+# blink's bytes meanwhile. The press is at column 9 and the first step,
+# which also plots the press's square, is not counted: from then on each
+# step plots one square, as a Shift-arrow step from column 10 does.
 bench_drag_bytes() {
   local session="$1" file="$2" rate="$3" count="$4" row="$5" before start i
-  e2e_tmux send-keys -t "$session" -l "$(printf '\033[<0;10;%dM' "$row")"
+  e2e_tmux send-keys -t "$session" -l "$(printf '\033[<0;9;%dM\033[<32;10;%dM' "$row" "$row")"
   sleep 0.2
   before="$(bench_bytes "$file")"; start="$(bench_now_us)"
   for i in $(seq 1 "$count"); do
