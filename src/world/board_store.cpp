@@ -189,24 +189,31 @@ uint32_t actor_bytes(int count, const Sharers& sharer) {
   return rest;
 }
 
+struct HeadPlan {
+  RunLimit limit;
+  uint32_t size;
+};
+
 // The run limit the open board packs with when `rest` bytes of actors and
-// programs follow its head: long runs only when the board would not fit.
-RunLimit run_limit_for(uint32_t rest) {
-  bool fits = board_head_size(count_cell_runs(RunLimit::kOrdinary)) + rest <= kMaxPackedBoardSize;
-  return fits ? RunLimit::kOrdinary : RunLimit::kLong;
+// programs follow its head, and the head's size: long runs only when the
+// board would not fit otherwise.
+HeadPlan plan_head(uint32_t rest) {
+  uint32_t ordinary = board_head_size(count_cell_runs(RunLimit::kOrdinary));
+  if (ordinary + rest <= kMaxPackedBoardSize) return {RunLimit::kOrdinary, ordinary};
+  return {RunLimit::kLong, board_head_size(count_cell_runs(RunLimit::kLong))};
 }
 
 // Writes the open board's stored bytes into the scratch buffer, leaving the
 // board as it is; returns their number.
 uint32_t write_open_board(int count, const Sharers& sharer) {
   uint32_t rest = actor_bytes(count, sharer);
-  RunLimit limit = run_limit_for(rest);
-  uint32_t total = board_head_size(count_cell_runs(limit)) + rest;
+  HeadPlan head = plan_head(rest);
+  uint32_t total = head.size + rest;
   EnsureResult ensured = ensure_io_buffer(std::max(total, kMaxBoardHeadSize));
   if (ensured == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
 
   uint8_t* out = io_buffer.data.get();
-  uint32_t pos = write_board_head(out, limit);
+  uint32_t pos = write_board_head(out, head.limit);
   for (int i = 0; i <= count; ++i) {
     const Actor& actor = board.actors[i];
     if (actor.program_length > 0 && sharer[i] > 0) {
@@ -248,7 +255,7 @@ void put_open_board_block(uint32_t size) {
 uint32_t packed_board_size() {
   int count = actor_count_in_table();
   uint32_t rest = actor_bytes(count, find_sharers(count));
-  return board_head_size(count_cell_runs(run_limit_for(rest))) + rest;
+  return plan_head(rest).size + rest;
 }
 
 bool board_would_overflow(uint32_t extra) {
