@@ -151,6 +151,30 @@ std::vector<uint8_t> splice(const MemBlock& from, uint16_t size, const BoardChan
   return out;
 }
 
+// A plot changes a few bytes of a board of up to 65,500: the equal runs
+// around them are passed over a block at a time.
+constexpr size_t kCompareBlock = 64;
+
+// The number of bytes, up to n, that a and b start with alike.
+size_t common_start(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t equal = 0;
+  while (equal + kCompareBlock <= n && std::memcmp(a + equal, b + equal, kCompareBlock) == 0) equal += kCompareBlock;
+  while (equal < n && a[equal] == b[equal]) ++equal;
+  return equal;
+}
+
+// The number of bytes, up to n, that the bytes ending at a_end and b_end end
+// with alike.
+size_t common_end(const uint8_t* a_end, const uint8_t* b_end, size_t n) {
+  size_t equal = 0;
+  while (equal + kCompareBlock <= n &&
+         std::memcmp(a_end - equal - kCompareBlock, b_end - equal - kCompareBlock, kCompareBlock) == 0) {
+    equal += kCompareBlock;
+  }
+  while (equal < n && a_end[-1 - static_cast<ptrdiff_t>(equal)] == b_end[-1 - static_cast<ptrdiff_t>(equal)]) ++equal;
+  return equal;
+}
+
 // The stored form of a change from `before` to `after`: the differing
 // middle alone when it is small beside the boards.
 BoardChange compact_change(int16_t index, const MemBlock& before, uint16_t size_before, const MemBlock& after,
@@ -165,10 +189,8 @@ BoardChange compact_change(int16_t index, const MemBlock& before, uint16_t size_
   const uint8_t* b = block_bytes(after);
   if (a == nullptr || b == nullptr || size_before == 0 || size_after == 0) return change;
   size_t shorter = std::min(size_before, size_after);
-  size_t prefix = 0;
-  while (prefix < shorter && a[prefix] == b[prefix]) ++prefix;
-  size_t suffix = 0;
-  while (suffix < shorter - prefix && a[size_before - 1 - suffix] == b[size_after - 1 - suffix]) ++suffix;
+  size_t prefix = common_start(a, b, shorter);
+  size_t suffix = common_end(a + size_before, b + size_after, shorter - prefix);
   size_t middle = size_before + size_after - 2 * (prefix + suffix);
   if (middle * 4 > static_cast<size_t>(size_before) + size_after) return change;
   change.delta = true;

@@ -323,13 +323,13 @@ struct Keystroke {
   bool shift = false;
 };
 
-// The history after a run of keys, and the world at its ends: as the keys
-// left it, with every step undone, and with them all redone.
+// The history after a run of keys, and the world around it: before the
+// keys, as they left it, with every step undone, and with them all redone.
 struct Outcome {
   std::vector<std::string> names;
   size_t applied = 0;
   bool changed = false;
-  std::vector<std::vector<uint8_t>> world, undone, redone;
+  std::vector<std::vector<uint8_t>> start, world, undone, redone;
   int16_t undone_col = 0, undone_row = 0;
 };
 
@@ -342,7 +342,8 @@ enum class Arrival {
 Outcome run_keys(const std::vector<Keystroke>& keys, Arrival arrival) {
   ScreenTest test;
   title_first_board(test.script);
-  test.script.wait(1);
+  Outcome out;
+  test.script.wait(1).then([&] { out.start = world_as_stored(); });
   for (const Keystroke& k : keys) {
     if (arrival == Arrival::kAtOnce) {
       test.script.ahead(k.code, k.shift);
@@ -351,7 +352,6 @@ Outcome run_keys(const std::vector<Keystroke>& keys, Arrival arrival) {
       test.script.then([] { history_step_names(); });
     }
   }
-  Outcome out;
   test.script.wait(1).then([&] {
     out.names = history_step_names();
     out.applied = history_steps_applied();
@@ -361,7 +361,7 @@ Outcome run_keys(const std::vector<Keystroke>& keys, Arrival arrival) {
     out.undone = world_as_stored();
     out.undone_col = editor.cursor_col;
     out.undone_row = editor.cursor_row;
-    history_move_to(out.names.size());
+    history_move_to(out.applied);
     out.redone = world_as_stored();
   });
   EXPECT_EQ(test.run([] { run_world_editor(); }), RunEnd::kScriptEnded);
@@ -408,6 +408,8 @@ TEST(HistoryAheadTest, KeysTypedAheadMakeTheHistoryKeysOneAtATimeMake) {
     Outcome one = run_keys(c.keys, Arrival::kOneAtATime);
     Outcome ahead = run_keys(c.keys, Arrival::kAtOnce);
     EXPECT_FALSE(one.names.empty()) << c.what;
+    EXPECT_EQ(one.undone, one.start) << c.what << ": undoing every step gives the world back";
+    EXPECT_EQ(one.redone, one.world) << c.what;
     EXPECT_EQ(ahead.names, one.names) << c.what;
     EXPECT_EQ(ahead.applied, one.applied) << c.what;
     EXPECT_EQ(ahead.changed, one.changed) << c.what;
