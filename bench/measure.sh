@@ -348,8 +348,14 @@ bench_row() {
   BENCH_ROWS+=("| $name | $(bench_round "$measured") | $reference_name | $(bench_round "$reference") | $ratio | $goal | $verdict |")
 }
 
+# Three decimals below 1, so that a few hundredths of a percent of a core
+# keep their own digit, as the rounds' spreads beside them do.
 bench_round() {
-  if [[ "$1" =~ ^[0-9]+([.][0-9]+)?$ ]]; then awk "BEGIN { v = $1; printf (v >= 100 ? \"%.0f\" : \"%.2f\"), v }"; else echo "$1"; fi
+  if [[ "$1" =~ ^[0-9]+([.][0-9]+)?$ ]]; then
+    awk "BEGIN { v = $1; printf (v >= 100 ? \"%.0f\" : v >= 1 ? \"%.2f\" : \"%.3f\"), v }"
+  else
+    echo "$1"
+  fi
 }
 
 bench_print_table() {
