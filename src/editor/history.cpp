@@ -80,10 +80,9 @@ struct TurnStart {
 };
 
 // Turns of a run of typing or of a stroke whose changes the history has not
-// yet compared. A run is one step however many keys it takes, so the
-// comparison (a pack of the open board) waits for the run to end and is made
-// once, instead of at every key; the turn start then kept is the run's
-// first edit's.
+// yet compared. A run is one step however many keys it takes, so once its
+// step is there the comparison (a pack of the open board) waits for the run
+// to end and is made once, instead of at every key.
 struct PendingFold {
   bool pending = false;
   StepKind kind = StepKind::kSingle;
@@ -520,16 +519,21 @@ void compare_and_record(StepKind kind, KeyCode key) {
   if (history.turn.world_changed && !world_changed) history.saved = static_cast<long>(history.applied);
 }
 
-// A turn of typing or of a stroke leaves the comparison to the end of its
-// run: the turns after it that go on with the run only grow the same step,
-// and the first turn that does not compares before it acts. A turn of the
-// kind that marked no edit has nothing to compare (the editor marks every
-// edit it makes). Draw mode plots before a turn reads its key, so its turns
-// are compared one by one.
+// A turn of typing or of a stroke that grows the open step leaves the
+// comparison to the end of its run: the turns after it that go on with the
+// run only grow the same step, and the first turn that does not compares
+// before it acts. A turn that would start a step is compared at once, since
+// the step starts where the world first changed, which a mark alone does not
+// tell (a Backspace over an empty square marks and changes nothing). A turn
+// of the kind that marked no edit has nothing to compare (the editor marks
+// every edit it makes). Draw mode plots before a turn reads its key, so its
+// turns are compared one by one.
 bool may_wait_to_compare(StepKind kind) {
   if (kind == StepKind::kSingle) return false;
   if (history.turn.mode == EntryMode::kDraw || editor.entry_mode == EntryMode::kDraw) return false;
-  if (!history.fold.pending && world_change_count == history.turn.change_marks) return true;
+  if (history.fold.pending) return true;
+  if (world_change_count == history.turn.change_marks) return true;
+  if (!grows_open_step(kind)) return false;
   history.fold.pending = true;
   history.fold.kind = kind;
   return true;

@@ -3,6 +3,7 @@
 // stored, byte for byte.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -395,12 +396,14 @@ TEST(HistoryAheadTest, KeysTypedAheadMakeTheHistoryKeysOneAtATimeMake) {
       {"a stroke held against the edge", joined({{down}, repeated(plot_left, 40), repeated(plot_down, 3)})},
       {"a stroke, then a plot", joined({{down}, repeated(plot_right, 3), {{' '}}})},
       {"a run of typing", joined({{down, text}, typed("Gate"), {{KEY_BACKSPACE}}, typed("s")})},
+      {"typing after a Backspace over nothing", joined({{down, text, {KEY_BACKSPACE}}, typed("ab"), {undo}})},
       {"typing, undone and typed again", joined({{down, text}, typed("ab"), {undo}, typed("cd"), {undo, redo}})},
       {"typing, then out of text mode and a plot", joined({{down, text}, typed("ab"), {{KEY_ENTER}, {' '}}})},
       {"typing refused on the player, then typing beside it", joined({{text}, typed("xx"), {right}, typed("yy")})},
       {"typing up to the edge", joined({{down, text}, typed(std::string(40, 'q'))})},
       {"typing, then a stroke", joined({{down, text}, typed("ab"), repeated(plot_right, 3)})},
       {"a stroke through text mode and typing", joined({{down, text}, repeated(plot_right, 2), typed("ab")})},
+      {"strokes in and out of draw mode", joined({{down, {KEY_TAB}, right, right, {KEY_TAB}}, repeated(plot_right, 2)})},
       {"a stroke, saved, another, undone to the save",
        joined({{down}, repeated(plot_right, 2), typed("sforest"), {{KEY_ENTER}}, repeated(plot_down, 2), {undo}})},
   };
@@ -418,6 +421,32 @@ TEST(HistoryAheadTest, KeysTypedAheadMakeTheHistoryKeysOneAtATimeMake) {
     EXPECT_EQ(ahead.redone, one.redone) << c.what;
     EXPECT_EQ(ahead.undone_col, one.undone_col) << c.what;
     EXPECT_EQ(ahead.undone_row, one.undone_row) << c.what;
+  }
+}
+
+TEST(HistoryAheadTest, RandomKeysTypedAheadMakeTheHistoryKeysOneAtATimeMake) {
+  // Keys that neither open a dialog nor leave the editor, in and out of
+  // text mode. (Draw mode plots as a turn begins, before the history is read
+  // between keys, so a run left in it could not be read alike.)
+  const Keystroke alphabet[] = {
+      {KEY_RIGHT, true}, {KEY_LEFT, true}, {KEY_UP, true}, {KEY_DOWN, true}, {KEY_RIGHT}, {KEY_LEFT},
+      {KEY_UP},          {KEY_DOWN},       {KEY_F4},       {KEY_ENTER},      {' '},       {KEY_BACKSPACE},
+      {KEY_DELETE},      {'a'},            {'x'},          {'c'},            {kUndo},     {kRedo},
+  };
+  std::mt19937 random(26);
+  for (int round = 0; round < 100; ++round) {
+    std::vector<Keystroke> keys;
+    for (int i = 0; i < 30; ++i) keys.push_back(alphabet[random() % std::size(alphabet)]);
+    Outcome one = run_keys(keys, Arrival::kOneAtATime);
+    Outcome ahead = run_keys(keys, Arrival::kAtOnce);
+    EXPECT_EQ(ahead.names, one.names) << "round " << round;
+    EXPECT_EQ(ahead.applied, one.applied) << "round " << round;
+    EXPECT_EQ(ahead.changed, one.changed) << "round " << round;
+    EXPECT_EQ(ahead.world, one.world) << "round " << round;
+    EXPECT_EQ(ahead.undone, ahead.start) << "round " << round;
+    EXPECT_EQ(ahead.redone, ahead.world) << "round " << round;
+    EXPECT_EQ(ahead.undone_col, one.undone_col) << "round " << round;
+    EXPECT_EQ(ahead.undone_row, one.undone_row) << "round " << round;
   }
 }
 
