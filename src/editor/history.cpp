@@ -1,5 +1,6 @@
 // Sections: the records; seeing the world; naming a step; recording;
-// moving through the history; reading it.
+// moving through the history; comparing at the end of a turn or a run;
+// reading it.
 #include "editor/history.h"
 
 #include <algorithm>
@@ -547,7 +548,6 @@ void settle_fold() {
   take_turn_start(history.turn);
 }
 
-
 }  // namespace
 
 void history_reset() {
@@ -566,9 +566,9 @@ void history_begin_turn() {
   if (!history.started) history_reset();
   TurnStart& turn = history.turn;
   turn.mode = editor.entry_mode;
-  // A turn that goes on with a run not yet compared is measured from where
-  // the run began; it starts no step of its own, so what it began from is
-  // taken only if it turns out to end the run.
+  // A turn that goes on with a run not yet compared counts its marks from
+  // where the waiting began; it starts no step of its own, so what it began
+  // from is taken only if it turns out to end the run.
   if (!history.fold.pending) take_turn_start(turn);
   turn.key = 0;
   turn.moved = turn.fire = false;
