@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sound figures of bench/run: the editor idle with a sound server
-# connected beside the editor with none, in rounds that take the two in
-# turn, and processor use while the error jingle plays to the server beside
+# connected (after the jingle) beside the editor with none, in rounds that
+# take the two in turn, and processor use while the error jingle plays to the server beside
 # the same refusal without one (the bell), both over the same seconds.
 # Needs lib.sh, measure.sh and sound_server.sh.
 #
@@ -40,9 +40,12 @@ bench_sound_rows() {
   bench_sound_editor silent --env "PULSE_SERVER=unix:$PWD/no-server"
   served_pid="$(E2E_SESSION=served e2e_program_pid)"
   silent_pid="$(E2E_SESSION=silent e2e_program_pid)"
-  bench_idle_rounds "$rounds" "$seconds" "$served_pid" "$silent_pid" > idle_sound.txt
-  bench_idle_rows idle_sound.txt "with a sound server connected" "idle without a server" "<= 1x" ""
+  # The editor connects to the server at its first sound, so the jingle
+  # comes first: the idle rounds then measure an editor holding its
+  # connection, as an author's editor does after its first beep.
   for _ in $(seq "$rounds"); do echo "jingle $(bench_jingle_cpu "$served_pid" "$silent_pid")"; done > jingle.txt
+  bench_idle_rounds "$rounds" "$seconds" "$served_pid" "$silent_pid" > idle_sound.txt
+  bench_idle_rows idle_sound.txt "with a sound server connected" "idle without a server" "<= 1x" "<= 5"
   read -r mine mine_spread < <(bench_stats_of jingle.txt jingle 2)
   read -r ref ref_spread < <(bench_stats_of jingle.txt jingle 3)
   bench_row "error jingle playing to the server (% of a core; rounds $mine_spread)" "$mine" \
