@@ -1,7 +1,7 @@
 // The undo history's costs: recording the step of a one-square plot on a
-// busy board, a turn of a stroke there, undoing and redoing a plot, undoing
-// a board deletion in the full 256-board world, and the memory a thousand
-// one-square steps hold.
+// busy board, a turn of a stroke there and a cursor step, undoing and
+// redoing a plot, undoing a board deletion in the full 256-board world, and
+// the memory a thousand one-square steps hold.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -75,6 +75,23 @@ void history_stroke_turn(benchmark::State& state) {
   state.counters["steps"] = static_cast<double>(history_step_names().size());
 }
 BENCHMARK(history_stroke_turn)->Unit(benchmark::kMicrosecond);
+
+// A cursor step on the busy board, as the loop brackets it: no edit, so
+// nothing to compare.
+void history_cursor_step_turn(benchmark::State& state) {
+  open_busy_board(false);
+  for (auto _ : state) {
+    history_begin_turn();
+    input.key = KEY_RIGHT;
+    input.delta_x = 1;
+    history_note_turn_read();
+    history_note_turn_input();
+    history_end_turn();
+  }
+  input.key = 0;
+  input.delta_x = 0;
+}
+BENCHMARK(history_cursor_step_turn)->Unit(benchmark::kMicrosecond);
 
 void history_undo_redo_board_step(benchmark::State& state) {
   open_busy_board(false);

@@ -496,6 +496,11 @@ void note_input(TurnStart& turn) {
   turn.pointer = input.pointer.action;
 }
 
+// Saved in this turn: the world as it stands is the saved one.
+void note_saved_world() {
+  if (history.turn.world_changed && !world_changed) history.saved = static_cast<long>(history.applied);
+}
+
 // Compares the world with what the history last saw and records what
 // changed as a step of `kind` (`key`: the turn's key, KEY_NONE for a run).
 void compare_and_record(StepKind kind, KeyCode key) {
@@ -516,8 +521,20 @@ void compare_and_record(StepKind kind, KeyCode key) {
     return;
   }
   if (changed) see_world();
-  // Saved in this turn: the world as it stands is the saved one.
-  if (history.turn.world_changed && !world_changed) history.saved = static_cast<long>(history.applied);
+  note_saved_world();
+}
+
+// True when nothing but the open board can differ from what the history saw:
+// every stored block is the one it saw, and so are the header and the board
+// count. The open board changes only by the editor's edits, which mark the
+// world changed.
+bool store_as_seen() {
+  const Seen& seen = history.seen;
+  if (board_store.last_board != seen.last_board) return false;
+  for (int i = 0; i <= board_store.last_board; ++i) {
+    if (board_store.blocks[i].data != seen.blocks[i].data || board_store.sizes[i] != seen.sizes[i]) return false;
+  }
+  return same_header(world_header, seen.header);
 }
 
 // A turn of typing or of a stroke that grows the open step leaves the
@@ -600,6 +617,13 @@ void history_end_turn() {
   bool ends_stroke = key != 0 || history.turn.pointer == PointerAction::kPress;
   if (kind == StepKind::kSingle && ends_stroke) history.stroke_open = false;
   if (may_wait_to_compare(kind)) return;
+  // A turn that marked no edit and left every stored board as the history
+  // saw it has nothing to compare: a cursor step, a colour chosen, a menu
+  // looked into and closed.
+  if (world_change_count == history.turn.change_marks && store_as_seen()) {
+    note_saved_world();
+    return;
+  }
   compare_and_record(kind, key);
 }
 
