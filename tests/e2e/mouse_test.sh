@@ -26,7 +26,13 @@ for term in xterm-256color screen-256color; do
   report 0 20 9 m
   e2e_assert_at 5 5 "██"
   e2e_assert_at 9 19 "██"
-  walls="$(e2e_screen | sed -n '5,9p' | cut -c 1-60 | tr -cd '█' | wc -m)"
+  # The cursor ends on the last wall and blinks over it: count in a phase
+  # that shows the wall.
+  for _ in $(seq 1 40); do
+    walls="$(e2e_screen | sed -n '5,9p' | cut -c 1-60 | tr -cd '█' | wc -m)"
+    [ "$walls" -eq 16 ] && break
+    sleep 0.05
+  done
   [ "$walls" -eq 16 ] || e2e_fail "$term: the drag drew $walls walls, not 16"
 
   # A click on the Save key of the legend.
