@@ -28,7 +28,8 @@ SCRIPT
 }
 
 # The bursts go to a blank world, where every key can act: the noisy
-# boards are at the size limit, and text typed there would be refused.
+# boards are at the size limit, and text typed there would be refused. The
+# letters are typed below the player, whose square refuses them.
 bench_latency_burst_script() {
   cat <<SCRIPT
 expect Video mode:
@@ -37,6 +38,8 @@ expect Title:
 send Burst\\r
 settle 250
 burst shift_arrows 1000 100 \\e[1;2C\\e[1;2D
+send \\e[B
+settle 250
 send \\eOS
 settle 250
 burst text_letters 2000 100 a

@@ -14,7 +14,9 @@
 //                           update's last byte (output quiet for 5 ms after it);
 //                           KEYS may list variants as A|B, used in turn; AFTER
 //                           (optional) is written after each, untimed
-//   burst NAME COUNT MS KEYS  writes KEYS COUNT times at once; time until the
+//   burst NAME COUNT MS KEYS  writes KEYS COUNT times at once, just after the
+//                           program's next write of its own (a blink phase)
+//                           if one comes within 400 ms; time until the
 //                           output has been quiet for MS ms
 // Results go to standard output, one line per press or burst:
 //   start NAME us
@@ -45,6 +47,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kUpdateGapMs = 5;       // an update's bytes arrive without a gap this long
 constexpr int kExpectTimeoutMs = 15'000;
 constexpr int kLongestSettleMs = 20'000;
+constexpr int kBlinkWaitMs = 400;      // longer than any blink phase of the editor
 // A key whose first byte comes later than this changed nothing on the
 // screen (the editor's cursor is hidden in one blink phase out of three):
 // what came is the next blink phase, so the press is left out.
@@ -183,8 +186,17 @@ void press(Driver& driver, const std::string& name, int count, int quiet_ms, con
   std::fflush(stdout);
 }
 
+// A program that blinks writes a phase now and then whatever it is sent.
+// The burst goes out just after such a write (or, for a program that writes
+// nothing on its own, after waiting kBlinkWaitMs), so that the next phase
+// falls after the burst's quiet spell instead of inside it.
+void wait_for_blink_phase(Driver& driver) {
+  if (driver.read_some(kBlinkWaitMs) > 0) driver.settle(kUpdateGapMs);
+}
+
 void burst(Driver& driver, const std::string& name, int count, int quiet_ms, const std::string& keys) {
   driver.settle(quiet_ms);
+  wait_for_blink_phase(driver);
   std::string all;
   for (int i = 0; i < count; ++i) all += keys;
   size_t before = driver.total;
