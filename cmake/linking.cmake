@@ -1,23 +1,25 @@
-# How the programs are linked, for a quick start.
+# How the programs are linked.
 #
-# Most of a start-up used to go to the dynamic loader: libstdc++ alone
-# carries thousands of symbol relocations, resolved at every start. The C++
-# runtime and the small C libraries (terminfo, libpng, zlib) are linked into
-# the programs instead, so only the C library is loaded. Sanitizer and fuzz
-# builds keep the shared runtime their instrumentation expects.
+# By default every library is linked shared, as Debian links: a security
+# fix in libpng, zlib or the C++ runtime then reaches the programs without
+# a rebuild, and the package carries no embedded copy of them.
+#
+# MYR_STATIC_LINKING=ON links the C++ runtime and the small C libraries
+# (terminfo, libpng, zlib) into the programs instead, for whoever wants the
+# quicker start: most of a shared start-up goes to the dynamic loader
+# resolving libstdc++'s relocations. Sanitizer and fuzz builds always keep
+# the shared runtime their instrumentation expects.
 #
 #   MYR_TINFO_LIBRARIES  terminfo, for myr_core
 #   MYR_PNG_LIBRARIES    libpng with zlib, for myr_core
 #   myr_link_for_start_up(TARGET)  links an executable this way
 
-if(MYR_SANITIZE OR MYR_FUZZ)
-  set(MYR_STATIC_DEFAULT OFF)
-else()
-  set(MYR_STATIC_DEFAULT ON)
+option(MYR_STATIC_LINKING "Link libstdc++, libgcc, terminfo, libpng and zlib into the programs" OFF)
+if(MYR_SANITIZE OR MYR_FUZZ OR MYR_TSAN)
+  set(MYR_STATIC_LINKING OFF)
 endif()
-option(MYR_STATIC_LIBRARIES "Link libstdc++, libgcc, terminfo, libpng and zlib into the programs" ${MYR_STATIC_DEFAULT})
 
-if(MYR_STATIC_LIBRARIES)
+if(MYR_STATIC_LINKING)
   find_library(MYR_TINFO_ARCHIVE NAMES libtinfo.a HINTS ${TINFO_LIBRARY_DIRS})
   find_library(MYR_PNG_ARCHIVE NAMES libpng16.a libpng.a)
   find_library(MYR_ZLIB_ARCHIVE NAMES libz.a)
@@ -25,12 +27,12 @@ endif()
 
 # An archive that is not there (a system without the static libraries)
 # leaves that library shared: the programs still build and run.
-if(MYR_STATIC_LIBRARIES AND MYR_TINFO_ARCHIVE)
+if(MYR_STATIC_LINKING AND MYR_TINFO_ARCHIVE)
   set(MYR_TINFO_LIBRARIES ${MYR_TINFO_ARCHIVE})
 else()
   set(MYR_TINFO_LIBRARIES PkgConfig::TINFO)
 endif()
-if(MYR_STATIC_LIBRARIES AND MYR_PNG_ARCHIVE AND MYR_ZLIB_ARCHIVE)
+if(MYR_STATIC_LINKING AND MYR_PNG_ARCHIVE AND MYR_ZLIB_ARCHIVE)
   add_library(myr_png_archive INTERFACE)
   target_include_directories(myr_png_archive INTERFACE ${PNG_INCLUDE_DIRS})
   target_compile_definitions(myr_png_archive INTERFACE ${PNG_DEFINITIONS})
@@ -53,7 +55,7 @@ function(myr_link_for_start_up target)
   if(MYR_LINKER_PACKS_RELOCATIONS)
     target_link_options(${target} PRIVATE LINKER:-z,pack-relative-relocs)
   endif()
-  if(MYR_STATIC_LIBRARIES)
+  if(MYR_STATIC_LINKING)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
 endfunction()

@@ -27,8 +27,13 @@ std::vector<std::string> program_data_folders() {
   std::vector<std::string> folders;
   std::filesystem::path program = executable_directory();
   if (!program.empty()) {
-    folders.push_back(program.string());
-    folders.push_back((program.parent_path() / "share" / "myr").string());
+    // An installed program keeps its data in the share folder beside its
+    // bin folder; only a program in a build folder finds it beside itself,
+    // so /usr/bin is never searched.
+    std::filesystem::path installed = program.parent_path() / "share" / "myr";
+    std::error_code error;
+    if (!std::filesystem::is_directory(installed, error)) folders.push_back(program.string());
+    folders.push_back(installed.string());
   }
   if (std::find(folders.begin(), folders.end(), MYR_INSTALL_DATA_DIR) == folders.end()) {
     folders.emplace_back(MYR_INSTALL_DATA_DIR);

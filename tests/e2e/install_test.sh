@@ -2,8 +2,9 @@
 # Installing: `cmake --install` into a prefix given at install time, the
 # install then moved elsewhere, and the installed myr started from another
 # folder finds its help (H opens it); the Debian package holds the
-# programs, the manual pages and the help data; the manual pages format
-# without a warning.
+# programs, the manual pages, the help data, the copyright and the
+# changelog, links the shared libraries, and lintian finds no error in it
+# (its warnings are listed); the manual pages format without a warning.
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 unset MYR_DATA
@@ -26,12 +27,15 @@ done
 # ---- cmake --install, then moved ----
 cmake --install "$build" --prefix "$E2E_DIR/prefix" >/dev/null || e2e_fail "cmake --install failed"
 installed="$(cd "$E2E_DIR/prefix" && find . -type f | sort | tr '\n' ' ')"
-expected="./bin/myr ./bin/myrtool ./share/man/man1/myr.1.gz ./share/man/man1/myrtool.1.gz ./share/myr/MYR.DAT "
+expected="./bin/myr ./bin/myrtool ./share/doc/myr/changelog.gz ./share/doc/myr/copyright ./share/man/man1/myr.1.gz ./share/man/man1/myrtool.1.gz ./share/myr/MYR.DAT "
 [ "$installed" = "$expected" ] || e2e_fail "installed: $installed"
 mv "$E2E_DIR/prefix" "$E2E_DIR/moved"
 [ "$("$E2E_DIR/moved/bin/myrtool" --version)" = "myrtool ${version#myr }" ] || e2e_fail "the installed myrtool"
 "$E2E_DIR/moved/bin/myr" --help | grep -qF "$E2E_DIR/moved/share/myr" \
   || e2e_fail "--help does not name the installed data folder"
+if "$E2E_DIR/moved/bin/myr" --help | grep -qxF "  $E2E_DIR/moved/bin"; then
+  e2e_fail "--help names the installed program's bin folder as a data folder"
+fi
 
 mkdir "$E2E_DIR/elsewhere"
 E2E_PROGRAM="$E2E_DIR/moved/bin/myr" e2e_start -- -c elsewhere/NEW
@@ -57,10 +61,27 @@ package="$(ls "$E2E_DIR"/deb/myr_*.deb 2>/dev/null | head -n 1)"
 [ "$(dpkg-deb -f "$package" Version)" = "${version#myr }" ] || e2e_fail "the package version is not ${version#myr }"
 dpkg-deb -x "$package" "$E2E_DIR/unpacked"
 unpacked="$(cd "$E2E_DIR/unpacked" && find . -type f | sort | tr '\n' ' ')"
-expected="./usr/bin/myr ./usr/bin/myrtool ./usr/share/man/man1/myr.1.gz ./usr/share/man/man1/myrtool.1.gz ./usr/share/myr/MYR.DAT "
+expected="./usr/bin/myr ./usr/bin/myrtool ./usr/share/doc/myr/changelog.gz ./usr/share/doc/myr/copyright ./usr/share/man/man1/myr.1.gz ./usr/share/man/man1/myrtool.1.gz ./usr/share/myr/MYR.DAT "
 [ "$unpacked" = "$expected" ] || e2e_fail "the package holds: $unpacked"
+changelog_version="$(zcat "$E2E_DIR/unpacked/usr/share/doc/myr/changelog.gz" | sed -n '1s/^myr (\([^)]*\)).*/\1/p')"
+[ "$changelog_version" = "${version#myr }" ] || e2e_fail "the changelog's first entry is $changelog_version, not ${version#myr }"
+depends="$(dpkg-deb -f "$package" Depends)"
+for library in libpng16-16 zlib1g libstdc++6 libtinfo6; do
+  case "$depends" in *"$library"*) ;; *) e2e_fail "the package does not depend on $library: $depends";; esac
+done
 [ "$("$E2E_DIR/unpacked/usr/bin/myr" --version)" = "$version" ] || e2e_fail "the packaged myr"
 cmp -s "$E2E_DIR/unpacked/usr/share/myr/MYR.DAT" "$build/MYR.DAT" || e2e_fail "the packaged MYR.DAT differs"
 warnings="$(zcat "$E2E_DIR/unpacked/usr/share/man/man1/myr.1.gz" | groff -ww -z -man 2>&1)"
 [ -z "$warnings" ] || e2e_fail "the packaged myr.1 formats with warnings: $warnings"
+
+# ---- lintian: errors fail the test, warnings are listed ----
+if command -v lintian >/dev/null; then
+  lintian --tag-display-limit 0 "$package" >"$E2E_DIR/lintian.out" 2>&1
+  grep -E '^W: ' "$E2E_DIR/lintian.out" | sed "s/^/lintian warning [$E2E_NAME]: /"
+  if grep -qE '^E: ' "$E2E_DIR/lintian.out"; then
+    e2e_fail "lintian finds errors in the package: $(grep -E '^E: ' "$E2E_DIR/lintian.out" | tr '\n' ' ')"
+  fi
+else
+  echo "SKIP [$E2E_NAME]: lintian is not installed (scripts/setup installs it); the package was not checked"
+fi
 exit 0
