@@ -5,6 +5,7 @@
 # programs, the manual pages, the help data, the copyright and the
 # changelog, links the shared libraries, and lintian finds no error in it
 # (its warnings are listed); the manual pages format without a warning.
+# e2e-build: plain
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 unset MYR_DATA

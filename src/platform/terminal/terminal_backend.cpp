@@ -297,7 +297,8 @@ void TerminalBackend::read_keys(int timeout_ms) {
     if (count <= 0) {
       // The terminal is gone: there will never be another key. This is the
       // same event as the hang-up signals that come with it, not another.
-      if (termination_signal == 0) termination_signal = SIGHUP;
+      int none = 0;
+      termination_signal.compare_exchange_strong(none, SIGHUP);
       break;
     }
     decoder_.feed(bytes, static_cast<size_t>(count));

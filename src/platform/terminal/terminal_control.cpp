@@ -13,8 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 
-volatile std::sig_atomic_t terminal_resized = 0;
-volatile std::sig_atomic_t termination_signal = 0;
+std::atomic<int> terminal_resized = 0;
+std::atomic<int> termination_signal = 0;
 
 namespace {
 
@@ -206,7 +206,8 @@ void on_main_flow_signal(int signal) {
   // the kernel each pass a hang-up on, and a closed terminal reads as its
   // end too) is the same request again, so the rescue under way runs to
   // its end.
-  if (termination_signal == 0) termination_signal = signal;
+  int none = 0;
+  termination_signal.compare_exchange_strong(none, signal);
   int wake = request_wake_descriptor;
   if (wake >= 0) {
     int saved_errno = errno;

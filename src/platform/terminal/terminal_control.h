@@ -2,6 +2,7 @@
 // The program's terminal itself: raw mode and the alternate screen entered
 // in one place and left on every way out, the window size, and the signals
 // that end the program or resize the window.
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <string_view>
@@ -49,5 +50,9 @@ void terminal_block_signals(bool blocked);
 // `signal`, from any thread.
 [[noreturn]] void terminal_die_by_signal(int signal);
 
-extern volatile std::sig_atomic_t terminal_resized;
-extern volatile std::sig_atomic_t termination_signal;
+// Atomics rather than sig_atomic_t: a handler on the main flow sets them
+// and the tick thread reads them, and sig_atomic_t is safe only within one
+// thread.
+static_assert(std::atomic<int>::is_always_lock_free, "the flags are set from signal handlers");
+extern std::atomic<int> terminal_resized;
+extern std::atomic<int> termination_signal;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -245,13 +246,22 @@ TEST(AudioOutput, ConnectsToTheServerOnlyWhenSoundIsWanted) {
   audio.stop();
 }
 
-// The signals blocked by every thread of this process but the calling one,
-// from /proc (a mask in hexadecimal per thread).
-std::vector<uint64_t> other_threads_blocked() {
-  std::vector<uint64_t> masks;
-  std::string own = std::to_string(::gettid());
+// The threads of this process, by their ids in /proc.
+std::set<std::string> thread_ids() {
+  std::set<std::string> ids;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    if (task.path().filename() == own) continue;
+    ids.insert(task.path().filename().string());
+  }
+  return ids;
+}
+
+// The signals blocked by every thread of this process that is not in
+// `before` (a sanitizer's own thread, say), from /proc (a mask in
+// hexadecimal per thread).
+std::vector<uint64_t> other_threads_blocked(const std::set<std::string>& before) {
+  std::vector<uint64_t> masks;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (before.count(task.path().filename().string()) != 0) continue;
     std::ifstream status(task.path() / "status");
     std::string line;
     while (std::getline(status, line)) {
@@ -264,12 +274,17 @@ std::vector<uint64_t> other_threads_blocked() {
 TEST(AudioOutput, ItsThreadTakesNoSignalsWhoeverStartsIt) {
   TempDirectory dir;
   AudioOutput audio(SoundSetting{SoundMode::kWav, (dir.path() / "heard.wav").string()});
+  std::set<std::string> before = thread_ids();
   audio.start();  // from a thread that takes every signal
-  std::vector<uint64_t> masks = other_threads_blocked();
+  std::vector<uint64_t> masks = other_threads_blocked(before);
   audio.stop();
-  ASSERT_EQ(masks.size(), 1u) << "the audio thread runs";
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT}) {
-    EXPECT_NE(masks[0] & (uint64_t{1} << (signal - 1)), 0u) << "signal " << signal << " is not blocked";
+  // One new thread, the audio thread; a thread sanitizer starts its own
+  // beside the first thread of the process, which takes no signal either.
+  ASSERT_FALSE(masks.empty()) << "the audio thread runs";
+  for (uint64_t mask : masks) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT}) {
+      EXPECT_NE(mask & (uint64_t{1} << (signal - 1)), 0u) << "signal " << signal << " is not blocked";
+    }
   }
 }
 
