@@ -55,10 +55,17 @@ std::string label_of_pointer(std::string_view pointer) {
       if (parts[i] == row.array) word = &row;
     }
     if (word && i + 1 < parts.size() && is_index(parts[i + 1])) {
-      add(std::string(word->element) + " " + std::to_string(std::stol(parts[i + 1]) + word->first));
+      add(std::string(word->element) + " " + std::to_string(std::stol(parts[i + 1].substr(0, 9)) + word->first));
       ++i;
+    } else if (is_index(parts[i])) {
+      // An element of a list the text form does not have.
+      add("item " + std::to_string(std::stol(parts[i].substr(0, 9)) + 1));
     } else {
-      add("\"" + parts[i] + "\"");
+      // A key is the author's to name: quoted with escapes, and cut short,
+      // so the label stays one short line.
+      constexpr size_t kLongestKey = 40;
+      std::string part = parts[i].size() <= kLongestKey ? parts[i] : parts[i].substr(0, kLongestKey);
+      add(quoted_bytes(part) + (part.size() < parts[i].size() ? "..." : ""));
     }
   }
   return label;
@@ -75,7 +82,7 @@ const TextForm& form_member(const TextForm& object, const std::string& pointer, 
 void form_only_known(const TextForm& object, const std::string& pointer, const std::vector<const char*>& known) {
   for (const auto& item : object.items()) {
     bool listed = std::any_of(known.begin(), known.end(), [&](const char* k) { return item.key() == k; });
-    if (!listed) form_fault(pointer, item.key(), "unknown field \"" + item.key() + "\"");
+    if (!listed) form_fault(pointer, item.key(), "unknown field " + quoted_bytes(item.key()));
   }
 }
 

@@ -1,10 +1,12 @@
-// Sections: positions; walking the text.
+// Sections: positions; reading the text.
 #include "export/json_position.h"
 
 #include <iterator>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "export/byte_text.h"
 
 // ---- positions -------------------------------------------------------------------
 
@@ -33,7 +35,7 @@ TextPosition position_of_offset(std::string_view text, size_t offset) {
   return position;
 }
 
-// ---- walking the text -------------------------------------------------------------------
+// ---- reading the text ------------------------------------------------------------------
 
 namespace {
 
@@ -64,66 +66,115 @@ class CountingIterator {
 
 using Json = nlohmann::json;
 
+// The parser's error text without its prefix: what follows "column N: ", or
+// what follows the bracketed error name.
+std::string parser_words(const std::string& what) {
+  size_t column = what.find("column ");
+  size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
+  if (colon != std::string::npos) return what.substr(colon + 2);
+  size_t bracket = what.find("] ");
+  return bracket == std::string::npos ? what : what.substr(bracket + 2);
+}
+
+// The last token the parser read, short enough for a message.
+std::string token_for_message(const std::string& token) {
+  constexpr size_t kShown = 24;
+  return token.size() <= kShown ? token : token.substr(0, kShown) + "...";
+}
+
 // Follows the parse event by event, keeping the pointer of the value being
-// read, and notes where the value at the target begins.
-class Walker {
+// read; builds the form when asked, and notes where the value at a target
+// pointer begins. Every guard ends the parse with a fault that says where.
+class Reader {
  public:
-  Walker(std::string_view text, std::string_view target) : text_(text), target_(split_pointer(target)) {}
+  Reader(std::string_view text, const JsonReadOptions& options) : text_(text), options_(options) {
+    if (options.seek) target_ = split_pointer(options.target);
+  }
 
   size_t read = 0;          // bytes the parser has taken
   size_t found = 0;         // where the target (or its nearest holder) begins
   size_t found_depth = 0;   // how much of the target that was
-  bool failed = false;
+  TextForm root;
   SyntaxFault fault;
+  bool failed = false;
 
-  bool null() { return scalar(); }
-  bool boolean(bool) { return scalar(); }
-  bool number_integer(Json::number_integer_t) { return scalar(); }
-  bool number_unsigned(Json::number_unsigned_t) { return scalar(); }
-  bool number_float(Json::number_float_t, const Json::string_t&) { return scalar(); }
-  bool string(Json::string_t&) { return scalar(); }
-  bool binary(Json::binary_t&) { return scalar(); }
-  bool start_object(std::size_t) { return open(false); }
-  bool start_array(std::size_t) { return open(true); }
+  bool null() { return scalar(TextForm(nullptr)); }
+  bool boolean(bool value) { return scalar(TextForm(value)); }
+  bool number_integer(Json::number_integer_t value) { return scalar(TextForm(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return scalar(TextForm(value)); }
+  bool number_float(Json::number_float_t value, const Json::string_t&) { return scalar(TextForm(value)); }
+  bool string(Json::string_t& value) { return scalar(TextForm(std::move(value))); }
+  bool binary(Json::binary_t&) { return scalar(TextForm(nullptr)); }
+  bool start_object(std::size_t) { return open(TextForm::object()); }
+  bool start_array(std::size_t) { return open(TextForm::array()); }
   bool end_object() { return close(); }
   bool end_array() { return close(); }
   bool key(Json::string_t& name) {
-    frames_.back().key = name;
+    Frame& frame = frames_.back();
+    size_t start = value_start();
+    if (frame.value != nullptr) {
+      if (frame.value->contains(name)) {
+        return stop(start, pointer_of(frames_.size() - 1), quoted_bytes(name) + " is given twice");
+      }
+      if (frame.value->size() >= kMaxJsonMembers) {
+        return stop(start, pointer_of(frames_.size() - 1),
+                    "more than " + std::to_string(kMaxJsonMembers) + " fields in one object");
+      }
+    }
+    frame.key = std::move(name);
     last_end_ = read;
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
-    failed = true;
-    fault.offset = read > 0 ? read - 1 : 0;
-    fault.pointer = current_pointer();
-    std::string what = error.what();
-    size_t column = what.find("column ");
-    size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-    if (read >= text_.size()) {
-      fault.what = "the text ends early: the file is cut short";
-    } else {
-      fault.what = colon == std::string::npos ? what : what.substr(colon + 2);
+  bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& error) {
+    // The one error that is not about the text's shape: a number beyond
+    // what a double holds (406), which names the number itself.
+    if (error.id == 406) {
+      return stop(value_start(), pointer_of(frames_.size()), token_for_message(token) + " is too large a number");
     }
-    return false;
+    size_t at = read > 0 ? read - 1 : 0;
+    if (read >= text_.size()) return stop(at, pointer_of(frames_.size()), "the text ends early: the file is cut short");
+    return stop(at, pointer_of(frames_.size()), parser_words(error.what()));
   }
 
  private:
   struct Frame {
+    TextForm* value = nullptr;  // what is being built, or null
     bool array = false;
     size_t index = 0;
     std::string key;
     std::string part() const { return array ? std::to_string(index) : key; }
   };
 
-  // The value beginning now sits after the separators since the last event.
-  void begin_value() {
+  bool stop(size_t offset, std::string pointer, std::string what) {
+    failed = true;
+    fault = {offset, std::move(pointer), std::move(what)};
+    return false;
+  }
+
+  // Where the value beginning now sits: after the separators since the last event.
+  size_t value_start() const {
     size_t start = last_end_;
     while (start < text_.size() && (text_[start] == ' ' || text_[start] == '\t' || text_[start] == '\n' ||
                                     text_[start] == '\r' || text_[start] == ':' || text_[start] == ',')) {
       ++start;
     }
+    return start;
+  }
+
+  // The pointer of the first `depth` frames, up to an object's first key.
+  std::string pointer_of(size_t depth) const {
+    std::string pointer;
+    for (size_t i = 0; i < depth && i < frames_.size(); ++i) {
+      const Frame& frame = frames_[i];
+      if (!frame.array && frame.key.empty()) break;
+      pointer += "/" + frame.part();
+    }
+    return pointer;
+  }
+
+  void note_target(size_t start) {
     size_t depth = frames_.size();
-    if (depth > target_.size()) return;
+    if (!options_.seek || depth > target_.size()) return;
     for (size_t i = 0; i < depth; ++i) {
       if (frames_[i].part() != target_[i]) return;
     }
@@ -132,55 +183,106 @@ class Walker {
       found_depth = depth;
     }
   }
+
+  // Puts a value where the parse stands; null when nothing is built.
+  TextForm* place(TextForm&& value) {
+    if (!options_.build) return nullptr;
+    if (frames_.empty()) {
+      root = std::move(value);
+      return &root;
+    }
+    Frame& holder = frames_.back();
+    if (holder.value == nullptr) return nullptr;
+    if (holder.array) {
+      holder.value->push_back(std::move(value));
+      return &holder.value->back();
+    }
+    return &((*holder.value)[holder.key] = std::move(value));
+  }
+
+  bool begin(bool object) {
+    size_t start = value_start();
+    note_target(start);
+    if (frames_.empty() && !object) return stop(start, "", "the text must be one JSON object, the world");
+    return true;
+  }
+
   void next_element() {
     if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
     last_end_ = read;
   }
-  bool scalar() {
-    begin_value();
+
+  bool scalar(TextForm&& value) {
+    if (!begin(false)) return false;
+    place(std::move(value));
     next_element();
     return true;
   }
-  bool open(bool array) {
-    begin_value();
-    frames_.push_back(Frame{array, 0, {}});
+
+  bool open(TextForm&& value) {
+    bool array = value.is_array();
+    if (!begin(!array)) return false;
+    if (frames_.size() >= kMaxJsonDepth) {
+      // Named by where it starts to go deeper than any world's text does.
+      constexpr size_t kNamedDepth = 3;
+      return stop(read > 0 ? read - 1 : 0, pointer_of(kNamedDepth),
+                  "nested more than " + std::to_string(kMaxJsonDepth) + " deep");
+    }
+    TextForm* placed = place(std::move(value));
+    frames_.push_back(Frame{placed, array, 0, {}});
     last_end_ = read;
     return true;
   }
+
+  // An element of the streamed list, just completed, goes to the sink.
+  void hand_over_element() {
+    if (!options_.sink || frames_.size() != 2 || frames_[0].key != options_.streamed_list) return;
+    Frame& list = frames_[1];
+    if (!list.array || list.value == nullptr || list.value->empty()) return;
+    if (options_.sink(root, list.index, list.value->back())) list.value->erase(list.value->size() - 1);
+  }
+
   bool close() {
     frames_.pop_back();
+    hand_over_element();
     next_element();
     return true;
   }
-  std::string current_pointer() const {
-    std::string pointer;
-    for (const Frame& frame : frames_) {
-      if (!frame.array && frame.key.empty()) break;
-      pointer += "/" + frame.part();
-    }
-    return pointer;
-  }
 
   std::string_view text_;
+  const JsonReadOptions& options_;
   std::vector<std::string> target_;
   std::vector<Frame> frames_;
   size_t last_end_ = 0;
 };
 
-Walker walk(std::string_view text, std::string_view target) {
-  Walker walker(text, target);
-  CountingIterator first(text.data(), text.data(), &walker.read);
-  CountingIterator last(text.data() + text.size(), text.data(), &walker.read);
-  Json::sax_parse(first, last, &walker);
-  return walker;
+Reader run_reader(std::string_view text, const JsonReadOptions& options) {
+  Reader reader(text, options);
+  CountingIterator first(text.data(), text.data(), &reader.read);
+  CountingIterator last(text.data() + text.size(), text.data(), &reader.read);
+  Json::sax_parse(first, last, &reader);
+  return reader;
 }
 
 }  // namespace
 
-size_t offset_of_value(std::string_view text, std::string_view pointer) { return walk(text, pointer).found; }
+JsonRead read_json(std::string_view text, const JsonReadOptions& options) {
+  Reader reader = run_reader(text, options);
+  return {std::move(reader.root), reader.failed, std::move(reader.fault)};
+}
+
+size_t offset_of_value(std::string_view text, std::string_view pointer) {
+  JsonReadOptions options;
+  options.build = false;
+  options.seek = true;
+  options.target = std::string(pointer);
+  return run_reader(text, options).found;
+}
 
 SyntaxFault syntax_fault(std::string_view text) {
-  Walker walker = walk(text, "");
-  if (!walker.failed) return {0, "", "is not JSON"};
-  return walker.fault;
+  JsonReadOptions options;
+  options.build = false;
+  Reader reader = run_reader(text, options);
+  if (!reader.failed) return {0, "", "is not JSON"};
+  return reader.fault;
 }

@@ -177,44 +177,81 @@ void import_board(const TextForm& form, const std::string& pointer, int16_t n) {
   pack_board();
 }
 
-void read_world_form(const TextForm& form) {
+// The boards read as the text is parsed, each as soon as it is whole.
+struct BoardsRead {
+  size_t count = 0;
+};
+
+// Takes board `index` from the parse, once the header's version says how
+// to read its text.
+bool take_board(const TextForm& root, size_t index, TextForm& form, BoardsRead& read) {
+  if (index >= kMaxBoards) form_fault("", "boards", "\"boards\" must be a list of 1..256 boards");
+  if (!root.contains("version")) return false;
+  form_whole(root, "", "version", kFormatVersion, kFormatVersion);
+  if (index == 0) unload_world();
+  board_store.last_board = static_cast<int16_t>(index);
+  import_board(form, pointer_to("/boards", index), static_cast<int16_t>(index));
+  read.count = index + 1;
+  return true;
+}
+
+void read_world_form(const TextForm& form, const BoardsRead& read) {
   const std::string root;
-  if (!form.is_object()) form_fault(root, "", "the text must be one JSON object, the world");
   std::vector<const char*> known = {"format", "version", "world_name", "keys", "flags", "current_board",
                                     "saved_game", "reserved_tail", "boards"};
   for (const HeaderNumber& number : kHeaderNumbers) known.push_back(number.key);
   form_only_known(form, root, known);
   const TextForm& boards = form_member(form, root, "boards");
-  if (!boards.is_array() || boards.empty() || boards.size() > kMaxBoards) {
+  size_t count = read.count + (boards.is_array() ? boards.size() : 0);
+  if (!boards.is_array() || count == 0 || count > kMaxBoards) {
     form_fault(root, "boards", "\"boards\" must be a list of 1..256 boards");
   }
   WorldHeader header;
-  read_header_form(form, header, static_cast<int>(boards.size()) - 1);
-  unload_world();
-  board_store.last_board = static_cast<int16_t>(boards.size() - 1);
-  for (size_t n = 0; n < boards.size(); ++n) import_board(boards[n], pointer_to("/boards", n), static_cast<int16_t>(n));
+  read_header_form(form, header, static_cast<int>(count) - 1);
+  // Boards the parse could not take yet (the version came after them) are
+  // read now.
+  if (read.count == 0) {
+    unload_world();
+    board_store.last_board = static_cast<int16_t>(boards.size() - 1);
+    for (size_t n = 0; n < boards.size(); ++n) {
+      import_board(boards[n], pointer_to("/boards", n), static_cast<int16_t>(n));
+    }
+  }
   world_header = header;
   unpack_board(world_header.current_board);
 }
 
+// A fault message stays one line of a few hundred bytes whatever the text
+// held: cut at a character's start.
+std::string short_message(std::string what) {
+  constexpr size_t kLongest = 300;
+  if (what.size() <= kLongest) return what;
+  size_t cut = kLongest;
+  while (cut > 0 && (static_cast<uint8_t>(what[cut]) & 0xC0) == 0x80) --cut;
+  return what.substr(0, cut) + "...";
+}
+
 JsonImport failure_at(std::string_view text, size_t offset, std::string what) {
   TextPosition position = position_of_offset(text, offset);
-  return {false, position.line, position.column, std::move(what)};
+  return {false, position.line, position.column, short_message(std::move(what))};
 }
 
 }  // namespace
 
 JsonImport import_world_json(std::string_view text) {
-  TextForm form;
+  BoardsRead read;
+  JsonReadOptions options;
+  options.streamed_list = "boards";
+  options.sink = [&read](const TextForm& root, size_t index, TextForm& entry) {
+    return take_board(root, index, entry, read);
+  };
   try {
-    form = TextForm::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    SyntaxFault fault = syntax_fault(text);
-    std::string label = label_of_pointer(fault.pointer);
-    return failure_at(text, fault.offset, (label.empty() ? "" : label + ": ") + fault.what);
-  }
-  try {
-    read_world_form(form);
+    JsonRead parsed = read_json(text, options);
+    if (parsed.failed) {
+      std::string label = label_of_pointer(parsed.fault.pointer);
+      return failure_at(text, parsed.fault.offset, (label.empty() ? "" : label + ": ") + parsed.fault.what);
+    }
+    read_world_form(parsed.form, read);
   } catch (const FormFault& fault) {
     std::string at = fault.key.empty() ? fault.pointer : pointer_to(fault.pointer, fault.key);
     // An element of a list is named by its number ("row 5"), a member by the

@@ -5,9 +5,14 @@
 // text of a many-board world costs far more than loading it, and the
 // loader's own target should keep its pace. (The saved bytes are put
 // together in memory: a save's flush to disk would cost most of the time.)
+// An input that begins as JSON does is imported as a text form instead:
+// whatever it holds, the import ends with a world that holds together or
+// with one short line naming the place, and a world it gives comes back
+// from its own text unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/world_json.h"
@@ -35,9 +40,33 @@ std::vector<uint8_t> saved_bytes() {
   return bytes;
 }
 
+void import_input_as_text(const uint8_t* data, size_t size) {
+  fuzz::headless();
+  new_world();
+  JsonImport imported = import_world_json(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!imported.ok) {
+    new_world();
+    fuzz::require(imported.what.size() <= 310 && imported.what.find('\n') == std::string::npos,
+                  "a fault message is not one short line");
+    fuzz::require(imported.line >= 1 && imported.column >= 1, "a fault names no place");
+    return;
+  }
+  fuzz::require(world_consistency_problem() == nullptr, "the imported world does not hold together");
+  std::vector<uint8_t> first = saved_bytes();
+  std::string text = world_json();
+  new_world();
+  JsonImport again = import_world_json(text);
+  fuzz::require(again.ok, again.what.c_str());
+  fuzz::require(saved_bytes() == first, "an imported world did not come back from its own text");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 0 && (data[0] == '{' || data[0] == '[')) {
+    import_input_as_text(data, size);
+    return 0;
+  }
   if (!fuzz::load_input_as_world(data, size)) return 0;
   std::vector<uint8_t> copied = saved_bytes();
   std::string text = world_json();

@@ -167,6 +167,65 @@ TEST_F(TextFormTool, BadTextFormsSayWhereAndWhatAndWriteNoWorld) {
   }
 }
 
+// Texts no exporter writes but a hand, a script or a broken merge might:
+// none may stop the tool, and however large or deep, the message is one
+// short line naming the place.
+TEST_F(TextFormTool, HostileTextFormsGetOneShortLineAndExitOne) {
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string message;  // after "myrtool: BAD.json:", or empty to check the length only
+  };
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    return at == std::string::npos ? std::string("(not found)") : text.replace(at, from.size(), to);
+  };
+  Json numbered = form;
+  numbered["health"] = 12345;
+  const std::string base = numbered.dump(2);
+  const std::string deep_open = "{\"boards\": ";
+  std::vector<Case> cases;
+  auto add = [&](const char* label, const std::string& text, const std::string& needle, const std::string& what) {
+    cases.push_back({label, text, place_of(text, needle) + ": " + what});
+  };
+  std::string huge = replaced(base, "12345", "1e400");
+  cases.push_back({"beyond a double", huge, place_of(huge, "1e400") + ": \"health\": 1e400 is too large a number"});
+  std::string digits = replaced(base, "12345", "1" + std::string(400, '0'));
+  cases.push_back({"four hundred digits", digits,
+                   place_of(digits, "1000") + ": \"health\": 100000000000000000000000... is too large a number"});
+  cases.push_back({"200,000 deep", deep_open + std::string(200'000, '[') + std::string(200'000, ']') + "}",
+                   "1:27: BOARD 0: item 1: nested more than 16 deep"});
+  cases.push_back({"a million unclosed lists", std::string(1'000'000, '['),
+                   "1:1: the text must be one JSON object, the world"});
+  cases.push_back({"a million unclosed lists in the boards", deep_open + std::string(1'000'000, '['),
+                   "1:27: BOARD 0: item 1: nested more than 16 deep"});
+  add("health twice", replaced(base, "\"health\": 12345,", "\"health\": 100, \"health\": 50,"), "\"health\": 50",
+      "\"health\" is given twice");
+  std::string twice = base;
+  twice.insert(twice.rfind('}'), ", \"boards\": []");
+  add("boards twice", twice, "\"boards\": []", "\"boards\" is given twice");
+  add("a field of an actor twice", replaced(base, "\"x\": 12,", "\"x\": 12, \"x\": 13,"), "\"x\": 13",
+      "BOARD 1: actor 2: \"x\" is given twice");
+  Json unknown = numbered;
+  unknown["boards"][1][std::string(1'000'000, 'k')] = 1;
+  cases.push_back({"a field with a name of a million letters", unknown.dump(2), ""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    write_text("BAD.json", c.text);
+    Outcome out = run_tool("import BAD.json -o OUT.MYR");
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(line_count(out.output), 1) << out.output.substr(0, 500);
+    EXPECT_LE(out.output.size(), 400u) << out.output.substr(0, 500);
+    EXPECT_FALSE(std::filesystem::exists("OUT.MYR"));
+    if (!c.message.empty()) {
+      EXPECT_EQ(out.output, "myrtool: BAD.json:" + c.message + "\n");
+    } else {
+      EXPECT_EQ(out.output.rfind("myrtool: BAD.json:", 0), 0u) << out.output.substr(0, 500);
+      EXPECT_NE(out.output.find("BOARD 1: unknown field \"kkkk"), std::string::npos) << out.output.substr(0, 500);
+    }
+  }
+}
+
 TEST_F(TextFormTool, ImportRefusesWhatItCannotUse) {
   struct Case {
     const char* arguments;
