@@ -17,6 +17,7 @@ set(MYR_SOURCES
     src/editor/history.cpp
     src/editor/history_window.cpp
     src/editor/mouse.cpp
+    src/editor/play_test.cpp
     src/editor/plotting.cpp
     src/editor/world_info.cpp
     src/elements/catalog.cpp
@@ -50,11 +51,13 @@ set(MYR_SOURCES
     src/platform/files_search.cpp
     src/platform/files_text.cpp
     src/platform/headless/headless_backend.cpp
+    src/platform/handover.cpp
     src/platform/input.cpp
     src/platform/program_data.cpp
     src/platform/run_time_stop.cpp
     src/platform/sound.cpp
     src/platform/terminal/audio_output.cpp
+    src/platform/terminal/child_program.cpp
     src/platform/terminal/colour_mode.cpp
     src/platform/terminal/glyphs.cpp
     src/platform/terminal/key_decoder.cpp
@@ -112,6 +115,7 @@ set(MYR_TEST_SOURCES
     tests/editor/element_menus_test.cpp
     tests/editor/history_test.cpp
     tests/editor/mouse_test.cpp
+    tests/editor/play_test_test.cpp
     tests/editor/plotting_test.cpp
     tests/editor/world_info_test.cpp
     tests/elements/catalog_test.cpp

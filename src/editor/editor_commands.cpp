@@ -13,6 +13,7 @@
 #include "editor/element_menus.h"
 #include "editor/history.h"
 #include "editor/history_window.h"
+#include "editor/play_test.h"
 #include "editor/plotting.h"
 #include "editor/world_info.h"
 #include "elements/catalog.h"
@@ -221,6 +222,7 @@ void paste_area(KeyCode) { clipboard_paste_command(); }
 void undo_step(KeyCode) { undo_command(); }
 void redo_step(KeyCode) { redo_command(); }
 void show_history(KeyCode) { history_window(); }
+void play_test(KeyCode) { play_test_command(); }
 
 constexpr EditorCommand kEditorCommands[] = {
     {.first = '0', .last = '9', .action = select_slot},
@@ -255,8 +257,9 @@ constexpr EditorCommand kEditorCommands[] = {
     {.first = ctrl_key('Z'), .last = ctrl_key('Z'), .action = undo_step},
     {.first = ctrl_key('Y'), .last = ctrl_key('Y'), .action = redo_step},
     {.first = 'U', .last = 'U', .action = show_history},
+    {.first = KEY_F9, .last = KEY_F9, .action = play_test},
 };
-static_assert(std::size(kEditorCommands) == 32, "one row per command key of the editor");
+static_assert(std::size(kEditorCommands) == 33, "one row per command key of the editor");
 
 KeyCode upper_case(KeyCode key) { return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 32) : key; }
 

@@ -4,8 +4,21 @@
 // terminal backend in the program, the headless backend in tests. The layers
 // above (video, input, timer and sound) are plain code on top of it.
 #include <cstdint>
+#include <string>
 
 struct PointerEvent;
+
+// How a program the terminal was handed to ended.
+enum class ProgramEndKind {
+  kExited,         // it ended by itself; `number` is its exit status
+  kKilled,         // a signal ended it; `number` is the signal
+  kNotStarted,     // no process could be started
+  kEditorEnding,   // the editor was asked to end while it ran
+};
+struct ProgramEnd {
+  ProgramEndKind kind = ProgramEndKind::kNotStarted;
+  int number = 0;
+};
 
 class Backend {
  public:
@@ -57,6 +70,14 @@ class Backend {
   // backend on a real terminal shows it, now if `first`, else at most every
   // few tens of milliseconds, so the author sees progress and no hang.
   virtual void show_progress(bool) {}
+
+  // Hands the terminal to another program: `command` runs under /bin/sh -c
+  // with the terminal as a stop gives it back (normal screen, cooked mode,
+  // no mouse reports, no bracketed paste) and the editor waits for it. Then
+  // the terminal is taken back, everything is drawn anew, and keys typed
+  // meanwhile are dropped: they were meant for the other program.
+  // A backend with no terminal to hand over starts nothing.
+  virtual ProgramEnd hand_over(const std::string&) { return {}; }
 
   // The speaker: a tone of `hz` Hz until tone_off.
   virtual void tone_on(int hz) = 0;

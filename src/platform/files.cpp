@@ -235,13 +235,10 @@ std::string followed_links(const std::string& name) {
   return name;
 }
 
-bool create_in_place(ByteFile& file, const std::string& target) {
-  struct stat info;
-  if (existing_kind(target, info) == Existing::kOther) {
-    fail(kIoAccessDenied);
-    return false;
-  }
-  int descriptor = open_without_waiting(target, O_WRONLY | O_CREAT | O_TRUNC);
+// Opens the file for writing with `flags` added to O_WRONLY | O_CREAT; only
+// a regular file is kept.
+bool open_for_writing_with(ByteFile& file, const std::string& target, int flags) {
+  int descriptor = open_without_waiting(target, O_WRONLY | O_CREAT | flags);
   if (descriptor < 0) {
     fail_errno(errno, kIoWriteFailed);
     return false;
@@ -249,6 +246,15 @@ bool create_in_place(ByteFile& file, const std::string& target) {
   if (!keep_if_regular(descriptor)) return false;
   file.descriptor = descriptor;
   return true;
+}
+
+bool create_in_place(ByteFile& file, const std::string& target) {
+  struct stat info;
+  if (existing_kind(target, info) == Existing::kOther) {
+    fail(kIoAccessDenied);
+    return false;
+  }
+  return open_for_writing_with(file, target, O_TRUNC);
 }
 
 // The new file takes the old one's owner and group, then its mode, which a
@@ -488,6 +494,13 @@ bool file_create(ByteFile& file, std::string_view name, ReplaceMode mode) {
   }
   return count_writing(file, mode == ReplaceMode::kInPlace ? create_in_place(file, resolved)
                                                            : create_safely(file, resolved));
+}
+
+bool file_create_path(ByteFile& file, const std::string& path) {
+  file = ByteFile{};
+  if (blocked()) return false;
+  file.target = path;
+  return count_writing(file, open_for_writing_with(file, path, O_EXCL));
 }
 
 uint32_t file_read(ByteFile& file, uint8_t* out, uint32_t n) {

@@ -89,6 +89,9 @@ bool file_open_read_path(ByteFile& file, const std::string& path);
 // full elsewhere first (beside it, or in memory) and copied into the file
 // itself at close, then flushed.
 bool file_create(ByteFile& file, std::string_view name, ReplaceMode mode = ReplaceMode::kInPlace);
+// Creates a new file at a path outside the current directory (a private
+// folder of the program's own); fails when anything is there already.
+bool file_create_path(ByteFile& file, const std::string& path);
 // Reads up to n bytes; returns how many were read. Reaching the end is not
 // a failure: the caller sees the shorter count.
 uint32_t file_read(ByteFile& file, uint8_t* out, uint32_t n);

@@ -235,10 +235,12 @@ FileResult write_world(ByteFile& file) {
 
 }  // namespace
 
-FileResult save_world(std::string_view name, std::string_view extension) {
-  pack_board();
-  ByteFile file;
-  file_create(file, std::string(name) + std::string(extension), ReplaceMode::kSafely);
+namespace {
+
+// Writes the world into the file just created and closes it; a failed
+// write discards it. Storage as packed: the open board is packed first and
+// opened again after, whatever happened.
+FileResult finish_save(ByteFile& file) {
   FileResult result = taken_result();
   if (result) {
     result = write_world(file);
@@ -253,6 +255,22 @@ FileResult save_world(std::string_view name, std::string_view extension) {
   }
   unpack_board(world_header.current_board);
   return result;
+}
+
+}  // namespace
+
+FileResult save_world(std::string_view name, std::string_view extension) {
+  pack_board();
+  ByteFile file;
+  file_create(file, std::string(name) + std::string(extension), ReplaceMode::kSafely);
+  return finish_save(file);
+}
+
+FileResult save_world_copy(const std::string& path) {
+  pack_board();
+  ByteFile file;
+  file_create_path(file, path);
+  return finish_save(file);
 }
 
 // ---- board files -----------------------------------------------------------------

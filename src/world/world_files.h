@@ -3,6 +3,7 @@
 // and its packed bytes) and board transfer files (".BRD": one such entry).
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/files.h"
@@ -48,6 +49,10 @@ FileResult load_world(std::string_view name, std::string_view extension,
 // keeps the previous world file. kDone only when the world was written;
 // io_result is left at 0.
 FileResult save_world(std::string_view name, std::string_view extension);
+// Writes the world, as save_world would, to a new file at `path` outside
+// the current directory (a copy for another program); the world's own file
+// and name are untouched.
+FileResult save_world_copy(const std::string& path);
 
 // Reads a board transfer file whole and puts its board in place of the open
 // one, which it opens. The file is read whole before anything of the world

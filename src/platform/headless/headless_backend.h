@@ -102,6 +102,16 @@ class HeadlessBackend : public Backend {
   // Runs at each alert, while the message the alert goes with is on the
   // screen: a test reads a notice that is gone once the beep's pause ends.
   std::function<void()> on_alert;
+  // Another program given the terminal: the test's runner stands in for
+  // it (it may look at the files the editor wrote for it); without one the
+  // shell finds no such program. Each command is recorded.
+  ProgramEnd hand_over(const std::string& command) override {
+    handed_over.push_back(command);
+    if (program_runner) return program_runner(command);
+    return ProgramEnd{ProgramEndKind::kExited, 127};
+  }
+  std::function<ProgramEnd(const std::string& command)> program_runner;
+  std::vector<std::string> handed_over;
   bool joystick_present() override { return joystick_attached; }
   void joystick_read(int& x, int& y) override;
   bool joystick_button_down() override { return joystick_button; }

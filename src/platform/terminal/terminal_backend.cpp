@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "platform/termination.h"
 #include "platform/input.h"
 #include "platform/terminal/audio_output.h"
+#include "platform/terminal/child_program.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_trace.h"
 #include "platform/terminal/linux_joystick.h"
@@ -93,6 +95,7 @@ class TerminalBackend : public Backend {
   void tone_on(int hz) override { audio_.speaker(hz); }
   void tone_off() override { audio_.speaker(0); }
   void alert() override;
+  ProgramEnd hand_over(const std::string& command) override;
   // A drum's sweep waits on the tick thread: no presenting from there.
   void handler_delay_ms(int ms) override { ::poll(nullptr, 0, ms); }
   bool joystick_present() override { return linux_joystick_open(); }
@@ -117,6 +120,7 @@ class TerminalBackend : public Backend {
   int64_t clock_ticks() const;
   void read_keys(int timeout_ms);
   void take_decoded_keys();
+  void drop_typed_keys();
   void handle_termination();
   void check_window();
   Clock::time_point next_blink_change() const;
@@ -340,6 +344,19 @@ uint8_t TerminalBackend::read_char() {
   return held.byte;
 }
 
+// What was typed while the terminal was handed over was meant for the
+// program that had it: whatever the terminal still holds, and any sequence
+// the decoder had begun, goes.
+void TerminalBackend::drop_typed_keys() {
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
+  decoder_.flush_timeout();
+  TerminalKey key;
+  while (decoder_.next(key)) {
+  }
+  keys_.clear();
+  pointers_.clear();
+}
+
 // --- presenting --------------------------------------------------------
 
 Clock::time_point TerminalBackend::next_blink_change() const {
@@ -421,6 +438,16 @@ void TerminalBackend::show_screen() {
 // Where no tone can be heard, the bell marks the refusal instead.
 void TerminalBackend::alert() {
   if (installed_ && audio_.bell_instead()) terminal_write("\a", 1);
+}
+
+ProgramEnd TerminalBackend::hand_over(const std::string& command) {
+  audio_.speaker(0);
+  if (installed_) terminal_hand_over();
+  ProgramEnd end = run_shell_command(command);
+  if (installed_) terminal_take_back();
+  drop_typed_keys();
+  presenter_.invalidate();
+  return end;
 }
 
 // --- waiting -----------------------------------------------------------

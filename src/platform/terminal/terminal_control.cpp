@@ -157,26 +157,21 @@ void enter_raw_mode() {
   if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) settings_saved = 1;
 }
 
-// Stopped from outside (Ctrl-Z in a shell that has it, kill -TSTP): the
-// terminal goes back to the shell in the state it gave it, then the stop
-// itself happens with the default action.
-void stop_for_the_shell() {
-  int saved_errno = errno;
+// Gives the terminal back in the state the shell gave it, remembering
+// whether the editor's screen was up. The one way the terminal is handed
+// to anything else: a stop for the shell and another program run from the
+// editor both come through here. Safe in a signal handler.
+void hand_over_async() {
   entered_before_stop = screen_entered;
   leave_async();
-  take_default_action(SIGTSTP);
-  ::raise(SIGTSTP);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  errno = saved_errno;
 }
 
-// Continued: raw mode and the alternate screen again, and everything drawn
-// anew, since the shell used the terminal meanwhile.
-void continue_after_stop() {
-  int saved_errno = errno;
+// Takes the terminal back after a hand-over: raw mode and the alternate
+// screen again (the raw mode's flush drops what was typed meanwhile), and
+// everything drawn anew, since something else used the terminal. Once the
+// program is asked to end the window may be gone: it stays handed over.
+// Safe in a signal handler.
+void take_back_async() {
   if (entered_before_stop && termination_signal == 0) {
     entered_before_stop = 0;
     if (::tcgetattr(STDIN_FILENO, &saved_settings) == 0) enter_raw_mode();
@@ -189,6 +184,26 @@ void continue_after_stop() {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
   terminal_resized = 1;
+}
+
+// Stopped from outside (Ctrl-Z in a shell that has it, kill -TSTP): the
+// terminal goes back to the shell, then the stop itself happens with the
+// default action.
+void stop_for_the_shell() {
+  int saved_errno = errno;
+  hand_over_async();
+  take_default_action(SIGTSTP);
+  ::raise(SIGTSTP);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  errno = saved_errno;
+}
+
+void continue_after_stop() {
+  int saved_errno = errno;
+  take_back_async();
   errno = saved_errno;
 }
 
@@ -239,6 +254,8 @@ void terminal_set_mouse_reporting(std::string_view on_bytes) {
 }
 
 void terminal_leave() { leave_async(); }
+void terminal_hand_over() { hand_over_async(); }
+void terminal_take_back() { take_back_async(); }
 void terminal_leave_from_signal() { leave_async(); }
 
 bool terminal_write(const char* bytes, size_t count) {

@@ -22,6 +22,14 @@ void terminal_set_mouse_reporting(std::string_view on_bytes);
 void terminal_leave();
 // The same, from a signal handler: only async-signal-safe calls.
 void terminal_leave_from_signal();
+// Gives the terminal back as terminal_leave does, for a while: a stop for
+// the shell (SIGTSTP) and a program run from the editor both hand it over
+// here, and take it back with terminal_take_back, which enters raw mode and
+// the screen again (unless the program is being asked to end), drops what
+// was typed meanwhile and sets `terminal_resized` so that everything is
+// drawn anew. Anything that reads the terminal pauses between the two.
+void terminal_hand_over();
+void terminal_take_back();
 
 // Writes the bytes to the terminal without ever blocking: a terminal that
 // stops reading is waited on for a few seconds at most, and not at all once

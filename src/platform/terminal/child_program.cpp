@@ -1,0 +1,100 @@
+#include "platform/terminal/child_program.h"
+
+#include <sys/wait.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+
+#include "platform/terminal/terminal_control.h"
+
+namespace {
+
+// Only wakes the wait below: the handler's presence makes a child's end
+// interrupt ppoll.
+void on_child_ended(int) {}
+
+// The dispositions changed for the time of the wait, and put back after.
+struct SavedActions {
+  struct sigaction interrupt {}, quit {}, child {};
+};
+
+SavedActions take_over_signals() {
+  SavedActions saved;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &saved.interrupt);
+  ::sigaction(SIGQUIT, &ignore, &saved.quit);
+  struct sigaction wake {};
+  wake.sa_handler = on_child_ended;
+  sigemptyset(&wake.sa_mask);
+  wake.sa_flags = SA_NOCLDSTOP;
+  ::sigaction(SIGCHLD, &wake, &saved.child);
+  return saved;
+}
+
+void give_back_signals(const SavedActions& saved) {
+  ::sigaction(SIGINT, &saved.interrupt, nullptr);
+  ::sigaction(SIGQUIT, &saved.quit, nullptr);
+  ::sigaction(SIGCHLD, &saved.child, nullptr);
+}
+
+// The signals whose arrival ends or interrupts the wait.
+sigset_t waited_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGCHLD}) sigaddset(&set, signal);
+  return set;
+}
+
+// In the new process: the shell starts with every signal as a shell
+// expects it, whatever the editor had set.
+[[noreturn]] void become_shell(const std::string& command, const sigset_t& mask) {
+  for (int signal : {SIGINT, SIGQUIT, SIGCHLD, SIGPIPE}) ::signal(signal, SIG_DFL);
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+  ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
+ProgramEnd end_of(int status) {
+  if (WIFSIGNALED(status)) return {ProgramEndKind::kKilled, WTERMSIG(status)};
+  return {ProgramEndKind::kExited, WEXITSTATUS(status)};
+}
+
+// Signals stay blocked but for the moment of each ppoll, so a request that
+// comes between the check of termination_signal and the sleep still wakes
+// the sleep: nothing is missed and nothing polls.
+ProgramEnd wait_for(pid_t child, const sigset_t& sleeping_mask) {
+  for (;;) {
+    int status = 0;
+    pid_t ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == child) return end_of(status);
+    if (ended < 0 && errno != EINTR) return {};
+    if (termination_signal != 0) {
+      ::kill(child, SIGHUP);
+      return {ProgramEndKind::kEditorEnding, termination_signal};
+    }
+    ::ppoll(nullptr, 0, nullptr, &sleeping_mask);
+  }
+}
+
+}  // namespace
+
+ProgramEnd run_shell_command(const std::string& command) {
+  sigset_t waited = waited_signals();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &waited, &before);
+  SavedActions saved = take_over_signals();
+  sigset_t sleeping = before;
+  for (int signal : {SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT, SIGCHLD}) sigdelset(&sleeping, signal);
+  ProgramEnd end;
+  pid_t child = ::fork();
+  if (child == 0) become_shell(command, before);
+  if (child > 0) end = wait_for(child, sleeping);
+  give_back_signals(saved);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return end;
+}

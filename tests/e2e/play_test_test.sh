@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# F9 hands the world to the author's player (MYR_PLAYER) as a stop hands
+# the terminal to the shell: the player gets a terminal in cooked mode and
+# a copy of the world as it stands, the editor comes back drawn, with its
+# own file, changes and undo as they were, and says how the player ended.
+source "$(dirname "$0")/lib.sh"
+
+player="$E2E_DIR/player.sh"
+cat >"$player" <<'SCRIPT'
+#!/bin/sh
+# player.sh OUT BOARD OWN WORLD: records what it was given and how the
+# terminal was, shows a line and waits for one, then for OUT/go.
+out="$1"; shift
+printf '%s\n' "$@" >"$out/args"
+if [ -t 0 ]; then tty=terminal; else tty=none; fi
+case "$(stty -a)" in *" icanon"*" echo "*) mode=cooked;; *) mode=raw;; esac
+cp "$3" "$out/played.MYR"
+stat -c %a "$(dirname "$3")" >"$out/folder-mode"
+dirname "$3" >"$out/folder"
+echo "PLAYER ON $tty $mode"
+read -r line
+echo "PLAYER GOT $line"
+while [ ! -e "$out/go" ]; do sleep 0.05; done
+SCRIPT
+chmod +x "$player"
+
+# --- a changed world, saved before: F9, the player's line, back ---------
+e2e_start_editor Hall --env "MYR_PLAYER=$player $E2E_DIR %b %w %f"
+e2e_save_world HALL
+cp "$E2E_DIR/HALL.MYR" "$E2E_DIR/saved.MYR"
+e2e_keys PageUp Right Space
+e2e_assert_at 12 31 "█"
+e2e_keys F9
+e2e_wait_for "PLAYER ON terminal cooked"
+e2e_wait_gone "Switch boards"
+e2e_keys "hello" Enter
+e2e_wait_for "PLAYER GOT hello"
+# Typed while the player still has the terminal: not for the editor.
+e2e_keys z
+touch "$E2E_DIR/go"
+e2e_wait_for "Switch boards"
+e2e_assert_at 12 31 "█"
+e2e_wait_for "▓▓▓ Title screen ▓▓▓"
+mapfile -t args <"$E2E_DIR/args"
+[ "${args[0]}" = "0" ] || e2e_fail "board given: ${args[0]}"
+[ "${args[1]}" = "$E2E_DIR/HALL.MYR" ] || e2e_fail "own world given: ${args[1]}"
+[ "$(basename "${args[2]}")" = "HALL.MYR" ] || e2e_fail "world given: ${args[2]}"
+[ "$(cat "$E2E_DIR/folder-mode")" = "700" ] || e2e_fail "folder mode $(cat "$E2E_DIR/folder-mode")"
+[ ! -e "$(cat "$E2E_DIR/folder")" ] || e2e_fail "the temporary folder is still there"
+cmp -s "$E2E_DIR/HALL.MYR" "$E2E_DIR/saved.MYR" || e2e_fail "the author's file was written"
+[ "$(od -An -tu2 -j17 -N2 "$E2E_DIR/played.MYR" | tr -d ' ')" = "0" ] || e2e_fail "the copy's current board is not 0"
+cmp -s "$E2E_DIR/played.MYR" "$E2E_DIR/saved.MYR" && e2e_fail "the copy lacks the change"
+# The z typed meanwhile did nothing, and the change still needs saving.
+e2e_keys q
+e2e_wait_for "Save first?"
+e2e_keys n
+e2e_wait_for "TERMINAL=COOKED"
+
+# --- how the player ended, and no player ---------------------------------
+notice_case() {
+  local session="$1" setting="$2" first="$3" second="$4"
+  E2E_SESSION="$session"
+  if [ "$setting" = "-" ]; then
+    e2e_start_editor Hall
+  else
+    e2e_start_editor Hall --env "MYR_PLAYER=$setting"
+  fi
+  e2e_keys F9
+  e2e_wait_for "$first"
+  e2e_wait_for "$second"
+  e2e_wait_for " Hall "
+  e2e_tmux kill-session -t "$session"
+}
+notice_case failing "exit 3" "Player ended" "with status 3"
+notice_case killed 'kill -KILL $$' "Player killed" "by signal 9"
+notice_case missing "/nonexistent/player" "Player not found" "See MYR_PLAYER"
+notice_case unset "-" "No player set" "See MYR_PLAYER"
+
+# --- a world never saved is played as PLAYTEST.MYR, with no own path ------
+E2E_SESSION="unsaved"
+rm -f "$E2E_DIR/go" "$E2E_DIR/args"
+e2e_start_editor Hall --env "MYR_PLAYER=$player $E2E_DIR %b %w %f"
+e2e_keys Right Space
+e2e_assert_at 12 31 "█"
+e2e_keys F9
+e2e_wait_for "PLAYER ON terminal cooked"
+mapfile -t args <"$E2E_DIR/args"
+[ "${args[1]}" = "" ] || e2e_fail "own world of an unsaved world: ${args[1]}"
+[ "$(basename "${args[2]}")" = "PLAYTEST.MYR" ] || e2e_fail "unsaved world given as ${args[2]}"
+
+# --- the window closed while the player runs: the world is rescued --------
+pid="$(e2e_program_pid)"
+[ -n "$pid" ] || e2e_fail "the editor is not running"
+kill -HUP "$pid"
+for wait in $(seq 100); do [ -s "$E2E_DIR/RESCUE1.MYR" ] && break; sleep 0.1; done
+[ -s "$E2E_DIR/RESCUE1.MYR" ] || e2e_fail "no rescue while the player ran: $(ls "$E2E_DIR")"
+touch "$E2E_DIR/go"
+for wait in $(seq 50); do [ ! -e "$(cat "$E2E_DIR/folder")" ] && break; sleep 0.1; done
+[ ! -e "$(cat "$E2E_DIR/folder")" ] || e2e_fail "the temporary folder outlived the editor"
+exit 0
