@@ -19,6 +19,7 @@ set(MYR_SOURCES
     src/editor/mouse.cpp
     src/editor/play_test.cpp
     src/editor/plotting.cpp
+    src/editor/shapes.cpp
     src/editor/world_info.cpp
     src/elements/catalog.cpp
     src/elements/glyphs.cpp
@@ -117,6 +118,7 @@ set(MYR_TEST_SOURCES
     tests/editor/mouse_test.cpp
     tests/editor/play_test_test.cpp
     tests/editor/plotting_test.cpp
+    tests/editor/shapes_test.cpp
     tests/editor/world_info_test.cpp
     tests/elements/catalog_test.cpp
     tests/elements/glyphs_test.cpp

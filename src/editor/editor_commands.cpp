@@ -15,6 +15,7 @@
 #include "editor/history_window.h"
 #include "editor/play_test.h"
 #include "editor/plotting.h"
+#include "editor/shapes.h"
 #include "editor/world_info.h"
 #include "elements/catalog.h"
 #include "panels/debug_command.h"
@@ -223,6 +224,7 @@ void undo_step(KeyCode) { undo_command(); }
 void redo_step(KeyCode) { redo_command(); }
 void show_history(KeyCode) { history_window(); }
 void play_test(KeyCode) { play_test_command(); }
+void draw_shape(KeyCode) { shape_command(); }
 
 constexpr EditorCommand kEditorCommands[] = {
     {.first = '0', .last = '9', .action = select_slot},
@@ -258,8 +260,9 @@ constexpr EditorCommand kEditorCommands[] = {
     {.first = ctrl_key('Y'), .last = ctrl_key('Y'), .action = redo_step},
     {.first = 'U', .last = 'U', .action = show_history},
     {.first = KEY_F9, .last = KEY_F9, .action = play_test},
+    {.first = 'R', .last = 'R', .action = draw_shape},
 };
-static_assert(std::size(kEditorCommands) == 33, "one row per command key of the editor");
+static_assert(std::size(kEditorCommands) == 34, "one row per command key of the editor");
 
 KeyCode upper_case(KeyCode key) { return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 32) : key; }
 

@@ -35,30 +35,9 @@ constexpr uint8_t kNameColour = 0x1F;
 constexpr uint8_t kOddKeyColour = 0x70;
 constexpr uint8_t kEvenKeyColour = 0x30;
 
-// The sidebar after the cursor's square is marked: the menu covers the
-// legend, and the author must still see where the element will go.
-void open_menu_area() {
-  draw_cursor_glyph();
-  for (int row = kMenuFirstRow; row <= kMenuLastRow; ++row) sidebar_clear_row(row);
-}
-
 void write_glyph(uint8_t column, int row, uint8_t colour, uint8_t glyph) {
   const char character = static_cast<char>(glyph);
   screen_write(column, static_cast<uint8_t>(row), colour, std::string_view(&character, 1));
-}
-
-// One menu line: the key in its box (the box colour alternates by row so
-// neighbouring keys stay apart), the name and the character placed.
-void write_menu_line(int row, uint8_t key, std::string_view name, uint8_t glyph, uint8_t glyph_colour) {
-  const std::string key_box = {' ', static_cast<char>(key), ' '};
-  const uint8_t row_byte = static_cast<uint8_t>(row);
-  screen_write(kKeyColumn, row_byte, row % 2 == 1 ? kOddKeyColour : kEvenKeyColour, key_box);
-  screen_write(kNameColumn, row_byte, kNameColour, name);
-  write_glyph(kGlyphColumn, row, glyph_colour, glyph);
-}
-
-void write_heading(int row, std::string_view heading) {
-  screen_write(kNameColumn, static_cast<uint8_t>(row), kHeadingColour, heading);
 }
 
 uint8_t upper_case(uint8_t key) {
@@ -136,6 +115,27 @@ void place_advanced(const AdvancedEntry& entry) {
 }
 
 }  // namespace
+
+// The sidebar after the cursor's square is marked: the menu covers the
+// legend, and the author must still see where the element will go.
+void open_menu_area() {
+  draw_cursor_glyph();
+  for (int row = kMenuFirstRow; row <= kMenuLastRow; ++row) sidebar_clear_row(row);
+}
+
+// The key in its box (the box colour alternates by row so neighbouring keys
+// stay apart), the name and the character placed.
+void write_menu_line(int row, uint8_t key, std::string_view name, uint8_t glyph, uint8_t glyph_colour) {
+  const std::string key_box = {' ', static_cast<char>(key), ' '};
+  const uint8_t row_byte = static_cast<uint8_t>(row);
+  screen_write(kKeyColumn, row_byte, row % 2 == 1 ? kOddKeyColour : kEvenKeyColour, key_box);
+  screen_write(kNameColumn, row_byte, kNameColour, name);
+  write_glyph(kGlyphColumn, row, glyph_colour, glyph);
+}
+
+void write_heading(int row, std::string_view heading) {
+  screen_write(kNameColumn, static_cast<uint8_t>(row), kHeadingColour, heading);
+}
 
 void element_menu(int category) {
   open_menu_area();

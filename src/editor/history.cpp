@@ -100,6 +100,7 @@ struct History {
   bool stroke_open = false;  // the newest step may still grow
   Squares stroke_start{};    // the open stroke's board before it began
   std::string debug_command;
+  std::string command_name;  // the name the turn's command gave its step, if any
   std::string last_moved;
   PendingFold fold;
 };
@@ -293,6 +294,7 @@ std::string command_step_name(const Step& step) {
   KeyCode key = start.key;
   if (step.last_after > step.last_before) return "Add board " + std::to_string(step.last_after);
   if (step.last_after < step.last_before) return "Delete board " + std::to_string(first_board_renamed(step));
+  if (!history.command_name.empty()) return history.command_name;
   switch (upper(key)) {
     case ' ':
       return board.cells[start.col][start.row].element == kEmpty ? "Erase" : "Plot";
@@ -591,6 +593,7 @@ void history_begin_turn() {
   turn.moved = turn.fire = false;
   turn.pointer = PointerAction::kNone;
   history.debug_command.clear();
+  history.command_name.clear();
 }
 
 void history_note_turn_read() {
@@ -628,6 +631,8 @@ void history_end_turn() {
 }
 
 void history_note_debug_command(const std::string& command) { history.debug_command = command; }
+
+void history_name_step(const std::string& name) { history.command_name = name; }
 
 bool history_undo() {
   settle_fold();

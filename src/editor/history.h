@@ -37,6 +37,10 @@ void history_end_turn();
 void history_note_turn_read();
 // The text of the debug command a turn ran, for the step's name.
 void history_note_debug_command(const std::string& command);
+// The name of the step the turn's command makes, for a command whose step
+// is named by what it did (a shape by its kind and size) rather than by its
+// key alone.
+void history_name_step(const std::string& name);
 
 // Undo and redo one step; false when there is none. The world is left on the
 // board the step was made on, the cursor where the change was, and

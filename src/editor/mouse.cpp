@@ -2,11 +2,11 @@
 #include "editor/mouse.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "editor/plotting.h"
+#include "editor/shapes.h"
 #include "platform/input.h"
 #include "view/board_view.h"
 #include "world/records.h"
@@ -84,22 +84,8 @@ void move_cursor_to(Square square) {
 // Plots every square of the line from `from` to `to`, both included, as
 // Bresenham's walk passes them: no gap, whatever the pointer skipped.
 void plot_line(Square from, Square to, bool include_from) {
-  int dx = std::abs(to.col - from.col), dy = -std::abs(to.row - from.row);
-  int step_x = from.col < to.col ? 1 : -1, step_y = from.row < to.row ? 1 : -1;
-  int error = dx + dy;
-  Square at = from;
-  for (;;) {
+  for (BoardSquare at : line_squares(BoardSquare{from.col, from.row}, BoardSquare{to.col, to.row})) {
     if (include_from || at.col != from.col || at.row != from.row) stamp_pattern(at.col, at.row);
-    if (at.col == to.col && at.row == to.row) return;
-    int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      at.col += step_x;
-    }
-    if (twice <= dx) {
-      error += dx;
-      at.row += step_y;
-    }
   }
 }
 
@@ -130,6 +116,13 @@ void board_pointer(const PointerEvent& pointer) {
 }  // namespace
 
 // ---- entry ------------------------------------------------------------------------
+
+bool pointer_board_square(const PointerEvent& pointer, int& col, int& row) {
+  if (pointer.x >= kBoardWidth) return false;
+  col = std::clamp<int>(pointer.x + 1, 1, kBoardWidth);
+  row = std::clamp<int>(pointer.y + 1, 1, kBoardHeight);
+  return true;
+}
 
 void editor_take_pointer() {
   const PointerEvent& pointer = input.pointer;

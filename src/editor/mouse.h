@@ -6,8 +6,14 @@
 // runs that command, a click on a pattern or copy slot selects it, and a
 // click on the colour line steps the colour (left: background, right:
 // foreground).
+#include "platform/input.h"
 
 // Called once per editor turn, right after its input is read: acts on the
 // board for a mouse report there, or leaves in input.key the command key a
 // legend click stands for.
 void editor_take_pointer();
+
+// The board square under a mouse report, kept on the board; false when the
+// report is over the sidebar. For the loops that read the mouse themselves
+// (a shape's corners, a selection's rectangle).
+bool pointer_board_square(const PointerEvent& pointer, int& col, int& row);

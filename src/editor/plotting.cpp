@@ -58,31 +58,33 @@ void refuse_too_large() {
 
 }  // namespace
 
+namespace {
+
 // A changed square can split a run of like cells in three. On a board at
 // the limit of what may be stored that would make it too large to store, and
 // the next board change or save would stop the program: such a change is
 // refused. A square changed into what it holds costs nothing.
-bool square_change_fits(int col, int row, Cell cell) {
+bool change_fits(int col, int row, Cell cell) {
   Cell& target = square(col, row);
   Cell before = target;
   target = cell;
   bool fits = !board_would_overflow(0);
   target = before;
-  if (!fits) refuse_too_large();
   return fits;
 }
 
-bool actor_room_at(int col, int row) {
-  if (board.actor_count >= kActorLimit) return false;
-  // A new actor's record, and the runs its square may split off.
-  if (board_would_overflow(Actor::kStoredSize + 2 * kPackedRunSize)) {
-    refuse_too_large();
-    return false;
-  }
-  return vacate_square(col, row);
+PlotOutcome vacated(int col, int row) {
+  return vacate_square(col, row) ? PlotOutcome::kPlotted : PlotOutcome::kPlayersSquare;
 }
 
-bool player_room_at(int col, int row) {
+PlotOutcome actor_room(int col, int row) {
+  if (board.actor_count >= kActorLimit) return PlotOutcome::kActorsFull;
+  // A new actor's record, and the runs its square may split off.
+  if (board_would_overflow(Actor::kStoredSize + 2 * kPackedRunSize)) return PlotOutcome::kTooLarge;
+  return vacated(col, row);
+}
+
+PlotOutcome player_room(int col, int row) {
   // The square left takes what the player covered and the square taken the
   // player: either may split a run.
   const Actor& player = board.actors[0];
@@ -96,13 +98,27 @@ bool player_room_at(int col, int row) {
     bool fits = !board_would_overflow(0);
     from = from_before;
     to = to_before;
-    if (!fits) {
-      refuse_too_large();
-      return false;
-    }
+    if (!fits) return PlotOutcome::kTooLarge;
   }
-  return vacate_square(col, row);
+  return vacated(col, row);
 }
+
+// Tells the author when a refusal was the board's size; the other outcomes
+// need no word.
+bool told(PlotOutcome outcome) {
+  if (outcome == PlotOutcome::kTooLarge) refuse_too_large();
+  return outcome == PlotOutcome::kPlotted;
+}
+
+}  // namespace
+
+bool square_change_fits(int col, int row, Cell cell) {
+  return told(change_fits(col, row, cell) ? PlotOutcome::kPlotted : PlotOutcome::kTooLarge);
+}
+
+bool actor_room_at(int col, int row) { return told(actor_room(col, row)); }
+
+bool player_room_at(int col, int row) { return told(player_room(col, row)); }
 
 namespace {
 
@@ -113,36 +129,51 @@ namespace {
 // may split off.
 bool slot_copy_fits(const CopySlot& slot) {
   uint32_t program = slot.actor.program ? static_cast<uint32_t>(std::max<int>(slot.actor.program_length, 0)) : 0;
-  if (!board_would_overflow(Actor::kStoredSize + program + 2 * kPackedRunSize)) return true;
-  refuse_too_large();
-  return false;
+  return !board_would_overflow(Actor::kStoredSize + program + 2 * kPackedRunSize);
 }
 
-void stamp_slot(int col, int row, const CopySlot& slot) {
+// A plain square becomes `cell` when it fits and the square can be cleared.
+PlotOutcome plot_plain(int col, int row, Cell cell) {
+  if (!change_fits(col, row, cell)) return PlotOutcome::kTooLarge;
+  PlotOutcome outcome = vacated(col, row);
+  if (outcome == PlotOutcome::kPlotted) square(col, row) = cell;
+  return outcome;
+}
+
+PlotOutcome stamp_slot(int col, int row, const CopySlot& slot) {
   if (slot.holds_player) {
-    if (player_room_at(col, row)) move_actor(0, col, row);
-  } else if (slot.holds_actor) {
-    if (slot_copy_fits(slot) && actor_room_at(col, row)) {
-      add_actor(col, row, slot.element, slot.colour, slot.actor.cycle, slot.actor);
-    }
-  } else if (square_change_fits(col, row, Cell{slot.element, slot.colour}) && vacate_square(col, row)) {
-    square(col, row) = Cell{slot.element, slot.colour};
+    PlotOutcome outcome = player_room(col, row);
+    if (outcome == PlotOutcome::kPlotted) move_actor(0, static_cast<int16_t>(col), static_cast<int16_t>(row));
+    return outcome;
   }
+  if (slot.holds_actor) {
+    if (!slot_copy_fits(slot)) return PlotOutcome::kTooLarge;
+    PlotOutcome outcome = actor_room(col, row);
+    if (outcome == PlotOutcome::kPlotted) {
+      add_actor(static_cast<int16_t>(col), static_cast<int16_t>(row), slot.element, slot.colour, slot.actor.cycle,
+                slot.actor);
+    }
+    return outcome;
+  }
+  return plot_plain(col, row, Cell{slot.element, slot.colour});
 }
 
 }  // namespace
 
-void stamp_pattern(int col, int row) {
+PlotOutcome plot_pattern_at(int col, int row) {
   int slot = slot_of_pattern(editor.pattern_index);
+  PlotOutcome outcome = PlotOutcome::kPlotted;
   if (slot == 0) {
     uint8_t element = builtin_patterns[static_cast<size_t>(editor.pattern_index - 1)];
-    Cell plotted{element, static_cast<uint8_t>(editor.paint_colour & 0xFF)};
-    if (square_change_fits(col, row, plotted) && vacate_square(col, row)) square(col, row) = plotted;
+    outcome = plot_plain(col, row, Cell{element, static_cast<uint8_t>(editor.paint_colour & 0xFF)});
   } else {
-    stamp_slot(col, row, slot_record(slot));
+    outcome = stamp_slot(col, row, slot_record(slot));
   }
   refresh_square_cross(col, row);
+  return outcome;
 }
+
+void stamp_pattern(int col, int row) { told(plot_pattern_at(col, row)); }
 
 void wipe_square() {
   int col = editor.cursor_col;

@@ -22,6 +22,13 @@ bool actor_room_at(int col, int row);
 bool player_room_at(int col, int row);
 // Plots the selected pattern (built in or copy slot) at the square.
 void stamp_pattern(int col, int row);
+// What plotting at one square did: plotted, or left as it was on the
+// player's square, at the actor table's limit, or because the board would
+// grow too large to store.
+enum class PlotOutcome : uint8_t { kPlotted, kPlayersSquare, kActorsFull, kTooLarge };
+// stamp_pattern without a word to the author, for a command that plots many
+// squares and tells once how many were left out.
+PlotOutcome plot_pattern_at(int col, int row);
 // The Del key at the cursor: removes an actor or empties the square; the
 // player's square is left alone.
 void wipe_square();
