@@ -23,6 +23,7 @@ set(MYR_SOURCES
     src/editor/world_info.cpp
     src/elements/catalog.cpp
     src/elements/glyphs.cpp
+    src/export/actor_squares.cpp
     src/export/board_form.cpp
     src/export/byte_text.cpp
     src/export/cell_picture.cpp
@@ -95,6 +96,7 @@ set(MYR_SOURCES
 
 # myrtool.
 set(MYRTOOL_SOURCES
+    tools/actor_square_check.cpp
     tools/command_table.cpp
     tools/dat_command.cpp
     tools/diff_command.cpp
@@ -158,6 +160,7 @@ set(MYR_TEST_SOURCES
     tests/startup/startup_test.cpp
     tests/structure/include_direction_test.cpp
     tests/support/harness.cpp
+    tests/tools/hand_edit_test.cpp
     tests/tools/myrtool_test.cpp
     tests/tools/render_command_test.cpp
     tests/tools/text_form_test.cpp

@@ -7,6 +7,7 @@
 #include "world/byte_order.h"
 #include "world/records.h"
 #include "world/world_files.h"
+#include "actor_square_check.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ uint32_t check_entry(CheckResult& result, const std::vector<uint8_t>& bytes, uin
   UnpackReport report = unpack_board_bytes(bytes.data() + pos + 2, have);
   if (!report.ok()) problem(result, pos + 2 + report.offset, name + ": " + report.problem);
   warn_of_dangling_links(result, name);
+  warn_of_bare_actor_squares(result, name);
   return pos + 2 + std::min(size, left);
 }
 

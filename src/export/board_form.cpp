@@ -1,10 +1,12 @@
-// Sections: cells; actors and programs; the board.
+// Sections: cells; actors and programs; actors on their squares; the board.
 #include "export/board_form.h"
 
 #include <algorithm>
 #include <map>
 
+#include "export/actor_squares.h"
 #include "export/byte_text.h"
+#include "world/actors.h"
 #include "world/board_store.h"
 #include "world/records.h"
 
@@ -116,7 +118,7 @@ void read_actor_form(const TextForm& form, const std::string& pointer, int i) {
   if (!form.is_object()) form_fault(pointer, "", "must be an object");
   form_only_known(form, pointer,
                   {"x", "y", "step_x", "step_y", "cycle", "param1", "param2", "param3", "link_a", "link_b",
-                   "under_element", "under_colour", "program_pos", "program", "shares", "reserved"});
+                   "under_element", "under_colour", "program_pos", "program", "shares", "reserved", "stray"});
   Actor& actor = board.actors[i];
   actor = Actor{};
   actor.x = static_cast<uint8_t>(form_whole(form, pointer, "x", 0, kBoardWidth + 1));
@@ -133,6 +135,7 @@ void read_actor_form(const TextForm& form, const std::string& pointer, int i) {
   actor.under_colour = static_cast<uint8_t>(form_whole(form, pointer, "under_colour", 0, 255));
   actor.program_pos = static_cast<int16_t>(form_whole(form, pointer, "program_pos", kInt16Low, kInt16High));
   form_hex_bytes(form, pointer, "reserved", actor.reserved.data(), actor.reserved.size());
+  if (form.contains("stray") && form["stray"] != true) form_fault(pointer, "stray", "\"stray\" must be true");
   if (form.contains("program") && form.contains("shares")) {
     form_fault(pointer, "shares", "has both \"program\" and \"shares\"");
   }
@@ -151,6 +154,75 @@ void read_actor_form(const TextForm& form, const std::string& pointer, int i) {
     actor.program = board.actors[k].program;
     actor.program_length = board.actors[k].program_length;
   }
+}
+
+// ---- actors on their squares ----------------------------------------------------------
+
+// The squares the text lists as bare on purpose (kept from the stored board).
+std::vector<Square> listed_bare_squares(const TextForm& form, const std::string& pointer) {
+  std::vector<Square> listed;
+  if (!form.contains("bare")) return listed;
+  const TextForm& bare = form["bare"];
+  std::string what = "\"bare\" must be a list of squares [x, y], x 1..60 and y 1..25";
+  if (!bare.is_array()) form_fault(pointer, "bare", what);
+  std::string at = pointer_to(pointer, "bare");
+  for (size_t k = 0; k < bare.size(); ++k) {
+    const TextForm& pair = bare[k];
+    if (!pair.is_array() || pair.size() != 2) form_fault(at, std::to_string(k), what);
+    std::string pair_at = pointer_to(at, k);
+    listed.push_back({static_cast<int>(form_whole_at(pair, pair_at, 0, 1, kBoardWidth)),
+                      static_cast<int>(form_whole_at(pair, pair_at, 1, 1, kBoardHeight))});
+  }
+  return listed;
+}
+
+std::string square_text(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+// Makes an edit of the text give the board its author meant: an actor whose
+// x and y were changed takes its element along from the one square left
+// without an actor, leaving there what it stood on, as the editor moves it.
+// Anything else that parts an actor from its element is refused: an actor
+// on a square without an actor's element, or such an element without an
+// actor, unless the text marks it as stored that way ("stray", "bare").
+void settle_actor_squares(const TextForm& form, const std::string& pointer) {
+  std::vector<Square> listed = listed_bare_squares(form, pointer);
+  std::vector<Square> orphans;
+  for (const Square& square : bare_actor_squares()) {
+    if (std::find(listed.begin(), listed.end(), square) == listed.end()) orphans.push_back(square);
+  }
+  const TextForm& actors = form["actors"];
+  std::string actors_at = pointer_to(pointer, "actors");
+  std::vector<int> moved;
+  for (int i = 0; i <= board.actor_count; ++i) {
+    if (!stands_on_actor_element(i) && !actors[static_cast<size_t>(i)].contains("stray")) moved.push_back(i);
+  }
+  if (moved.empty() && orphans.empty()) return;
+  if (moved.empty()) {
+    const Square& at = orphans.front();
+    form_fault(pointer_to(pointer, "rows"), std::to_string(at.y - 1),
+               "cell " + std::to_string(at.x) + ": a " + element_name(board.cells[at.x][at.y].element) +
+                   " with no actor on it (write the square as it should be, or add its actor)",
+               static_cast<size_t>(at.x - 1) * (kCellText + 1));
+  }
+  const Actor& actor = board.actors[moved.front()];
+  std::string where = "stands at " + square_text(actor.x, actor.y) + " on " +
+                      (on_board_grid(actor.x, actor.y) ? element_name(board.cells[actor.x][actor.y].element)
+                                                       : std::string("no square"));
+  std::string at = pointer_to(actors_at, static_cast<size_t>(moved.front()));
+  if (orphans.empty()) {
+    form_fault(at, "", where + ", which has no actor (write the actor's element on its square in \"rows\")");
+  }
+  if (moved.size() > 1 || orphans.size() > 1) {
+    form_fault(at, "", where + ", and " + std::to_string(orphans.size()) +
+                           " squares hold an actor's element with no actor: move one actor at a time, or write "
+                           "the squares in \"rows\"");
+  }
+  if (!on_visible_board(actor.x, actor.y)) form_fault(at, "", where + ": an actor moves only onto the board");
+  int16_t i = static_cast<int16_t>(moved.front());
+  int nx = actor.x, ny = actor.y;
+  board.actors[i].x = static_cast<uint8_t>(orphans.front().x);
+  board.actors[i].y = static_cast<uint8_t>(orphans.front().y);
+  move_actor(i, static_cast<int16_t>(nx), static_cast<int16_t>(ny));
 }
 
 }  // namespace
@@ -175,6 +247,11 @@ TextForm board_form() {
   put_hex_bytes(form, "reserved", s.reserved.data(), s.reserved.size());
   TextForm& rows = form["rows"] = TextForm::array();
   for (int y = 1; y <= kBoardHeight; ++y) rows.push_back(row_text(y));
+  std::vector<Square> bare = bare_actor_squares();
+  if (!bare.empty()) {
+    TextForm& listed = form["bare"] = TextForm::array();
+    for (const Square& square : bare) listed.push_back(TextForm::array({square.x, square.y}));
+  }
   TextForm& actors = form["actors"] = TextForm::array();
   std::map<const void*, int> holder;  // each text's first actor
   for (int i = 0; i <= board.actor_count; ++i) {
@@ -188,6 +265,7 @@ TextForm board_form() {
         entry["shares"] = at->second;
       }
     }
+    if (!stands_on_actor_element(i)) entry["stray"] = true;
     actors.push_back(std::move(entry));
   }
   return form;
@@ -198,7 +276,7 @@ void read_board_form(const TextForm& form, const std::string& pointer) {
   form_only_known(form, pointer,
                   {"title", "max_shots", "is_dark", "exit_north", "exit_south", "exit_west", "exit_east",
                    "reenter_when_zapped", "reenter_x", "reenter_y", "time_limit", "message", "reserved", "rows",
-                   "actors", "stored"});
+                   "bare", "actors", "stored"});
   clear_board();
   BoardSettings& s = board.settings;
   read_text_form(form, pointer, "title", board.name);
@@ -232,4 +310,5 @@ void read_board_form(const TextForm& form, const std::string& pointer) {
   for (size_t i = 0; i < actors.size(); ++i) {
     read_actor_form(actors[i], pointer_to(actors_at, i), static_cast<int>(i));
   }
+  settle_actor_squares(form, pointer);
 }

@@ -14,6 +14,7 @@
 #include "support/harness.h"
 #include "support/run_tool.h"
 #include "support/temp_directory.h"
+#include "tools/text_form_support.h"
 #include "world/board_store.h"
 #include "world/records.h"
 #include "world/world.h"
@@ -24,25 +25,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Outcome = ToolOutcome;
 const std::string& kTool = kToolPath;
-
-std::string text_of(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-void write_text(const std::string& name, const std::string& text) {
-  write_bytes(name, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-// "L:C" of the first place `needle` is found in `text` (moved on by `skip`
-// bytes, or back to the object holding it when `skip` is negative),
-// counted from 1.
-std::string place_of(const std::string& text, const std::string& needle, int skip = 0) {
-  size_t at = text.find(needle);
-  if (at == std::string::npos) return "(not found)";
-  at = skip < 0 ? text.rfind('{', at) : at + static_cast<size_t>(skip);
-  size_t line_start = text.rfind('\n', at);
-  line_start = line_start == std::string::npos ? 0 : line_start + 1;
-  int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-  return std::to_string(line) + ":" + std::to_string(at - line_start + 1);
-}
 
 class TextFormTool : public ::testing::Test {
  protected:
