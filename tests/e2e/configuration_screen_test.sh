@@ -25,7 +25,7 @@ e2e_assert_styled 25 $'48;5;248[0-9;]*m(\e\\[[0-9;]*m)*ESC'
 
 # Keys other than C, M and Escape are ignored.
 e2e_keys x
-sleep 0.3
+e2e_wait_keys_read
 e2e_assert_at 9 1 "  Video mode:  C)olor,  M)onochrome?"
 
 e2e_keys Escape

@@ -11,7 +11,6 @@ e2e_start_editor Yard
 # the arrival square stays empty.
 e2e_keys Down
 for step in 1 2 3 4 5; do e2e_keys S-Right; done
-sleep 0.3
 # Board squares (30..34, 13) are screen columns 30..34 of row 13 (1-based).
 e2e_wait_for "█████"
 e2e_assert_at 13 30 "█████"
@@ -26,8 +25,7 @@ e2e_tmux kill-server >/dev/null 2>&1
 # A one-board world always asks for its first board's title.
 e2e_start_editor Scratch
 e2e_keys l
-sleep 0.5
-if e2e_screen | grep -qF "Save first?"; then e2e_keys n; fi
+if [ "$(e2e_wait_for_any "Save first?" "MYR Worlds")" = "Save first?" ]; then e2e_keys n; fi
 e2e_wait_for "MYR Worlds"
 e2e_wait_for "YARD"
 e2e_keys Enter

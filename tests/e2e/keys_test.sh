@@ -11,6 +11,8 @@ cases=(
   "M-p 153 0" "z 122 0"
 )
 
+trace_lines_are() { [ "$(cat "$1" 2>/dev/null | wc -l)" -ge "$2" ]; }
+
 for term in xterm-256color screen-256color tmux-256color linux; do
   trace="$E2E_DIR/keys-$term.log"
   e2e_tmux kill-server >/dev/null 2>&1 || true
@@ -22,8 +24,9 @@ for term in xterm-256color screen-256color tmux-256color linux; do
     read -r name code shift <<<"$entry"
     e2e_keys "$name"
     expected+="key=$code shift=$shift"$'\n'
-    # One key at a time, so a sequence is never split by the test itself.
-    sleep 0.15
+    # One key at a time, so a sequence is never split by the test itself:
+    # the next is sent once the trace has this one.
+    e2e_wait_until "the trace has $name" trace_lines_are "$trace" "$(printf '%s' "$expected" | wc -l)"
   done
   e2e_keys Escape
   e2e_wait_for "EXIT=0"

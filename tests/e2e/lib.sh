@@ -11,6 +11,15 @@
 #   e2e_keys KEY...               tmux send-keys names: Escape, Enter, F1, or text
 #   e2e_wait_for TEXT [SECONDS]   waits until TEXT shows anywhere on the screen
 #   e2e_wait_gone TEXT [SECONDS]  waits until TEXT is no longer shown
+#   e2e_wait_for_any TEXT...      waits until one of the TEXTs shows; prints it
+#   e2e_wait_until WHAT CMD...    waits until CMD succeeds (WHAT names it in
+#                                 the failure)
+#   e2e_wait_keys_read            waits until the program has read every key
+#                                 sent (its terminal holds no unread input)
+#   e2e_file_id FILE              the file's inode, size and modification time
+#   e2e_wait_file_settled FILE [LEAST]
+#                                 waits until FILE holds LEAST bytes (1) and
+#                                 has stopped growing
 #   e2e_assert_at ROW COL TEXT    TEXT starts exactly at ROW, COL
 #   e2e_assert_styled ROW REGEX   the coloured capture of ROW matches REGEX
 #   e2e_fail MESSAGE              prints the screen and ends the test
@@ -109,6 +118,56 @@ e2e_wait_gone() {
   return 0
 }
 
+e2e_wait_for_any() {
+  local waited=0 text screen
+  while :; do
+    screen="$(e2e_screen)"
+    for text in "$@"; do
+      if printf '%s' "$screen" | grep -qF -- "$text"; then printf '%s' "$text"; return 0; fi
+    done
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -ge $((E2E_TIMEOUT * 10)) ] && e2e_fail "none of \"$*\" appeared within ${E2E_TIMEOUT}s"
+  done
+}
+
+e2e_wait_until() {
+  local what="$1" waited=0
+  shift
+  until "$@"; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -ge $((E2E_TIMEOUT * 10)) ] && e2e_fail "$what: not so within ${E2E_TIMEOUT}s"
+  done
+  return 0
+}
+
+# The bytes the pane's terminal holds that the program has not read yet
+# (FIONREAD on the terminal, through perl, which every Debian system has).
+e2e_unread_input() {
+  local tty
+  tty="$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_tty}')"
+  perl -e 'open(my $t, "<", $ARGV[0]) or exit 1; my $n = pack("L", 0);
+           ioctl($t, 0x541B, $n) or exit 1; print unpack("L", $n);' "$tty"
+}
+e2e_keys_all_read() { [ "$(e2e_unread_input)" = 0 ]; }
+e2e_wait_keys_read() { e2e_wait_until "the program reads the keys sent" e2e_keys_all_read; }
+
+e2e_file_id() { stat -c '%i %s %Y.%y' "$1" 2>/dev/null || echo "none"; }
+
+e2e_wait_file_settled() {
+  local file="$1" least="${2:-1}" last="" now steady=0 waited=0
+  while [ "$steady" -lt 5 ]; do
+    now="$(stat -c %s "$file" 2>/dev/null || echo 0)"
+    if [ "$now" -ge "$least" ] && [ "$now" = "$last" ]; then steady=$((steady + 1)); else steady=0; fi
+    last="$now"
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -ge $((E2E_TIMEOUT * 10)) ] && e2e_fail "$file did not settle within ${E2E_TIMEOUT}s (size $now)"
+  done
+  return 0
+}
+
 # The text at ROW, COL of the screen, as long as TEXT.
 e2e_text_at() {
   local row="$1" col="$2" length="$3" line
@@ -190,13 +249,17 @@ e2e_open_new_object_program() {
 }
 
 # Saves the world with S under NAME, back in the editor, and returns once
-# NAME.MYR holds something.
+# NAME.MYR is written anew: a save writes a new file and renames it over
+# the old one, so the file is whole once it is another file than before.
 e2e_save_world() {
-  local name="$1" wait
+  local name="$1" file before
+  file="$E2E_DIR/$name.MYR"
+  before="$(e2e_file_id "$file")"
   e2e_keys S
   e2e_wait_for "Save world:"
   e2e_keys "$name" Enter
+  e2e_wait_gone "Saving..."
   e2e_wait_for "Switch boards"
-  for wait in $(seq 50); do [ -s "$E2E_DIR/$name.MYR" ] && return 0; sleep 0.1; done
-  e2e_fail "no $name.MYR was written"
+  e2e_wait_until "$name.MYR is written" e2e_file_written "$file" "$before"
 }
+e2e_file_written() { [ -s "$1" ] && [ "$(e2e_file_id "$1")" != "$2" ]; }

@@ -23,7 +23,7 @@ e2e_assert_at 8 65 "Object"
 e2e_keys Right Right Enter
 e2e_wait_for "Edit Program"
 e2e_keys "@Guard" Enter "#end"
-sleep 0.3
+e2e_wait_for "#end"
 e2e_keys Escape
 e2e_wait_for "Switch boards"
 # The object shows its character 3, a heart, right of the player, once the

@@ -30,13 +30,11 @@ expect_error_box() {
 # The help data file is read once, at the first help shown.
 e2e_keys h
 expect_error_box
-# Whatever help there is without the data file may follow; close it.
-sleep 0.5
-if e2e_screen | grep -qF "╞╤"; then e2e_keys Escape; e2e_wait_gone "╞╤"; fi
+# Without the data file there is no help: the sidebar says so.
+e2e_wait_for "MYR.DAT not found"
 
 e2e_keys l
-sleep 0.5
-if e2e_screen | grep -qF "Save first?"; then e2e_keys n; fi
+if [ "$(e2e_wait_for_any "Save first?" "MYR Worlds")" = "Save first?" ]; then e2e_keys n; fi
 e2e_wait_for "MYR Worlds"
 e2e_wait_for "PIPE"
 e2e_screen | grep -qF "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA" && e2e_fail "a name too long to open is listed"
@@ -62,8 +60,7 @@ e2e_wait_gone "Ctrl-O  Open file"
 
 # Still answering keys: Q quits.
 e2e_keys q
-sleep 0.5
-if e2e_screen | grep -qF "Save first?"; then e2e_keys n; fi
+if [ "$(e2e_wait_for_any "Save first?" "EXIT=0")" = "Save first?" ]; then e2e_keys n; fi
 e2e_wait_for "EXIT=0"
 e2e_tmux kill-server >/dev/null 2>&1
 rm -f "$E2E_DIR"/PIPE.* "$E2E_DIR/MYR.DAT" "$E2E_DIR/$long_stem.MYR"
@@ -91,8 +88,7 @@ position=0
 for title in TOWN Town town; do
   e2e_start_editor Scratch
   e2e_keys l
-  sleep 0.5
-  if e2e_screen | grep -qF "Save first?"; then e2e_keys n; fi
+  if [ "$(e2e_wait_for_any "Save first?" "MYR Worlds")" = "Save first?" ]; then e2e_keys n; fi
   e2e_wait_for "MYR Worlds"
   e2e_wait_for "Town"
   for step in $(seq "$position"); do e2e_keys Down; done

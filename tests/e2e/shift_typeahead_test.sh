@@ -7,7 +7,7 @@ export LC_ALL=C.UTF-8
 
 e2e_start_editor Burst
 e2e_keys Down
-sleep 0.3
+e2e_wait_keys_read
 # One send-keys call: the terminal receives the three keys in one write.
 e2e_keys S-Right S-Right Right S-Right Right
 # Squares (30, 13) and (31, 13) drawn, (32, 13) passed over, (33, 13) drawn.

@@ -20,18 +20,21 @@ refuse_world() {
   e2e_wait_for "BROKEN"
   e2e_keys Enter
   e2e_wait_for "Too many boa"
-  sleep 1.5  # the jingle lasts about a second
 }
 
 # The largest absolute sample of raw 16-bit audio read from standard input.
 peak() { od -An -v -td2 -w2 | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'; }
 
 bell_count() { tr -cd '\a' < "$E2E_DIR/pane.log" | wc -c; }
+bell_rang() { [ "$(bell_count)" -ge 1 ]; }
+server_heard() { [ "$(peak < "$E2E_DIR/recorded.raw")" -gt 1000 ]; }
 
 # --- the recording ---
 wav="$E2E_DIR/heard.wav"
 refuse_world --env "MYR_SOUND=wav:$wav"
-[ -s "$wav" ] || e2e_fail "no recording was written"
+# The recording skips silence, so it stops growing when the jingle ends:
+# wait for at least 0.8 s of sound, then for the end.
+e2e_wait_file_settled "$wav" $((44 + 2 * 44100 * 8 / 10))
 # Samples after the 44-byte header: where sound starts and ends, and whether
 # the first rest (the fourth pair of two ticks) is silent.
 read -r first last rest_loud < <(od -An -v -td2 -w2 -j44 "$wav" | awk '
@@ -52,6 +55,7 @@ span_ms=$(( (last - first) * 1000 / 44100 ))
 
 # --- no sound server: the bell ---
 refuse_world --env "PULSE_SERVER=unix:$E2E_DIR/no-server"
+e2e_wait_until "the bell rings" bell_rang
 [ "$(bell_count)" -eq 1 ] || e2e_fail "without a sound server the bell rang $(bell_count) times, not once"
 
 # --- MYR_SOUND=off: nothing at all ---
@@ -63,6 +67,7 @@ sound_server_start "$E2E_DIR/pulse" || e2e_fail "the test's sound server did not
 parec -d null.monitor --raw --format=s16le --channels=1 --rate=44100 > "$E2E_DIR/recorded.raw" &
 parec_pid=$!
 refuse_world --env "PULSE_SERVER=$PULSE_SERVER" --env "PULSE_COOKIE=$PULSE_COOKIE"
+e2e_wait_until "the sound server hears the jingle" server_heard
 kill "$parec_pid"
 wait "$parec_pid" 2>/dev/null
 loudest="$(peak < "$E2E_DIR/recorded.raw")"

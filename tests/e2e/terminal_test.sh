@@ -3,6 +3,7 @@
 # is resized, SIGTERM gives the terminal back, and without a terminal the
 # program says so instead of drawing into a file.
 source "$(dirname "$0")/lib.sh"
+pane_size_is() { [ "$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_width}x#{pane_height}')" = "$1" ]; }
 
 e2e_start --term xterm --size 60x20
 e2e_wait_for "Please make this window"
@@ -13,7 +14,7 @@ e2e_assert_at 2 31 "<=-  Kestrelwyn  -=>"
 
 # A bigger window shows the screen at the top left.
 e2e_tmux resize-window -t "$E2E_SESSION" -x 100 -y 30
-sleep 0.3
+e2e_wait_until "the window is 100 x 30" pane_size_is 100x30
 e2e_wait_for "Game Configuration"
 e2e_assert_at 7 30 " Game Configuration "
 

@@ -11,7 +11,7 @@ e2e_start_editor Hall
 e2e_wait_for "Switch boards"
 e2e_open_new_object_program
 e2e_keys "@Guard" Enter "#end"
-sleep 0.3
+e2e_wait_for "#end"
 e2e_keys Escape
 e2e_wait_for "Switch boards"
 e2e_save_world TOWER

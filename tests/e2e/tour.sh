@@ -5,8 +5,8 @@
 #
 # Every command key of the editor is used at least once, with its dialog,
 # on a world of several boards; the world is saved, made new, loaded back,
-# and the saved file checked with myrtool. tour_test.sh runs it under
-# several terminal types and once in monochrome.
+# and the saved file checked with myrtool. tour_*_test.sh run it under
+# several terminal types and once in monochrome, each a test of its own.
 source "$(dirname "$0")/lib.sh"
 # Board rows hold code page 437 glyphs as UTF-8: columns are counted in
 # characters only under a UTF-8 locale.
@@ -234,7 +234,7 @@ tour_legend
 # -- the debug command: HEALTH 20 raises the starting health -----------------
 tour_phase="debug command"
 e2e_keys '?'
-sleep 0.2
+e2e_wait_gone "L  Load  H  Help"
 e2e_keys -l "HEALTH 20"
 e2e_wait_for "HEALTH 20"
 e2e_keys Enter

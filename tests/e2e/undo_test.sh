@@ -5,22 +5,22 @@
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 
-# Saves under the name the world already has and keeps a copy as NAME.
+# Saves under the name the world already has and keeps a copy as NAME,
+# once the save has written SAME.MYR anew.
 save_as_copy() {
+  local before
+  before="$(e2e_file_id "$E2E_DIR/SAME.MYR")"
   e2e_keys s
   e2e_wait_for "Save world"
   e2e_keys Enter
   e2e_wait_gone "Save world"
-  sleep 0.3
+  e2e_wait_gone "Saving..."
+  e2e_wait_until "SAME.MYR is written" e2e_file_written "$E2E_DIR/SAME.MYR" "$before"
   cp "$E2E_DIR/SAME.MYR" "$E2E_DIR/$1.MYR"
 }
 
 e2e_start_editor Meadow
-e2e_keys s
-e2e_wait_for "Save world"
-e2e_keys SAME Enter
-e2e_wait_gone "Save world"
-sleep 0.3
+e2e_save_world SAME
 cp "$E2E_DIR/SAME.MYR" "$E2E_DIR/START.MYR"
 
 # A wall line under the player, then the fill of the board around it.

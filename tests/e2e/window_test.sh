@@ -55,10 +55,10 @@ e2e_tmux resize-window -t "$E2E_SESSION" -x 60 -y 20
 e2e_wait_for "Please make this window"
 # Unseen, these would fill the whole board and plot a line.
 e2e_keys Down x S-Right S-Right S-Right
-sleep 0.5
+e2e_wait_keys_read
 e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
 e2e_wait_for " Yard "
-sleep 0.3
+e2e_wait_for "Switch boards"
 for row in 5 13 20; do
   found="$(e2e_text_at "$row" 1 60)"
   case "$found" in *"█"*) e2e_fail "row $row was drawn on while only the notice showed: \"$found\"" ;; esac

@@ -13,6 +13,7 @@
 #include "platform/video.h"
 #include "support/harness.h"
 #include "support/temp_directory.h"
+#include "support/unprivileged.h"
 #include "world/board_store.h"
 #include "world/records.h"
 #include "world/world.h"
@@ -417,17 +418,20 @@ TEST_F(WorldFilesTest, FailedSaveUnderANewNameLeavesNoFile) {
 }
 
 TEST_F(WorldFilesTest, ReadOnlyFileInAReadOnlyDirectoryKeepsThePreviousFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory; the injected failure covers it";
   save_world("KEEP", ".MYR");
   std::vector<uint8_t> previous = read_bytes("KEEP.MYR");
   // A writable file would be written in place; this one may not be written at all.
   std::filesystem::permissions("KEEP.MYR", std::filesystem::perms(0444));
   std::filesystem::permissions(".", std::filesystem::perms(0555));
   board.name.assign("Changed");
-  with_error_box([] { save_world_on_screen("KEEP", ".MYR"); });
+  // Root writes into a read-only folder: the save is tried as an ordinary user.
+  bool kept_in_the_editor = run_unprivileged([this] {
+    with_error_box([] { save_world_on_screen("KEEP", ".MYR"); });
+    return board.name.str() == "Changed";
+  });
   std::filesystem::permissions(".", std::filesystem::perms::owner_all);
   EXPECT_EQ(read_bytes("KEEP.MYR"), previous);
-  EXPECT_EQ(board.name.str(), "Changed");
+  EXPECT_TRUE(kept_in_the_editor) << "the world stays as it is in the editor";
 }
 
 // ---- board transfer files ----------------------------------------------------------------------
