@@ -219,10 +219,33 @@ void apply_edit_key(TextEditState& edit, KeyCode key, bool shift) {
   }
 }
 
+namespace {
+
+// The line shown under the pointer's row, from the cursor's row 13; 0 when
+// the row is off the text rows.
+int line_under(const TextEditState& edit, int y) {
+  int row = y - 13;
+  return row >= -kEditorHalfRows && row <= kEditorHalfRows ? edit.position + row : 0;
+}
+
+// The same, for a pointer held down: off the text rows or past the text it
+// is the text's nearest end.
+int line_held_at(const TextEditState& edit, int y) {
+  int line = line_under(edit, y);
+  if (line < 1) line = y < 13 ? 1 : edit.line_count();
+  return std::clamp(line, 1, edit.line_count());
+}
+
+int column_under(const TextEditState& edit, int x) { return std::max(1, x - kEditorTextColumn + 1 + edit.scroll); }
+
+}  // namespace
+
+// The text stays where it is from the press to the release: the cursor
+// only goes to the pointer's line on the release, so every row of the drag
+// shows the line it showed when the button went down, and the selection is
+// the lines the pointer passed over.
 void apply_edit_pointer(TextEditState& edit, const PointerEvent& pointer) {
-  // The line under the pointer, from the cursor's row; 0 when it is off the text rows.
-  int row = pointer.y - 13;
-  int line = row >= -kEditorHalfRows && row <= kEditorHalfRows ? edit.position + row : 0;
+  int line = line_under(edit, pointer.y);
   switch (pointer.action) {
     case PointerAction::kWheelUp: edit.target_line = static_cast<int16_t>(edit.position - kEditorWheelLines); break;
     case PointerAction::kWheelDown: edit.target_line = static_cast<int16_t>(edit.position + kEditorWheelLines); break;
@@ -232,19 +255,21 @@ void apply_edit_pointer(TextEditState& edit, const PointerEvent& pointer) {
         clear_selection(edit);
         edit.redraw_all = true;
       }
-      edit.target_line = static_cast<int16_t>(line);
-      edit.cursor_column = static_cast<int16_t>(std::max(1, pointer.x - kEditorTextColumn + 1 + edit.scroll));
       edit.drag_anchor = static_cast<int16_t>(line);
       break;
     case PointerAction::kDrag:
       if (pointer.button != PointerButton::kLeft || edit.drag_anchor < 1) break;
-      line = std::clamp(line < 1 ? (row < 0 ? 1 : edit.line_count()) : line, 1, edit.line_count());
+      line = line_held_at(edit, pointer.y);
       edit.selection_start = static_cast<int16_t>(std::min<int>(edit.drag_anchor, line));
       edit.selection_end = static_cast<int16_t>(std::max<int>(edit.drag_anchor, line));
-      edit.target_line = static_cast<int16_t>(line);
       edit.redraw_all = true;
       break;
-    case PointerAction::kRelease: edit.drag_anchor = -1; break;
+    case PointerAction::kRelease:
+      if (edit.drag_anchor < 1) break;
+      edit.target_line = static_cast<int16_t>(line_held_at(edit, pointer.y));
+      edit.cursor_column = static_cast<int16_t>(column_under(edit, pointer.x));
+      edit.drag_anchor = -1;
+      break;
     case PointerAction::kNone: break;
   }
 }

@@ -90,9 +90,10 @@ constexpr int kEditorWheelLines = 3;
 
 // The terminal mouse in the text: a left click moves the cursor to the
 // character under it, a drag with the left button selects the whole lines
-// from the click's line to the pointer's (as Shift and the arrows do), the
-// wheel scrolls. Moves only through target_line and cursor_column, as keys
-// do, so settle_after_key finishes the move.
+// from the press's line to the pointer's (as Shift and the arrows do), the
+// wheel scrolls. The view holds still from press to release, the cursor
+// moving there on the release. Moves only through target_line and
+// cursor_column, as keys do, so settle_after_key finishes the move.
 void apply_edit_pointer(TextEditState& edit, const PointerEvent& pointer);
 
 // Settles the cursor after a key: limits target_line to the text, moves

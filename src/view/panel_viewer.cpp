@@ -2,6 +2,7 @@
 #include <cassert>
 #include <cctype>
 
+#include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/timer.h"
 #include "view/text_panel.h"
@@ -13,6 +14,10 @@ constexpr int kPageStep = 14;
 constexpr int kWheelStep = 3;
 // The text rows around the middle row, where the lines are shown.
 constexpr int kTextRowsAround = 7;
+// A second click this soon after the first (half a second) makes a double
+// click.
+constexpr int kDoubleClickTicks = 5 * kTicksPerTenSeconds / 100;
+static_assert(kDoubleClickTicks == 9);
 
 // A line beginning with "!" links to a section, a file or a choice.
 bool is_link(std::string_view line) { return !line.empty() && line[0] == '!'; }
@@ -100,10 +105,28 @@ bool inside_window(const PointerEvent& pointer) {
          pointer.y < kPanelTop + kPanelHeight;
 }
 
+// The click that last selected a line: the row it was made on, the line
+// it selected and when. Selecting brings the line to the middle row, so the
+// second click of a double click lands on another line's row.
+struct LastClick {
+  int row = -1;
+  int line = 0;
+  uint16_t tick = 0;
+};
+
+// The line a click on `row` means: the one shown there, or, for the second
+// click of a double click on the row of the first, the line the first one
+// selected, wherever it stands now.
+int clicked_line(const TextPanel& panel, int row, const LastClick& last) {
+  uint16_t since = static_cast<uint16_t>(tick_count() - last.tick);
+  if (row == last.row && last.line == panel.position && since <= kDoubleClickTicks) return last.line;
+  return panel.position + row - kPanelMiddleRow;
+}
+
 // The mouse in the window: the wheel scrolls, a click on a line selects it
-// and a click on the selected line chooses it as Enter would; a click
-// outside the window leaves as Escape would.
-ViewerStep pointer_step(TextPanel& panel, int flags, bool& help_header) {
+// and a click on the selected line (or a double click on any line) chooses
+// it as Enter would; a click outside the window leaves as Escape would.
+ViewerStep pointer_step(TextPanel& panel, int flags, bool& help_header, LastClick& last) {
   const PointerEvent& pointer = input.pointer;
   if (pointer.action == PointerAction::kWheelUp) return {panel.position - kWheelStep};
   if (pointer.action == PointerAction::kWheelDown) return {panel.position + kWheelStep};
@@ -114,16 +137,22 @@ ViewerStep pointer_step(TextPanel& panel, int flags, bool& help_header) {
   }
   int row = pointer.y - kPanelMiddleRow;
   if (row < -kTextRowsAround || row > kTextRowsAround) return {panel.position};
-  int line = panel.position + row;
+  int line = clicked_line(panel, pointer.y, last);
+  last = LastClick{};
   if (line < 1 || line > panel.line_count) return {panel.position};
-  if (line != panel.position) return {line};
+  if (line != panel.position) {
+    last = LastClick{.row = pointer.y, .line = line, .tick = tick_count()};
+    return {line};
+  }
   input.key = KEY_ENTER;
   return act_on_line(panel, flags, help_header);
 }
 
 // The move asked for by the last update.
-ViewerStep viewer_step(TextPanel& panel, int flags, bool& help_header) {
-  if (input.pointer.action != PointerAction::kNone) return pointer_step(panel, flags, help_header);
+ViewerStep viewer_step(TextPanel& panel, int flags, bool& help_header, LastClick& last_click) {
+  if (input.pointer.action != PointerAction::kNone) return pointer_step(panel, flags, help_header, last_click);
+  // A key between two clicks makes them two single clicks.
+  if (input.key != KEY_NONE || input.delta_y != 0) last_click = LastClick{};
   if (input.delta_y != 0) return {panel.position + input.delta_y};
   if (input.fire || input.key == KEY_ENTER) return act_on_line(panel, flags, help_header);
   if (input.key == KEY_PAGE_UP) return {panel.position - kPageStep};
@@ -156,10 +185,11 @@ void panel_run(TextPanel& panel, int flags) {
   panel_cancelled = false;
   panel.link_label.clear();
   bool help_header = (flags & kPanelHelpHeader) != 0;
+  LastClick last_click;
   panel_draw(panel, help_header);
   do {
     input_update();
-    ViewerStep step = viewer_step(panel, flags, help_header);
+    ViewerStep step = viewer_step(panel, flags, help_header, last_click);
     if (step.leave_now) return;
     move_to(panel, step.target, flags, help_header);
     if (input.joystick_moved) delay_ms(35);

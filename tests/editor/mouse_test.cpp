@@ -163,6 +163,28 @@ TEST(EditorMouse, TheProgramEditorTakesClicksDragsAndTheWheel) {
   ASSERT_EQ(test.run([] { run_world_editor(); }), RunEnd::kScriptEnded) << screen_dump();
 }
 
+// A drag in a text longer than the window: the rows keep showing the lines
+// they showed at the press, so the drag selects the three lines passed
+// over, and Ctrl-X cuts those three.
+TEST(EditorMouse, AProgramEditorDragSelectsTheLinesThePointerPassedOver) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key(KEY_RIGHT).key(KEY_F2).key('O').key(KEY_ENTER);
+  for (int n = 1; n <= 30; ++n) test.script.type("L" + std::to_string(n)).key(KEY_ENTER);
+  for (int n = 31; n > 10; --n) test.script.key(KEY_UP);
+  test.script.then([] { EXPECT_EQ(screen_text(9, 16, 3), "L13") << screen_dump(); });
+  test.script.pointer(PA::kPress, PB::kLeft, 10, 16).pointer(PA::kDrag, PB::kLeft, 10, 17);
+  test.script.pointer(PA::kDrag, PB::kLeft, 10, 18).then([] {
+    EXPECT_EQ(screen_text(9, 16, 3), "L13") << "the view held still\n" << screen_dump();
+    EXPECT_EQ(screen_text(9, 18, 3), "L15");
+  });
+  test.script.pointer(PA::kRelease, PB::kLeft, 10, 18).key(ctrl_key('X')).then([] {
+    EXPECT_EQ(screen_text(9, 12, 3), "L12") << screen_dump();
+    EXPECT_EQ(screen_text(9, 13, 3), "L16");
+  });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded) << screen_dump();
+}
+
 TEST(EditorMouse, SidebarPromptsTakeClicks) {
   ScreenTest test;
   title_first_board(test.script);

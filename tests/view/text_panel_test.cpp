@@ -447,3 +447,45 @@ TEST(PopupPrompt, BoxLayout) {
 }
 
 }  // namespace
+
+// The first click of a double click brings its line to the middle row; the
+// second, on the row the first was made on, chooses that line. Two clicks
+// apart in time, or with a key between, are two single clicks: the second
+// selects the line shown under it by then.
+TEST(PanelViewer, ADoubleClickChoosesTheLineTheFirstClickSelected) {
+  struct ClickCase {
+    const char* what;
+    int between_ticks;  // virtual time between the clicks
+    uint8_t key_between;  // a key pressed between them, 0 for none
+    const char* chosen;  // the label chosen, nullptr when the viewer goes on
+    int position;        // the line selected when it goes on
+  };
+  const ClickCase cases[] = {
+      {"a double click", 0, 0, "l4", 0},
+      {"a double click at its slowest", 9, 0, "l4", 0},
+      {"two clicks too far apart", 11, 0, nullptr, 7},
+      {"a key between", 0, KEY_LEFT, nullptr, 7},
+  };
+  for (const ClickCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenTest test;
+    TextPanel panel;
+    std::vector<std::string> links;
+    for (int n = 1; n <= 12; ++n) links.push_back("!l" + std::to_string(n) + ";Line " + std::to_string(n));
+    fill(panel, links, 1);
+    // Line 4 shows three rows below the middle.
+    test.script.click(20, kPanelMiddleRow + 3);
+    if (c.between_ticks > 0) test.script.wait(c.between_ticks);
+    if (c.key_between != 0) test.script.key(c.key_between);
+    test.script.click(20, kPanelMiddleRow + 3);
+    RunEnd end = test.run([&] { panel_run(panel, kPanelChoice); });
+    if (c.chosen != nullptr) {
+      EXPECT_EQ(end, RunEnd::kReturned);
+      EXPECT_EQ(panel.link_label, c.chosen);
+    } else {
+      EXPECT_EQ(end, RunEnd::kScriptEnded);
+      EXPECT_EQ(panel.position, c.position);
+    }
+    panel_clear(panel);
+  }
+}
