@@ -563,11 +563,27 @@ std::vector<MendedBoard> mend_stored_boards() {
 
 // ---- switching and clearing ------------------------------------------------
 
-void change_board(int16_t n) {
+namespace {
+
+// A board is stored with the player shown on its square, as a board played
+// from the file expects. On a board at the size limit that write may not
+// fit (it splits a run of like cells); the square then keeps what it shows
+// and the board is stored as it was read, as any edit there is refused.
+void show_player_on_its_square() {
   const Actor& player = board.actors[0];
-  if (on_board_grid(player.x, player.y)) {
-    board.cells[player.x][player.y] = Cell{kPlayer, element_catalog[kPlayer].colour};
-  }
+  if (!on_board_grid(player.x, player.y)) return;
+  Cell& square = board.cells[player.x][player.y];
+  const Cell shown{kPlayer, element_catalog[kPlayer].colour};
+  if (square == shown) return;
+  const Cell before = square;
+  square = shown;
+  if (board_would_overflow(0)) square = before;
+}
+
+}  // namespace
+
+void change_board(int16_t n) {
+  show_player_on_its_square();
   pack_board();
   unpack_board(n);
 }

@@ -96,6 +96,9 @@ TEST_F(FuzzSeedsTest, BoardAtTheSizeLimit) {
                              world.begin() + kWorldFirstBlockSize + 2 + kMaxPackedBoardSize);
   seed("world_load", "long_runs.myr", world);
   seed("board_import", "long_runs.brd", entry);
+  // The same with the player standing on a wall, whose square cannot be
+  // written when the board is left.
+  seed("world_load", "long_runs_player_on_wall.myr", fixtures::long_run_world_bytes(3));
   write_bytes("SEED.MYR", world);
   ASSERT_TRUE(load_world("SEED", ".MYR"));
   EXPECT_EQ(board_store.sizes[0], kMaxPackedBoardSize);

@@ -109,6 +109,40 @@ TEST_F(LongRunsTest, EditsThatWouldNotFitAreRefused) {
   EXPECT_EQ(stored, fixtures::long_run_board_bytes());
 }
 
+// A player standing on a square that does not show it (here a wall of the
+// first run of 256) is written onto its square when the board is left; on
+// this board that write would split a run and not fit. Every way of leaving
+// works, and the board is stored as it was read.
+TEST_F(LongRunsTest, LeftWithThePlayerOnAWallSquare) {
+  struct Case {
+    const char* how;
+    std::vector<KeyCode> keys;  // from board 0 to board 1
+  };
+  const Case cases[] = {
+      {"PgDn", {KEY_PAGE_DOWN}},
+      {"the B list", {'b', KEY_DOWN, KEY_ENTER}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    write_bytes("WALL.MYR", fixtures::long_run_world_bytes(3));
+    new_world();
+    title_first_board(test.script);
+    test.script.type("l").key(KEY_ENTER);
+    for (KeyCode key : c.keys) test.script.key(key);
+    test.script.then([] { EXPECT_EQ(world_header.current_board, 1); })
+        .key(KEY_PAGE_UP)
+        .then([] { EXPECT_EQ(world_header.current_board, 0); })
+        .key('q');
+    ASSERT_EQ(run_editor(test), RunEnd::kReturned) << screen_dump();
+    EXPECT_EQ(board.actors[0].x, 3);
+    EXPECT_EQ(board.cells[3][1], (Cell{kNormal, 0x0E})) << "the wall square still shows the wall";
+    change_board(1);
+    std::vector<uint8_t> stored(board_store.sizes[0]);
+    block_load(board_store.blocks[0], stored.data(), board_store.sizes[0]);
+    EXPECT_EQ(stored, fixtures::long_run_board_bytes(3)) << "the board is stored as it was read";
+  }
+}
+
 TEST_F(LongRunsTest, SavedUnchangedTheWorldKeepsItsBytes) {
   std::vector<uint8_t> bytes = fixtures::long_run_world_bytes();
   write_bytes("LONG.MYR", bytes);

@@ -80,8 +80,10 @@ constexpr int kLongRunObjectProgram = 32504;
 // (stored with count 0): the player at (1, 1), an object at (2, 1), then
 // five runs of 256 alternating walls and floor and a run of 218 floor; the
 // player and the object hold programs that fill the board. Runs of at most
-// 255 would need five more triples than the board has room for.
-inline std::vector<uint8_t> long_run_board_bytes() {
+// 255 would need five more triples than the board has room for. With a
+// `player_x` of 3 or more the player stands in the first run of walls, on a
+// square that does not show it.
+inline std::vector<uint8_t> long_run_board_bytes(int player_x = 1) {
   std::vector<uint8_t> bytes(kPackedNameSize, 0);
   std::string title = "Long runs";
   bytes[0] = static_cast<uint8_t>(title.size());
@@ -108,14 +110,14 @@ inline std::vector<uint8_t> long_run_board_bytes() {
     record.encode(bytes.data() + bytes.size() - Actor::kStoredSize);
     bytes.insert(bytes.end(), text->begin(), text->end());
   };
-  actor(1, kLongRunPlayerProgram, program_for(0, 0, kLongRunPlayerProgram));
+  actor(player_x, kLongRunPlayerProgram, program_for(0, 0, kLongRunPlayerProgram));
   actor(2, kLongRunObjectProgram, program_for(0, 1, kLongRunObjectProgram));
   return bytes;
 }
 
 // A world file of two boards: the long-run board above as the title board,
 // and a blank board 1.
-inline std::vector<uint8_t> long_run_world_bytes() {
+inline std::vector<uint8_t> long_run_world_bytes(int player_x = 1) {
   new_world();
   world_header.world_name.assign("LONGRUNS");
   board_store.last_board = 1;
@@ -125,7 +127,7 @@ inline std::vector<uint8_t> long_run_world_bytes() {
   std::vector<uint8_t> blank(board_store.sizes[0]);
   block_load(board_store.blocks[0], blank.data(), static_cast<uint16_t>(blank.size()));
   unpack_board(0);
-  for (const std::vector<uint8_t>& entry : {long_run_board_bytes(), blank}) {
+  for (const std::vector<uint8_t>& entry : {long_run_board_bytes(player_x), blank}) {
     uint8_t size[2];
     put_u16(size, static_cast<uint16_t>(entry.size()));
     file.insert(file.end(), size, size + 2);
