@@ -170,11 +170,15 @@ bool open_world_path(std::string_view path) {
   }
   // "HARBOR", "harbor.myr" and "Harbor.MYR" all name HARBOR.MYR; the world
   // takes the name its file has on disk, as the world list would show it.
+  // A file of exactly the name given wins over one in another letter case
+  // (harbor.myr beside HARBOR.MYR), as choosing it from the list would.
   const std::string_view extension = kWorldExtension;
-  if (name.size() > extension.size() && upper_case(name.substr(name.size() - extension.size())) == extension) {
-    name.resize(name.size() - extension.size());
-  }
-  std::string stored = resolve_file_name(name + std::string(extension));
+  const bool has_extension =
+      name.size() > extension.size() && upper_case(name.substr(name.size() - extension.size())) == extension;
+  const std::string given_name = name;
+  if (has_extension) name.resize(name.size() - extension.size());
+  const bool exact_file = has_extension && resolve_file_name(given_name) == given_name;
+  const std::string stored = exact_file ? given_name : resolve_file_name(name + std::string(extension));
   if (stored.size() != name.size() + extension.size()) return load_world_or_blank(name, extension);
   return load_world_or_blank(stored.substr(0, name.size()), stored.substr(name.size()));
 }

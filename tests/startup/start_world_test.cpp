@@ -82,6 +82,39 @@ TEST_F(StartWorldTest, TheWorldNamedInAnyLetterCaseOpensOnItsCurrentBoard) {
   }
 }
 
+// Beside HARBOR.MYR a harbor.myr of another world: the name given exactly
+// opens that very file, and S writes back to it; a name matching neither
+// exactly takes the first in byte order, as a typed name does.
+TEST_F(StartWorldTest, TheExactNameWinsOverOneInAnotherLetterCase) {
+  fs::copy_file("ONE.MYR", "harbor.myr");
+  struct Case {
+    std::string given;
+    std::string title;  // of the board that opens
+    std::string file;   // the file S writes back to
+  };
+  const std::vector<Case> cases = {
+      {"harbor.myr", "Lonely", "harbor.myr"},
+      {"HARBOR.MYR", "Dock", "HARBOR.MYR"},
+      {"HARBOR", "Dock", "HARBOR.MYR"},
+      {"Harbor.Myr", "Dock", "HARBOR.MYR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::vector<uint8_t> upper = read_bytes("HARBOR.MYR");
+    std::vector<uint8_t> lower = read_bytes("harbor.myr");
+    test.headless.clear_script();
+    std::string shown;
+    // S and Enter save under the name the world was opened as.
+    test.script.then([&] { shown = screen_dump(); }).key(KEY_RIGHT).key(' ').type("s").key(KEY_ENTER);
+    ASSERT_TRUE(run({"-c", c.given})) << screen_dump();
+    EXPECT_NE(shown.find(" " + c.title + " "), std::string::npos) << shown;
+    const bool saved_lower = c.file == "harbor.myr";
+    EXPECT_EQ(read_bytes("HARBOR.MYR") == upper, saved_lower) << "HARBOR.MYR written only when it was opened";
+    EXPECT_EQ(read_bytes("harbor.myr") == lower, !saved_lower) << "harbor.myr written only when it was opened";
+    EXPECT_TRUE(fs::exists("HARBOR.MYR") && fs::exists("harbor.myr"));
+  }
+}
+
 TEST_F(StartWorldTest, AWorldOfOneBoardOpensWithoutAskingForANewBoard) {
   ASSERT_TRUE(run({"-c", "ONE"})) << screen_dump();
   EXPECT_EQ(board_store.last_board, 0);
