@@ -105,19 +105,6 @@ std::string describe(const CheckProblem& problem) {
   return "offset " + std::to_string(problem.offset) + ": " + problem.what;
 }
 
-// Why a load or a save did not come to kDone, to follow "cannot read FILE".
-std::string failure_text(const FileResult& result) {
-  switch (result.outcome) {
-    case FileOutcome::kDone:
-    case FileOutcome::kFailed: return ": " + io_error_text(result.code);
-    case FileOutcome::kNewerFormat: return ": a newer format";
-    case FileOutcome::kTooManyBoards: return ": the last board is outside 0..255";
-    case FileOutcome::kTooLarge: return ": the board is above 65500 bytes";
-    case FileOutcome::kOutOfMemory: return ": out of memory";
-  }
-  return "";
-}
-
 }  // namespace
 
 int fail(const std::string& message) {
@@ -146,7 +133,7 @@ bool load_file(const std::string& path, FileKind kind, std::string& error, std::
   // A failed read while the boards were read still leaves a world, but not
   // the one in the file.
   bool failed = !result || result.code != 0;
-  if (failed) error = "cannot read " + path + failure_text(result);
+  if (failed) error = "cannot read " + path + ": " + file_failure_text(result);
   if (mended) *mended = result.mended;
   return !failed;
 }
@@ -160,7 +147,7 @@ bool save_file(const std::string& path, FileKind kind, std::string& error) {
   FileResult result = kind == FileKind::kWorld ? save_world(place.name, place.extension)
                                                : write_board_file(place.name + place.extension);
   fs::current_path(previous);
-  if (!result) error = "cannot write " + path + failure_text(result);
+  if (!result) error = "cannot write " + path + ": " + file_failure_text(result);
   return static_cast<bool>(result);
 }
 

@@ -1,7 +1,9 @@
 // Sections: entry and exit; one turn; saving and the lock check.
 #include "editor/board_list.h"
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "editor/clipboard.h"
 #include "editor/copy_slots.h"
@@ -29,7 +31,9 @@ namespace {
 constexpr int16_t kBlinkInterval = 15;  // hundredths of a second per phase
 constexpr int kBlinkPhases = 3;
 
-void enter_editor(std::string_view start_world) {
+// Returns why the start world did not open; empty when it did or when none
+// was given.
+std::string enter_editor(std::string_view start_world) {
   check_world_lock(false);
   use_editing_catalog();
   editor = EditorState{};
@@ -39,10 +43,12 @@ void enter_editor(std::string_view start_world) {
   refresh_editor_screen();
   // A world named at start opens as one chosen with L does, before the
   // first frame is shown; when it cannot, the blank world goes on as usual.
+  std::string failure;
   if (!start_world.empty()) {
-    bool loaded = open_world_path(start_world);
-    show_loaded_world(loaded);
-    if (loaded) return;
+    OpenedWorld opened = open_world_path(start_world);
+    show_loaded_world(opened.loaded);
+    if (opened.loaded) return {};
+    failure = std::move(opened.failure);
   }
   // A blank world has only its title board; editing starts on a real one.
   if (board_store.last_board == 0) {
@@ -51,6 +57,7 @@ void enter_editor(std::string_view start_world) {
     refresh_editor_screen();
   }
   history_reset();
+  return failure;
 }
 
 void leave_editor() {
@@ -201,12 +208,13 @@ void editor_turn() {
 
 }  // namespace
 
-void run_world_editor(std::string_view start_world) {
-  enter_editor(start_world);
+std::string run_world_editor(std::string_view start_world) {
+  std::string start_failure = enter_editor(start_world);
   do {
     editor_turn();
   } while (editor.leave_requested == false);
   leave_editor();
+  return start_failure;
 }
 
 void start_blank_world() {

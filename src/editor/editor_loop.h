@@ -1,13 +1,16 @@
 #pragma once
 // The world editor: the program's one main loop, its entry and exit, and
 // the steps shared by the commands that replace or leave the world.
+#include <string>
 #include <string_view>
 
 #include "platform/input.h"
 
 // Runs the editor on the world in memory until the user quits; a start
-// world (a path, as given on the command line) is opened on entry.
-void run_world_editor(std::string_view start_world = {});
+// world (a path, as given on the command line) is opened on entry. Returns
+// the line saying why the start world did not open, to be told once the
+// terminal is given back; empty when it opened or none was given.
+std::string run_world_editor(std::string_view start_world = {});
 // After a load (true) or the blank world a failed one left: the locked and
 // saved-game check on a loaded world, no unsaved changes, the editing
 // catalog, and the whole screen drawn again.

@@ -80,14 +80,14 @@ ChosenFile choose_file(std::string_view title, std::string_view extension, int& 
   return chosen;
 }
 
-FileResult load_world_on_screen(std::string_view name, std::string_view extension) {
+FileResult load_world_on_screen(std::string_view name, std::string_view extension, std::string_view shown) {
   sidebar_clear_row(4);
   sidebar_clear_row(5);
   screen_write(62, 5, 0x1F, "Loading.....");
   present_progress(true);
   int progress = 0;
   FileResult result = load_world(name, extension, [&progress] { show_load_progress(progress); });
-  report_file_error(result.code);
+  report_file_error(result.code, shown);
   if (result.outcome == FileOutcome::kNewerFormat) {
     screen_write(62, 5, 0x1E, "You need a newer");
     screen_write(63, 6, 0x1E, "version of MYR!");
@@ -119,8 +119,11 @@ bool prompt_save_world(std::string_view title, TextField<50>& file_name) {
   return static_cast<bool>(save_world_on_screen(name, world_file_extension));
 }
 
-bool load_world_or_blank(std::string_view name, std::string_view extension) {
-  FileResult result = load_world_on_screen(name, extension);
+namespace {
+
+// What load_world_or_blank does, telling what the load came to.
+FileResult load_or_blank(std::string_view name, std::string_view extension, std::string_view shown) {
+  FileResult result = load_world_on_screen(name, extension, shown);
   bool loaded = static_cast<bool>(result);
   // A damaged file opens mended; the author is told so before going on.
   if (loaded && !result.mended.empty()) show_sidebar_notice("Damaged boards", "were mended");
@@ -130,7 +133,13 @@ bool load_world_or_blank(std::string_view name, std::string_view extension) {
     new_world();
     error_beep();
   }
-  return loaded;
+  return result;
+}
+
+}  // namespace
+
+bool load_world_or_blank(std::string_view name, std::string_view extension) {
+  return static_cast<bool>(load_or_blank(name, extension, {}));
 }
 
 bool prompt_load_world() {
@@ -148,37 +157,54 @@ bool prompt_load_world() {
 
 namespace {
 
+// The line told when the world named at start did not open.
+std::string start_failure(std::string_view shown, const std::string& why, uint16_t code) {
+  std::string line = std::string(shown) + ": " + why;
+  if (code != 0) line += " (Error # " + std::to_string(code) + ")";
+  return line;
+}
+
 // A world named at start that cannot be opened: the box says why, and the
 // editor goes on with a blank world, as after a failed load from the list.
-bool refuse_world_path(uint16_t code) {
-  report_file_error(code);
+OpenedWorld refuse_world_path(uint16_t code, std::string_view shown, const std::string& why) {
+  report_file_error(code, shown);
   new_world();
   error_beep();
-  return false;
+  return {.loaded = false, .failure = start_failure(shown, why, code)};
+}
+
+OpenedWorld load_world_at_start(std::string_view name, std::string_view extension, std::string_view shown) {
+  FileResult result = load_or_blank(name, extension, shown);
+  if (result) return {.loaded = true, .failure = {}};
+  return {.loaded = false, .failure = start_failure(shown, file_failure_text(result), result.code)};
 }
 
 }  // namespace
 
-bool open_world_path(std::string_view path) {
+OpenedWorld open_world_path(std::string_view path) {
   std::filesystem::path given(path);
   std::string name = given.filename().string();
-  // A path ending in "/" names a folder, not a world: the editor stays where
-  // it was started rather than working somewhere the author did not mean.
-  if (name.empty()) return refuse_world_path(kIoFileNotFound);
-  if (given.has_parent_path() && !change_directory(given.parent_path().string())) {
-    return refuse_world_path(take_io_result());
-  }
   // "HARBOR", "harbor.myr" and "Harbor.MYR" all name HARBOR.MYR; the world
   // takes the name its file has on disk, as the world list would show it.
-  // A file of exactly the name given wins over one in another letter case
-  // (harbor.myr beside HARBOR.MYR), as choosing it from the list would.
   const std::string_view extension = kWorldExtension;
   const bool has_extension =
       name.size() > extension.size() && upper_case(name.substr(name.size() - extension.size())) == extension;
+  // The box and the line afterwards name the file as given, with the
+  // extension it is looked for with.
+  const std::string shown = std::string(path) + (has_extension || name.empty() ? "" : std::string(extension));
+  // A path ending in "/" names a folder, not a world: the editor stays where
+  // it was started rather than working somewhere the author did not mean.
+  if (name.empty()) return refuse_world_path(kIoFileNotFound, shown, "a folder, not a world file");
+  if (given.has_parent_path() && !change_directory(given.parent_path().string())) {
+    uint16_t code = take_io_result();
+    return refuse_world_path(code, shown, io_error_text(code));
+  }
+  // A file of exactly the name given wins over one in another letter case
+  // (harbor.myr beside HARBOR.MYR), as choosing it from the list would.
   const std::string given_name = name;
   if (has_extension) name.resize(name.size() - extension.size());
   const bool exact_file = has_extension && resolve_file_name(given_name) == given_name;
   const std::string stored = exact_file ? given_name : resolve_file_name(name + std::string(extension));
-  if (stored.size() != name.size() + extension.size()) return load_world_or_blank(name, extension);
-  return load_world_or_blank(stored.substr(0, name.size()), stored.substr(name.size()));
+  if (stored.size() != name.size() + extension.size()) return load_world_at_start(name, extension, shown);
+  return load_world_at_start(stored.substr(0, name.size()), stored.substr(name.size()), shown);
 }

@@ -29,8 +29,9 @@ ChosenFile choose_file(std::string_view title, std::string_view extension, int& 
 
 // Loads the world in name + extension the way the author sees it:
 // "Loading....." with its progress on the sidebar, then the error box or the
-// reason the file was refused. What load_world returned.
-FileResult load_world_on_screen(std::string_view name, std::string_view extension);
+// reason the file was refused (the box naming `shown` when given). What
+// load_world returned.
+FileResult load_world_on_screen(std::string_view name, std::string_view extension, std::string_view shown = {});
 // Saves the world to name + extension with "Saving..." on the sidebar and
 // the error box when it failed. What save_world returned.
 FileResult save_world_on_screen(std::string_view name, std::string_view extension);
@@ -48,9 +49,17 @@ bool prompt_load_world();
 // without the list's dissolve; false with a blank world and the beep when
 // it could not be loaded.
 bool load_world_or_blank(std::string_view name, std::string_view extension);
+
+// What opening the world named at start came to: loaded, or the one line
+// that says why not, naming the file ("GONE.MYR: No such file or directory
+// (Error # 2)"), to be told again once the editor has ended.
+struct OpenedWorld {
+  bool loaded = false;
+  std::string failure;
+};
 // Opens the world a path names, as given on the command line: a path with
 // a folder changes into that folder first, so that the world's board and
 // text files are found beside it; the name may carry ".MYR" in any letter
-// case or none. False as load_world_or_blank, also when the folder cannot
-// be entered (the error box says why).
-bool open_world_path(std::string_view path);
+// case or none. Not loaded as load_world_or_blank, also when the folder
+// cannot be entered; the error box names the file and says why.
+OpenedWorld open_world_path(std::string_view path);

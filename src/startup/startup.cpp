@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/sound.h"
+#include "platform/termination.h"
 #include "platform/video.h"
 #include "view/board_view.h"
 #include "view/text_panel.h"
@@ -79,6 +80,7 @@ int run_program(const CommandLine& line) {
   // Raw mode already keeps Ctrl-C and Ctrl-Break from ending the program.
   SavedColours saved{console.text_colour, console.background};
   bool aborted = !show_configuration_screen(line.video_choice);
+  std::string start_failure;
   if (line.no_snow) video.no_snow = true;
   allocation_policy = AllocationPolicy::kStop;
   if (!aborted) {
@@ -92,10 +94,12 @@ int run_program(const CommandLine& line) {
       work.world = world_changed || program_stored;
       return work;
     });
-    run_world_editor(line.world);
+    start_failure = run_world_editor(line.world);
     io_buffer_release();
   }
   shut_down(saved);
   backend->restore();
+  // The error box is gone with the screen; the line stays in the shell.
+  if (!start_failure.empty()) tell_on_standard_error("myr: " + start_failure);
   return 0;
 }

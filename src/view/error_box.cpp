@@ -23,6 +23,17 @@ constexpr const char* kErrorLines[] = {
     "for saving the game!",
 };
 
+// The line naming the file: as much of its end as the window shows, since
+// the end is the file's own name.
+constexpr std::string_view kFileLabel = "File: ";
+constexpr size_t kFileLineLength = 42;  // the columns a text line shows
+
+std::string file_line(std::string_view file) {
+  const size_t room = kFileLineLength - kFileLabel.size();
+  if (file.size() <= room) return std::string(kFileLabel) + std::string(file);
+  return std::string(kFileLabel) + "..." + std::string(file.substr(file.size() - (room - 3)));
+}
+
 }  // namespace
 
 // The jingle plays in the background while the program holds still, so the
@@ -35,12 +46,15 @@ void error_beep() {
 
 bool report_io_error() { return report_file_error(take_io_result()); }
 
-bool report_file_error(uint16_t code) {
+bool report_file_error(uint16_t code, std::string_view file) {
   if (code == 0) return false;
   TextPanel panel;
   panel_reset(panel);
   panel.title = "Error # " + std::to_string(code);
-  for (const char* line : kErrorLines) panel_add_item(panel, line);
+  for (const char* line : kErrorLines) {
+    panel_add_item(panel, line);
+    if (!file.empty() && line == kErrorLines[0]) panel_add_item(panel, file_line(file));
+  }
   panel_open_window(panel);
   panel_run(panel, 0);
   panel_close_window(panel);

@@ -16,5 +16,6 @@ void show_sidebar_notice(std::string_view first, std::string_view second);
 // shown and closed. Reads (and so resets) io_result.
 bool report_io_error();
 // Shows the error window for the failed file operation numbered `code` until
-// the user leaves it; nothing for 0. True when it was shown.
-bool report_file_error(uint16_t code);
+// the user leaves it; nothing for 0. True when it was shown. A `file` given
+// is named below the heading (its end, where it is too long to show whole).
+bool report_file_error(uint16_t code, std::string_view file = {});

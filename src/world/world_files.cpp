@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/run_time_stop.h"
 #include "world/board_store.h"
 #include "world/byte_order.h"
@@ -40,6 +41,19 @@ void write_first_block(uint8_t* block) {
 }
 
 // ---- board entries ---------------------------------------------------------------
+
+
+std::string file_failure_text(const FileResult& result) {
+  switch (result.outcome) {
+    case FileOutcome::kDone:
+    case FileOutcome::kFailed: return io_error_text(result.code);
+    case FileOutcome::kNewerFormat: return "a newer format";
+    case FileOutcome::kTooManyBoards: return "the last board is outside 0..255";
+    case FileOutcome::kTooLarge: return "the board is above 65500 bytes";
+    case FileOutcome::kOutOfMemory: return "out of memory";
+  }
+  return "";
+}
 
 namespace {
 

@@ -37,6 +37,12 @@ struct FileResult {
   explicit operator bool() const { return outcome == FileOutcome::kDone; }
 };
 
+// Why a load or a save did not come to kDone, in a few words for a one-line
+// message ("No such file or directory", "a newer format"). A failed file
+// operation is worded as the system words it, so it must be asked before
+// the next file operation.
+std::string file_failure_text(const FileResult& result);
+
 // Reads the world in the file name + extension; `each_board` is called
 // before each board is read (the caller's progress). Anything but kDone: when
 // the file could be opened the old world is gone and the caller must create

@@ -66,9 +66,17 @@ e2e_keys q
 e2e_wait_for "EXIT=0"
 e2e_tmux kill-server >/dev/null 2>&1
 
-# A world that is not there gives the error box, then the blank world.
+# A world that is not there gives the error box naming it, then the blank
+# world; once the editor ends, the shell keeps a line saying so.
 e2e_start -- -m GONE
 e2e_wait_for "Error # 2"
+e2e_wait_for "File: GONE.MYR"
 e2e_keys Escape
 e2e_wait_for "Room's Title:"
+e2e_keys Yard Enter
+e2e_wait_gone "Room's Title:"
+e2e_keys q
+e2e_wait_for "EXIT=0"
+e2e_screen | grep -qF "myr: GONE.MYR: No such file or directory (Error # 2)" \
+  || e2e_fail "the shell was not told which world did not open: $(e2e_screen)"
 exit 0

@@ -139,13 +139,15 @@ TEST_F(StartWorldTest, AWorldThatCannotBeOpenedGivesTheErrorBoxThenTheBlankWorld
   struct Case {
     std::string given;
     std::string box_title;
+    std::string file_line;  // the box's line naming the file
   };
   const std::vector<Case> cases = {
-      {"GONE", "Error # 2"},
-      {"GONE.MYR", "Error # 2"},
-      {"nowhere/HARBOR.MYR", "Error # 3"},
-      {"HARBOR.MYR/HARBOR.MYR", "Error # 3"},
-      {"worlds/", "Error # 2"},
+      {"GONE", "Error # 2", "File: GONE.MYR"},
+      {"gone.myr", "Error # 2", "File: gone.myr"},
+      {"nowhere/HARBOR.MYR", "Error # 3", "File: nowhere/HARBOR.MYR"},
+      {"HARBOR.MYR/HARBOR.MYR", "Error # 3", "File: HARBOR.MYR/HARBOR.MYR"},
+      {"worlds/", "Error # 2", "File: worlds/"},
+      {"a/long/way/down/to/the/worlds/of/HARBOR", "Error # 3", "File: .../down/to/the/worlds/of/HARBOR.MYR"},
   };
   fs::create_directory("worlds");
   fs::path start = fs::current_path();
@@ -157,9 +159,37 @@ TEST_F(StartWorldTest, AWorldThatCannotBeOpenedGivesTheErrorBoxThenTheBlankWorld
     test.script.then([&] { box = screen_dump(); }).key(KEY_ESCAPE);
     ASSERT_TRUE(run({"-c", c.given})) << screen_dump();
     EXPECT_NE(box.find(c.box_title), std::string::npos) << box;
+    EXPECT_NE(box.find(c.file_line + " "), std::string::npos) << box;
     EXPECT_NE(screen_dump().find("Room's Title:"), std::string::npos) << screen_dump();
     EXPECT_EQ(world_header.world_name.str(), "");
     EXPECT_EQ(fs::current_path(), start);
+  }
+}
+
+// Once the editor has ended, the shell keeps a line saying which world did
+// not open and why, since the error box went with the screen.
+TEST_F(StartWorldTest, AWorldThatCannotBeOpenedIsNamedOnStandardErrorAfterTheEnd) {
+  struct Case {
+    std::string given;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"GONE", "myr: GONE.MYR: No such file or directory (Error # 2)\n"},
+      {"nowhere/HARBOR.MYR", "myr: nowhere/HARBOR.MYR: No such file or directory (Error # 3)\n"},
+      {"worlds/", "myr: worlds/: a folder, not a world file (Error # 2)\n"},
+      {"HARBOR", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    test.headless.clear_script();
+    // Past the error box and the new board's title, then quit.
+    if (!c.line.empty()) test.script.key(KEY_ESCAPE).type("Yard").key(KEY_ENTER);
+    test.script.key('q').type("n");
+    testing::internal::CaptureStderr();
+    RunEnd end = test.run([&] { run_program(parsed({"-c", c.given})); });
+    std::string told = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(end, RunEnd::kReturned) << told << screen_dump();
+    EXPECT_EQ(told, c.line);
   }
 }
 
