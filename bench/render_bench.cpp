@@ -30,7 +30,7 @@ enum class Boards : int { kNoisy = 0, kSparse = 1 };
 
 struct MapWorld {
   fs::path directory;
-  WorldMap map;
+  WorldLayout map;
   Boards boards = Boards::kNoisy;
   MapWorld() {
     std::string pattern = (fs::temp_directory_path() / "myr-bench-XXXXXX").string();
@@ -54,7 +54,7 @@ struct MapWorld {
       board.settings.exit_south = static_cast<uint8_t>(row < 15 ? n + 16 : 0);
     }
     change_board(0);
-    map = lay_out_world_map(world_exits());
+    map = lay_out_world();
   }
   ~MapWorld() {
     std::error_code ignored;

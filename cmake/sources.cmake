@@ -86,12 +86,15 @@ set(MYR_SOURCES
     src/view/sidebar.cpp
     src/view/text_panel.cpp
     src/world/actors.cpp
+    src/world/board_outline.cpp
     src/world/board_store.cpp
     src/world/consistency.cpp
     src/world/records.cpp
     src/world/rescue.cpp
     src/world/world.cpp
     src/world/world_files.cpp
+    src/world/world_layout.cpp
+    src/world/world_links.cpp
 )
 
 # myrtool.
@@ -130,7 +133,6 @@ set(MYR_TEST_SOURCES
     tests/export/raster_test.cpp
     tests/export/world_diff_test.cpp
     tests/export/world_json_test.cpp
-    tests/export/world_map_test.cpp
     tests/panels/debug_command_test.cpp
     tests/panels/file_lists_test.cpp
     tests/panels/help_data_test.cpp
@@ -173,6 +175,8 @@ set(MYR_TEST_SOURCES
     tests/world/records_test.cpp
     tests/world/storage_results_test.cpp
     tests/world/world_files_test.cpp
+    tests/world/world_layout_test.cpp
+    tests/world/world_links_test.cpp
     tests/world/world_test.cpp
 )
 

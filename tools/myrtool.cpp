@@ -221,6 +221,10 @@ int command_check(const std::string& path) {
       faulty = fail(error) != 0;
     } else if (const char* problem = world_consistency_problem()) {
       faulty = fail(path + ": once loaded, " + problem) != 0;
+    } else if (kind == FileKind::kWorld && !faulty) {
+      // How the boards connect is worth telling only of a sound file: a
+      // damaged one is read mended, and its faults come first.
+      for (std::string& warning : world_structure_warnings()) result.warnings.push_back(std::move(warning));
     }
   }
   for (const std::string& note : result.notes) std::printf("%s: note: %s\n", path.c_str(), note.c_str());

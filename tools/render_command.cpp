@@ -134,7 +134,7 @@ std::string board_page(int n, const RenderRequest& request) {
 
 // The map page: every board linking to its own page beside it.
 std::string map_page(const RenderRequest& request) {
-  WorldMap map = lay_out_world_map(world_exits());
+  WorldLayout map = lay_out_world();
   std::string title = cp437_to_utf8(world_header.world_name.str()) + " - world map";
   return html_page(title, world_map_html(map, request.look), kWorldMapStyle);
 }
@@ -180,7 +180,7 @@ bool write_output(const RenderRequest& request, std::string& error) {
   if (request.kind == OutputKind::kDirectory) return write_all(request, error);
   if (request.map && request.kind == OutputKind::kHtml) return write_text(request.output, map_page(request), error);
   if (request.map) {
-    WorldMap map = lay_out_world_map(world_exits());
+    WorldLayout map = lay_out_world();
     return write_world_map_png(map, request.look, request.scale, request.output, error);
   }
   int n = request.board >= 0 ? request.board : world_header.current_board;

@@ -8,6 +8,7 @@
 #include "world/records.h"
 #include "world/world_files.h"
 #include "actor_square_check.h"
+#include "world/world_links.h"
 
 namespace {
 
@@ -136,4 +137,12 @@ CheckResult check_board_bytes(const std::vector<uint8_t>& bytes) {
   uint32_t end = check_entry(result, bytes, 0, 0, false);
   check_trailing(result, bytes, end);
   return result;
+}
+
+std::vector<std::string> world_structure_warnings() {
+  std::vector<std::string> lines;
+  for (const LinkWarning& warning : link_warnings(links_of(world_outlines()), world_header.current_board)) {
+    lines.push_back(warning.text);
+  }
+  return lines;
 }

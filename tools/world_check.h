@@ -28,3 +28,8 @@ struct CheckResult {
 CheckResult check_world_bytes(const std::vector<uint8_t>& bytes);
 // Checks a board transfer file's bytes: one entry, then nothing.
 CheckResult check_board_bytes(const std::vector<uint8_t>& bytes);
+
+// The warnings about how the loaded world's boards connect (exits and
+// passages to no board, one-way exits, boards nothing leads to), one line
+// each. They never make a world unsound.
+std::vector<std::string> world_structure_warnings();

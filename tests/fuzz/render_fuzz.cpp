@@ -29,14 +29,15 @@ void require_plain_html(const std::string& html) {
   fuzz::require(opened == closed, "the runs of a board's HTML do not close");
 }
 
-void require_whole_map(const WorldMap& map) {
+void require_whole_map(const WorldLayout& map) {
   std::set<int> boards;
   std::set<std::pair<int, int>> spots;
-  for (const MapSpot& spot : map.placed) {
+  for (const MapSpot& spot : map.spots) {
     fuzz::require(boards.insert(spot.board).second, "a board is placed twice");
     fuzz::require(spots.insert({spot.column, spot.row}).second, "two boards share a spot");
+    fuzz::require(spot.column >= 0 && spot.column < map.columns && spot.row >= 0 && spot.row < map.rows,
+                  "a board lies outside the map");
   }
-  for (int n : map.left_over) fuzz::require(boards.insert(n).second, "a placed board is also left over");
   fuzz::require(static_cast<int>(boards.size()) == board_store.last_board + 1, "a board is missing from the map");
 }
 
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       require_plain_html(cells_html(picture, actor_tooltips(picture.columns)));
     }
   }
-  WorldMap map = lay_out_world_map(world_exits());
+  WorldLayout map = lay_out_world();
   require_whole_map(map);
   rasterise(world_map_picture(map, BoardLook::kEditing), 8);
   // The map written while its boards are drawn, whatever the layout's rows.

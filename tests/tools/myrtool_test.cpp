@@ -8,6 +8,7 @@
 
 #include "robustness/world_fixtures.h"
 #include "support/harness.h"
+#include "support/linked_world.h"
 #include "support/run_tool.h"
 #include "support/temp_directory.h"
 #include "world/board_store.h"
@@ -326,6 +327,45 @@ TEST(MyrtoolHelp, UsageHelpAndVersionAnswerOnTheirStreams) {
   // The usage lists every command, and so does --help.
   std::string usage = run_tool("--help").output;
   for (const char* command : commands) EXPECT_NE(usage.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+}
+
+}  // namespace
+
+namespace {
+
+// The connections are warned of one line each, naming the boards, and the
+// world is still sound; a world whose exits pair up gets no warning.
+TEST(MyrtoolCheckLinksTest, WarnsOfHowTheBoardsConnect) {
+  if (!std::filesystem::exists(kToolPath)) GTEST_SKIP() << "myrtool is not built";
+  TempDirectory directory;
+  ScreenTest test;
+  make_linked_world();
+  save_world("ROOMS", ".MYR");
+  Outcome out = run_tool("check ROOMS.MYR");
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.output,
+            "ROOMS.MYR: warning: board 2: the exit north to board 5 is one-way: the exit south of board 5 leads "
+            "nowhere\n"
+            "ROOMS.MYR: warning: board 3: a passage leads to board 9, which does not exist\n"
+            "ROOMS.MYR: warning: board 6: the exit east leads to board 12, which does not exist\n"
+            "ROOMS.MYR: warning: board 7 is unreachable: no exit or passage leads to it from the title board or the "
+            "starting board (board 1)\n"
+            "ROOMS.MYR: ok\n");
+
+  for (int n : {5, 6, 7}) {
+    change_board(static_cast<int16_t>(n));
+    board.settings = BoardSettings{};
+  }
+  change_board(5);
+  board.settings.exit_south = 2;
+  change_board(3);
+  for (int index = board.actor_count; index >= 1; --index) remove_actor(static_cast<int16_t>(index));
+  board.cells[10][5] = board.cells[20][5] = Cell{};
+  place_passage(10, 5, 6);
+  place_passage(20, 5, 7);
+  change_board(1);
+  save_world("PAIRED", ".MYR");
+  EXPECT_EQ(run_tool("check PAIRED.MYR").output, "PAIRED.MYR: ok\n");
 }
 
 }  // namespace

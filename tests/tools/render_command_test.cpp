@@ -13,6 +13,7 @@
 #include "elements/catalog.h"
 #include "export/cell_picture.h"
 #include "export/font.h"
+#include "export/world_map.h"
 #include "support/harness.h"
 #include "support/run_tool.h"
 #include "support/temp_directory.h"
@@ -214,22 +215,28 @@ TEST_F(RenderTest, EveryPixelIsTheCellsGlyphsAtEveryScale) {
     change_board(static_cast<int16_t>(n));
     boards[n] = board_picture(BoardLook::kEditing);
   }
-  // The title board alone on the map; boards 1 and 2 below it, side by side
-  // under their captions.
-  CellPicture map{.columns = 120, .rows = 25 + 1 + 25, .cells = std::vector<ScreenCell>(120 * 51, ScreenCell{' ', 0})};
-  put_cells(map, boards[0], 0, 0);
-  put_cells(map, text_picture("Board 1: Hall", 60, 0x0F), 0, 25);
-  put_cells(map, text_picture("Board 2: Cave", 60, 0x0F), 60, 25);
-  put_cells(map, boards[1], 0, 26);
-  put_cells(map, boards[2], 60, 26);
+  // Three boards no exit joins, two to a row, each under its caption band:
+  // a row of text at full size and half, letters of half blocks below that.
+  auto map_at = [&](int scale) {
+    int slot = caption_rows(scale) + 25;
+    CellPicture map{.columns = 120, .rows = 2 * slot, .cells = std::vector<ScreenCell>(120 * 2 * slot, ScreenCell{' ', 0})};
+    const char* const titles[3] = {"Title screen", "Hall", "Cave"};
+    for (int n = 0; n < 3; ++n) {
+      int left = n % 2 * 60, top = n / 2 * slot;
+      put_cells(map, caption_band(n, titles[n], 60, scale), left, top);
+      put_cells(map, boards[n], left, top + caption_rows(scale));
+    }
+    return expected_pixels(map);
+  };
+  EXPECT_EQ(text_picture("Board 0: Title screen", 60, 0x0F).cells, caption_band(0, "", 60, 1).cells);
   Picture board_pixels = expected_pixels(boards[1]);
-  Picture map_pixels = expected_pixels(map);
   for (int scale : {1, 2, 4, 8}) {
     SCOPED_TRACE(scale);
     std::string size = " --scale " + std::to_string(scale);
     ASSERT_EQ(run_tool("render RENDER.MYR -b 1" + size + " -o BOARD.png").status, 0);
     EXPECT_EQ(wrong_pixels(decode_png("BOARD.png"), scale == 1 ? board_pixels : shrunk(board_pixels, scale)), 0);
     ASSERT_EQ(run_tool("render RENDER.MYR --map" + size + " -o MAP.png").status, 0);
+    Picture map_pixels = map_at(scale);
     EXPECT_EQ(wrong_pixels(decode_png("MAP.png"), scale == 1 ? map_pixels : shrunk(map_pixels, scale)), 0);
   }
 }
@@ -335,7 +342,7 @@ TEST_F(RenderTest, TruncatedWorldIsDrawnMendedWithANote) {
 
 // The map of a world whose boards each show their number in white text at
 // (3, 3): 1 west of 0, 2 south of 0, 3 west of 2 and south of 1 (a loop),
-// 4 reached by nothing, 5 sent onto 2's spot by 3's east exit.
+// 4 south of 2 by its own exit north, 5 sent onto 2's spot by 3's east exit.
 TEST(RenderMapTest, BoardsSitWhereTheExitsSayAndTheRestBelowWithCaptions) {
   if (!std::filesystem::exists(kToolPath)) GTEST_SKIP() << "myrtool is not built";
   TempDirectory directory;
@@ -359,32 +366,42 @@ TEST(RenderMapTest, BoardsSitWhereTheExitsSayAndTheRestBelowWithCaptions) {
   ToolOutcome out = run_tool("render MAZE.MYR --map -o MAP.png");
   ASSERT_EQ(out.status, 0) << out.output;
   Picture map = decode_png("MAP.png");
-  // Two boards across, two down, then one row of two captioned boards.
-  ASSERT_EQ(map.width, 2 * 480);
-  ASSERT_EQ(map.height, 2 * 400 + 16 + 400);
+  // The group of every board but 5 (4 sits south of 2, where its exit north
+  // says), then 5 in a block of its own beside, one board's gap between;
+  // every board under a caption row.
+  constexpr int kSlot = 16 + 400;
+  ASSERT_EQ(map.width, 4 * 480);
+  ASSERT_EQ(map.height, 3 * kSlot);
   struct Place {
     int board, left, top;
   };
-  const Place places[] = {{0, 480, 0}, {1, 0, 0}, {2, 480, 400}, {3, 0, 400}, {4, 0, 816}, {5, 480, 816}};
+  const Place places[] = {{0, 480, 0}, {1, 0, 0}, {2, 480, kSlot}, {3, 0, kSlot}, {4, 480, 2 * kSlot},
+                          {5, 3 * 480, 0}};
   for (const Place& place : places) {
     SCOPED_TRACE(place.board);
-    expect_cell(map, place.left + 2 * 8, place.top + 2 * 16, '0' + place.board, 15, 0);
+    expect_cell(map, place.left + 2 * 8, place.top + 16 + 2 * 16, '0' + place.board, 15, 0);
+    // "Board N: Room N" on the caption row above it.
+    expect_cell(map, place.left, place.top, 'B', 15, 0);
+    expect_cell(map, place.left + 6 * 8, place.top, '0' + place.board, 15, 0);
   }
-  // Captions "Board 4: Room 4" and "Board 5: Room 5" above the boards below.
-  expect_cell(map, 0, 800, 'B', 15, 0);
-  expect_cell(map, 6 * 8, 800, '4', 15, 0);
-  expect_cell(map, 480 + 6 * 8, 800, '5', 15, 0);
 
-  ASSERT_EQ(run_tool("render MAZE.MYR --map --scale 4 -o SMALL.png").status, 0);
+  // Shrunk, the caption is a band of its own: "5 Room 5" in letters drawn
+  // at full size from half blocks, 8 x 16 pixels each at scale 8.
+  ASSERT_EQ(run_tool("render MAZE.MYR --map --scale 8 -o SMALL.png").status, 0);
   Picture small = decode_png("SMALL.png");
-  EXPECT_EQ(small.width, 240);
-  EXPECT_EQ(small.height, 304);
+  EXPECT_EQ(small.width, 4 * 60);
+  EXPECT_EQ(small.height, 3 * (16 + 50));
+  expect_cell(small, 3 * 60, 0, '5', 15, 0);
+  expect_cell(small, 3 * 60 + 2 * 8, 0, 'R', 15, 0);
 
   ASSERT_EQ(run_tool("render MAZE.MYR --map -o MAP.html").status, 0);
   std::string html = read_text("MAP.html");
-  EXPECT_NE(html.find("<div style=\"grid-column:2;grid-row:1\"><a href=\"BOARD000.html\""), std::string::npos);
-  EXPECT_NE(html.find("<div style=\"grid-column:1;grid-row:2\"><a href=\"BOARD003.html\""), std::string::npos);
-  EXPECT_NE(html.find("<figcaption>Board 4: Room 4</figcaption><a href=\"BOARD004.html\""), std::string::npos);
+  EXPECT_NE(html.find("<div style=\"grid-column:2;grid-row:1\"><figure><figcaption>Board 0: Room 0</figcaption>"
+                      "<a href=\"BOARD000.html\""),
+            std::string::npos);
+  EXPECT_NE(html.find("<div style=\"grid-column:1;grid-row:2\"><figure><figcaption>Board 3: Room 3</figcaption>"
+                      "<a href=\"BOARD003.html\""),
+            std::string::npos);
 }
 
 TEST_F(RenderTest, AllWritesEveryBoardAndTheMapIndex) {
