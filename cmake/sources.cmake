@@ -15,6 +15,7 @@ set(MYR_SOURCES
     src/editor/editor_state.cpp
     src/editor/element_menus.cpp
     src/editor/history.cpp
+    src/editor/history_rule.cpp
     src/editor/history_window.cpp
     src/editor/mouse.cpp
     src/editor/play_test.cpp
@@ -119,6 +120,7 @@ set(MYR_TEST_SOURCES
     tests/editor/editor_loop_test.cpp
     tests/editor/editor_sidebar_test.cpp
     tests/editor/element_menus_test.cpp
+    tests/editor/history_rule_test.cpp
     tests/editor/history_test.cpp
     tests/editor/mouse_test.cpp
     tests/editor/play_test_test.cpp

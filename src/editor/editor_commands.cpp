@@ -110,6 +110,7 @@ void make_new_world(KeyCode) {
       start_blank_world();
       refresh_editor_screen();
       world_changed = false;
+      history_reset();
     }
   }
   redraw_sidebar_legend();

@@ -245,6 +245,8 @@ void show_loaded_world(bool loaded) {
   // catalog: the editing one goes back before anything is drawn.
   if (!editing_catalog) use_editing_catalog();
   refresh_editor_screen();
+  // Another world: the history starts again from it.
+  history_reset();
 }
 
 void check_world_lock(bool after_load) {

@@ -9,6 +9,7 @@
 
 #include "editor/clipboard.h"
 #include "editor/editor_state.h"
+#include "editor/history_rule.h"
 #include "platform/run_time_stop.h"
 #include "platform/video.h"
 #include "elements/catalog.h"
@@ -103,6 +104,7 @@ struct History {
   std::string command_name;  // the name the turn's command gave its step, if any
   std::string last_moved;
   PendingFold fold;
+  uint32_t marks_at_turn = 0;  // world_change_count as this very turn began
 };
 History history;
 
@@ -212,18 +214,6 @@ bool title_changed(const BoardChange& change) {
   if (change.size_before == 0 || change.size_after == 0) return true;
   if (change.delta) return change.prefix < kPackedNameSize;
   return std::memcmp(block_bytes(change.before), block_bytes(change.after), kPackedNameSize) != 0;
-}
-
-// Headers compared as stored, less the current board: opening another board
-// is no change to the world.
-bool same_header(const WorldHeader& a, const WorldHeader& b) {
-  WorldHeader x = a, y = b;
-  x.current_board = y.current_board = 0;
-  x.world_name = y.world_name;
-  std::array<uint8_t, WorldHeader::kStoredSize> bx{}, by{};
-  x.encode(bx.data());
-  y.encode(by.data());
-  return bx == by;
 }
 
 void see_world() {
@@ -403,8 +393,6 @@ std::string grown_name(StepKind kind) {
                                    : "Plot " + squares_text(count);
 }
 
-bool opens_new_world(KeyCode key) { return upper(key) == 'L' || upper(key) == 'N'; }
-
 void record(std::vector<BoardChange> changes, StepKind kind) {
   if (grows_open_step(kind)) {
     Step& step = history.steps.back();
@@ -473,6 +461,7 @@ void apply(const Step& step, bool forward) {
   history.last_moved = step.name;
   history.stroke_open = false;
   see_world();
+  rule_check_take_start();
 }
 
 void update_world_changed() { world_changed = static_cast<long>(history.applied) != history.saved; }
@@ -504,17 +493,13 @@ void note_saved_world() {
 }
 
 // Compares the world with what the history last saw and records what
-// changed as a step of `kind` (`key`: the turn's key, KEY_NONE for a run).
-void compare_and_record(StepKind kind, KeyCode key) {
+// changed as a step of `kind`.
+void compare_and_record(StepKind kind) {
   history.fold.pending = false;
   store_open_board();
   std::vector<BoardChange> changes = changed_boards();
-  bool changed = !changes.empty() || !same_header(world_header, history.seen.header) ||
+  bool changed = !changes.empty() || !same_stored_header(world_header, history.seen.header) ||
                  board_store.last_board != history.seen.last_board;
-  if (changed && opens_new_world(key)) {
-    history_reset();
-    return;
-  }
   // Only what the editor's operations mark as a change is a step: saving
   // writes the world's name into the header, and that is no edit.
   if (changed && world_change_count != history.turn.change_marks) {
@@ -536,7 +521,7 @@ bool store_as_seen() {
   for (int i = 0; i <= board_store.last_board; ++i) {
     if (board_store.blocks[i].data != seen.blocks[i].data || board_store.sizes[i] != seen.sizes[i]) return false;
   }
-  return same_header(world_header, seen.header);
+  return same_stored_header(world_header, seen.header);
 }
 
 // A turn of typing or of a stroke that grows the open step leaves the
@@ -563,7 +548,7 @@ bool may_wait_to_compare(StepKind kind) {
 // lets the turn under way start from the world as it now stands.
 void settle_fold() {
   if (!history.fold.pending) return;
-  compare_and_record(history.fold.kind, KEY_NONE);
+  compare_and_record(history.fold.kind);
   take_turn_start(history.turn);
 }
 
@@ -579,6 +564,10 @@ void history_reset() {
   history.started = true;
   store_open_board();
   see_world();
+  // A world loaded or made anew in the middle of a turn is the start of the
+  // turn's comparison, not a change of it.
+  history.turn.change_marks = history.marks_at_turn = world_change_count;
+  rule_check_take_start();
 }
 
 void history_begin_turn() {
@@ -594,6 +583,8 @@ void history_begin_turn() {
   turn.pointer = PointerAction::kNone;
   history.debug_command.clear();
   history.command_name.clear();
+  history.marks_at_turn = world_change_count;
+  rule_check_take_start();
 }
 
 void history_note_turn_read() {
@@ -613,6 +604,7 @@ void history_note_turn_input() { note_input(history.turn); }
 
 void history_end_turn() {
   KeyCode key = history.turn.key;
+  rule_check_end_turn(key, world_change_count != history.marks_at_turn);
   if (!turn_had_input(history.turn) && editor.entry_mode != EntryMode::kDraw) return;
   StepKind kind = kind_of_turn(history.turn);
   // Another command, or a new press of the mouse, ends a stroke; idle turns
@@ -627,7 +619,7 @@ void history_end_turn() {
     note_saved_world();
     return;
   }
-  compare_and_record(kind, key);
+  compare_and_record(kind);
 }
 
 void history_note_debug_command(const std::string& command) { history.debug_command = command; }

@@ -274,6 +274,12 @@ void store_open_board() {
   put_open_board_block(write_open_board(count, find_sharers(count)));
 }
 
+std::vector<uint8_t> open_board_bytes() {
+  int count = actor_count_in_table();
+  uint32_t size = write_open_board(count, find_sharers(count));
+  return std::vector<uint8_t>(io_buffer.data.get(), io_buffer.data.get() + size);
+}
+
 void pack_board() {
   int count = actor_count_in_table();
   Sharers sharer = find_sharers(count);

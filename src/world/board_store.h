@@ -60,6 +60,9 @@ void pack_board();
 // Stores the open board into its block and leaves it open exactly as it
 // is, for a caller that needs the store current while editing goes on.
 void store_open_board();
+// The bytes store_open_board would store, leaving the store and the board as
+// they are.
+std::vector<uint8_t> open_board_bytes();
 // Opens stored board n (the current board when n is above last_board).
 // Tells what reading its bytes found wrong, if anything.
 UnpackReport unpack_board(int16_t n);

@@ -93,6 +93,7 @@ void start_editor(ScreenTest& test, std::function<void()> setup) {
   title_first_board(test.script);
   test.script.then([setup] {
     setup();
+    take_world_as_loaded();
     redraw_board();
   });
 }
@@ -466,6 +467,7 @@ TEST(AreaClipboardOps, SurvivesBoardChangesAndWorldLoadsAndIsReleasedOnExit) {
   test.script.key(kCopy).key(KEY_ENTER).then([] {
     ASSERT_TRUE(save_world("CLIP", ".MYR"));
     ASSERT_TRUE(load_world("CLIP", ".MYR"));
+    take_world_as_loaded();
   });
   test.script.key(KEY_PAGE_UP).then([] { ASSERT_EQ(world_header.current_board, 0); });
   test.script.key(kPaste).key(KEY_ENTER).then([&] {

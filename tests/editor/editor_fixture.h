@@ -5,6 +5,7 @@
 
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
+#include "editor/history.h"
 #include "elements/catalog.h"
 #include "support/harness.h"
 #include "world/records.h"
@@ -14,6 +15,11 @@
 inline void title_first_board(Script& script, const std::string& title = "Test") {
   script.type(title).key(13);
 }
+
+// For a test that sets the world up between keys, as a world could be
+// loaded: the undo history starts again from the world as it now stands, so
+// the setting up is neither a step nor an unmarked edit of the turn under way.
+inline void take_world_as_loaded() { history_reset(); }
 
 // Runs the editor until it returns or the script runs out.
 inline RunEnd run_editor(ScreenTest& test) { return test.run([] { run_world_editor(); }); }

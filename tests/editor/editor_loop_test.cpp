@@ -328,7 +328,10 @@ TEST(EditorLoop, ColourKeysStepBackgroundAndForeground) {
 TEST(EditorLoop, DeleteOnAWallMarksTheWorldChanged) {
   ScreenTest test;
   title_first_board(test.script);
-  test.script.then([] { board.cells[31][kRow] = Cell{kNormal, 0x0E}; });
+  test.script.then([] {
+    board.cells[31][kRow] = Cell{kNormal, 0x0E};
+    take_world_as_loaded();
+  });
   test.script.key(KEY_RIGHT).key(KEY_DELETE).key('Q').then([] { EXPECT_TRUE(asks_save_first()) << screen_dump(); });
   test.script.key('N');
   EXPECT_EQ(run_editor(test), RunEnd::kReturned);

@@ -1,5 +1,6 @@
 #include "support/harness.h"
 
+#include "editor/history_rule.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "startup/startup.h"
@@ -21,6 +22,9 @@ ScreenTest::ScreenTest() : headless(install_headless_backend()), script(headless
   screen_clear(0x07);
   io_buffer_obtain(kIoBufferStartSize);
   new_world();
+  // Every screen test checks the history's rule, whatever the build: an
+  // edit that does not mark the world changed stops the test naming its key.
+  history_rule_check = HistoryRuleCheck::kAbort;
 }
 
 RunEnd ScreenTest::run(const std::function<void()>& body) {
