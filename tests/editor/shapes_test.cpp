@@ -265,6 +265,7 @@ TEST(ShapeCommand, ThePreviewShowsThePatternOnTheScreenOnlyAndEscapeLeavesEveryt
   click_square(test.script, 5, 5).then([&] {
     board.cells[4][5] = Cell{kLine, 0x0E};
     world_changed = false;
+    take_world_as_loaded();
     before = open_board_packed();
   });
   test.script.key('`').then([&] { screen_before = screen_dump(); });
@@ -405,6 +406,7 @@ TEST(ShapeCommand, AtTheActorLimitTheSquaresLeftOutAreCounted) {
   test.script.then([] {
     fill_actor_table(kActorLimit - 2);
     select_lion_slot();
+    take_world_as_loaded();
   });
   click_square(test.script, 5, 3).key('R').key('F');
   move_by(test.script, 2, 1);
@@ -437,6 +439,7 @@ TEST(ShapeCommand, AtTheByteLimitTheBoardStaysStorableAndTheSquaresLeftOutAreCou
       board.actors[i].program_length = static_cast<int16_t>(length);
     }
     ASSERT_EQ(packed_board_size(), static_cast<uint32_t>(kMaxPackedBoardSize - 20));
+    take_world_as_loaded();
   });
   // Each square of a diagonal line splits a run of empty squares in three.
   click_square(test.script, 5, 3).key('R').key('L');
