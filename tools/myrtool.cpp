@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "elements/catalog.h"
+#include "export/byte_text.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
@@ -155,7 +156,9 @@ namespace {
 
 // ---- commands -------------------------------------------------------------------------
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+// A stored text as the game shows it, in quotes: valid UTF-8 on one line
+// whatever its bytes (control bytes escaped), as the text form writes it.
+std::string quoted(const std::string& text) { return quoted_bytes(text); }
 
 void print_board(int n) {
   uint16_t size = board_store.sizes[n];
@@ -182,7 +185,8 @@ int command_info(const std::string& path) {
   if (kind == FileKind::kWorld) {
     std::string flags;
     for (const auto& flag : world_header.flags) {
-      if (!flag.empty()) flags += (flags.empty() ? "" : ", ") + flag.str();
+      std::string shown = quoted(flag.str());
+      if (!flag.empty()) flags += (flags.empty() ? "" : ", ") + shown.substr(1, shown.size() - 2);
     }
     std::printf("flags: %s\n", flags.empty() ? "none" : flags.c_str());
   }

@@ -1,10 +1,18 @@
+// Sections: hex; the code page; quoting; reading back.
 #include "export/byte_text.h"
+
+#include <array>
+#include <unordered_map>
+
+#include "platform/terminal/glyphs.h"
 
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace
+
+// ---- hex ----------------------------------------------------------------------------
 
 std::string hex_of(const uint8_t* bytes, size_t count) {
   std::string hex(count * 2, '0');
@@ -34,6 +42,64 @@ bool bytes_of_hex(std::string_view hex, std::vector<uint8_t>& bytes) {
   return true;
 }
 
+// ---- the code page ----------------------------------------------------------------------
+
+namespace {
+
+// The terminal draws byte 255 as a plain space, which the text must not
+// confuse with byte 32: here it is the no-break space it stands for in the
+// code page.
+constexpr char32_t kByte255 = 0x00A0;
+
+bool is_control_byte(uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
+
+char32_t code_point_of_byte(uint8_t byte) { return byte == 0xFF ? kByte255 : glyph_code_point(byte); }
+
+// The byte each character above U+007F stands for.
+const std::unordered_map<char32_t, uint8_t>& bytes_of_code_points() {
+  static const std::unordered_map<char32_t, uint8_t> table = [] {
+    std::unordered_map<char32_t, uint8_t> built;
+    for (int byte = 1; byte <= 0xFF; ++byte) {
+      char32_t c = code_point_of_byte(static_cast<uint8_t>(byte));
+      if (c >= 0x80) built.emplace(c, static_cast<uint8_t>(byte));
+    }
+    return built;
+  }();
+  return table;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The character at `i` of valid UTF-8 (the parser has refused anything
+// else), and its length.
+char32_t decode_utf8(std::string_view utf8, size_t i, size_t& length) {
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(i + k < utf8.size() ? utf8[i + k] : 0); };
+  uint8_t lead = byte(0);
+  if (lead < 0x80) {
+    length = 1;
+    return lead;
+  }
+  length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  char32_t c = lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) c = c << 6 | (byte(k) & 0x3F);
+  return c;
+}
+
+}  // namespace
+
+// ---- quoting ---------------------------------------------------------------------------
+
 void append_quoted_bytes(std::string& out, std::string_view raw) {
   out += '"';
   for (char c : raw) {
@@ -41,12 +107,12 @@ void append_quoted_bytes(std::string& out, std::string_view raw) {
     if (byte == '"' || byte == '\\') {
       out += '\\';
       out += c;
-    } else if (byte >= 0x20 && byte <= 0x7E) {
-      out += c;
-    } else {
+    } else if (is_control_byte(byte)) {
       out += "\\u00";
       out += kHexDigits[byte >> 4];
       out += kHexDigits[byte & 0x0F];
+    } else {
+      append_utf8(out, code_point_of_byte(byte));
     }
   }
   out += '"';
@@ -58,20 +124,28 @@ std::string quoted_bytes(std::string_view raw) {
   return out;
 }
 
-bool raw_bytes_of_utf8(std::string_view utf8, std::string& raw) {
+// ---- reading back ------------------------------------------------------------------------
+
+bool raw_bytes_of_utf8(std::string_view utf8, std::string& raw, TextCoding coding, size_t& bad) {
   raw.clear();
   raw.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    auto lead = static_cast<uint8_t>(utf8[i]);
-    if (lead < 0x80) {
-      raw += static_cast<char>(lead);
-      continue;
+  const auto& bytes = bytes_of_code_points();
+  for (size_t i = 0; i < utf8.size();) {
+    size_t length = 1;
+    char32_t c = decode_utf8(utf8, i, length);
+    int byte = -1;
+    if (c < 0x80 || (coding == TextCoding::kByteNumbers && c <= 0xFF)) {
+      byte = static_cast<int>(c);
+    } else if (coding == TextCoding::kCodePage) {
+      auto found = bytes.find(c);
+      if (found != bytes.end()) byte = found->second;
     }
-    // Only the two-byte forms C2 80..C3 BF stand for a byte (U+0080..U+00FF);
-    // the parser has already refused anything that is not UTF-8.
-    if ((lead != 0xC2 && lead != 0xC3) || i + 1 >= utf8.size()) return false;
-    auto next = static_cast<uint8_t>(utf8[++i]);
-    raw += static_cast<char>((lead & 0x03) << 6 | (next & 0x3F));
+    if (byte < 0) {
+      bad = i;
+      return false;
+    }
+    raw += static_cast<char>(byte);
+    i += length;
   }
   return true;
 }

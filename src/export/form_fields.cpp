@@ -71,6 +71,8 @@ std::string label_of_pointer(std::string_view pointer) {
   return label;
 }
 
+TextCoding form_text_coding = TextCoding::kCodePage;
+
 // ---- reading values ---------------------------------------------------------------
 
 const TextForm& form_member(const TextForm& object, const std::string& pointer, const char* key) {
@@ -115,8 +117,17 @@ std::string form_bytes(const TextForm& value, const std::string& pointer, const 
   std::string name = key.empty() || is_index(key) ? "" : "\"" + key + "\" ";
   if (!value.is_string()) form_fault(pointer, key, name + "must be text");
   std::string raw;
-  if (!raw_bytes_of_utf8(value.get_ref<const std::string&>(), raw)) {
-    form_fault(pointer, key, name + "holds a character above \\u00ff (write bytes as \\u0000..\\u00ff)");
+  size_t bad = 0;
+  const std::string& text = value.get_ref<const std::string&>();
+  if (!raw_bytes_of_utf8(text, raw, form_text_coding, bad)) {
+    std::string character(text, bad, 1);
+    while (bad + character.size() < text.size() && (static_cast<uint8_t>(text[bad + character.size()]) & 0xC0) == 0x80) {
+      character += text[bad + character.size()];
+    }
+    form_fault(pointer, key,
+               name + "holds " + character + ", which the code page lacks (write a byte the game has, or "
+                      "\\u00XX for a control byte)",
+               bad);
   }
   return raw;
 }

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "export/byte_text.h"
 #include "world/text_field.h"
 
 // Members keep the order they were written in, so the text reads in the
@@ -17,7 +18,8 @@ using TextForm = nlohmann::ordered_json;
 
 // What is wrong with a text form and where: `pointer` names the object (or
 // array) holding the bad value, `key` the member when there is one, and
-// `inner` a character offset into a string value (a bad cell in a row).
+// `inner` a byte index into a string value as parsed (a bad cell in a row,
+// a character the code page lacks).
 struct FormFault {
   static constexpr size_t kWholeValue = static_cast<size_t>(-1);
   std::string pointer;
@@ -39,7 +41,11 @@ void form_only_known(const TextForm& object, const std::string& pointer, const s
 int64_t form_whole(const TextForm& object, const std::string& pointer, const char* key, int64_t lo, int64_t hi);
 // The same for an element of an array.
 int64_t form_whole_at(const TextForm& array, const std::string& pointer, size_t index, int64_t lo, int64_t hi);
-// The bytes a text value stands for (each character U+0000..U+00FF a byte).
+// How the text being read writes its texts (byte_text.h): set from its
+// version before any text of it is read.
+extern TextCoding form_text_coding;
+
+// The bytes a text value stands for, in form_text_coding.
 std::string form_bytes(const TextForm& value, const std::string& pointer, const std::string& key);
 // Raw bytes written as hex at `key`, exactly `count` of them; absent = zeros.
 void form_hex_bytes(const TextForm& object, const std::string& pointer, const char* key, uint8_t* out,

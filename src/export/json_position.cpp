@@ -35,6 +35,56 @@ TextPosition position_of_offset(std::string_view text, size_t offset) {
   return position;
 }
 
+namespace {
+
+// The value of the four hex digits at `at`, or -1.
+long hex4(std::string_view text, size_t at) {
+  if (at + 4 > text.size()) return -1;
+  long value = 0;
+  for (size_t k = 0; k < 4; ++k) {
+    char c = text[at + k];
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return -1;
+    value = value << 4 | digit;
+  }
+  return value;
+}
+
+// How many bytes of the parsed string the escape at `at` (its backslash)
+// gives, and how long it is in the text.
+void escape_size(std::string_view text, size_t at, size_t& parsed, size_t& written) {
+  parsed = 1;
+  written = 2;
+  if (at + 1 >= text.size() || text[at + 1] != 'u') return;
+  long c = hex4(text, at + 2);
+  written = 6;
+  if (c >= 0xD800 && c <= 0xDBFF && at + 7 < text.size() && text[at + 6] == '\\' && text[at + 7] == 'u') {
+    parsed = 4;  // a surrogate pair: one character above U+FFFF
+    written = 12;
+  } else {
+    parsed = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+  }
+}
+
+}  // namespace
+
+size_t literal_offset(std::string_view text, size_t literal, size_t index) {
+  size_t at = literal + 1;
+  size_t parsed = 0;
+  while (parsed < index && at < text.size() && text[at] != '"') {
+    if (text[at] == '\\') {
+      size_t gives = 1, written = 2;
+      escape_size(text, at, gives, written);
+      parsed += gives;
+      at += written;
+    } else {
+      ++parsed;
+      ++at;
+    }
+  }
+  return at - literal;
+}
+
 // ---- reading the text ------------------------------------------------------------------
 
 namespace {

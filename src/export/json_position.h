@@ -23,6 +23,11 @@ struct TextPosition {
 };
 TextPosition position_of_offset(std::string_view text, size_t offset);
 
+// The offset, from the opening quote of the string literal beginning at
+// `literal`, of the character at byte `index` of the string as parsed
+// (escapes stand for what they decode to).
+size_t literal_offset(std::string_view text, size_t literal, size_t index);
+
 // The byte offset where the value at `pointer` begins; when the text has no
 // such value, where the nearest value holding that place begins.
 size_t offset_of_value(std::string_view text, std::string_view pointer);

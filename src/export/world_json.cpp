@@ -16,7 +16,9 @@
 namespace {
 
 constexpr const char* kFormatName = "myr world";
-constexpr int kFormatVersion = 1;
+// Version 1 wrote texts as byte numbers; 2 as the code page's characters.
+constexpr int kFormatVersion = 2;
+constexpr int kOldestVersion = 1;
 constexpr int64_t kInt16Low = -32768;
 constexpr int64_t kInt16High = 32767;
 
@@ -98,7 +100,7 @@ void read_header_form(const TextForm& form, WorldHeader& h, int last_board) {
   if (form_member(form, root, "format") != kFormatName) {
     form_fault(root, "format", std::string("\"format\" must be \"") + kFormatName + "\"");
   }
-  form_whole(form, root, "version", kFormatVersion, kFormatVersion);
+  form_whole(form, root, "version", kOldestVersion, kFormatVersion);
   read_text_form(form, root, "world_name", h.world_name);
   for (const HeaderNumber& number : kHeaderNumbers) {
     h.*number.field = static_cast<int16_t>(form_whole(form, root, number.key, kInt16Low, kInt16High));
@@ -177,6 +179,12 @@ void import_board(const TextForm& form, const std::string& pointer, int16_t n) {
   pack_board();
 }
 
+// Reads the text's version, which says how its texts are written.
+void use_text_coding_of(const TextForm& root) {
+  int64_t version = form_whole(root, "", "version", kOldestVersion, kFormatVersion);
+  form_text_coding = version == 1 ? TextCoding::kByteNumbers : TextCoding::kCodePage;
+}
+
 // The boards read as the text is parsed, each as soon as it is whole.
 struct BoardsRead {
   size_t count = 0;
@@ -187,7 +195,7 @@ struct BoardsRead {
 bool take_board(const TextForm& root, size_t index, TextForm& form, BoardsRead& read) {
   if (index >= kMaxBoards) form_fault("", "boards", "\"boards\" must be a list of 1..256 boards");
   if (!root.contains("version")) return false;
-  form_whole(root, "", "version", kFormatVersion, kFormatVersion);
+  use_text_coding_of(root);
   if (index == 0) unload_world();
   board_store.last_board = static_cast<int16_t>(index);
   import_board(form, pointer_to("/boards", index), static_cast<int16_t>(index));
@@ -206,6 +214,7 @@ void read_world_form(const TextForm& form, const BoardsRead& read) {
   if (!boards.is_array() || count == 0 || count > kMaxBoards) {
     form_fault(root, "boards", "\"boards\" must be a list of 1..256 boards");
   }
+  use_text_coding_of(form);
   WorldHeader header;
   read_header_form(form, header, static_cast<int>(count) - 1);
   // Boards the parse could not take yet (the version came after them) are
@@ -260,7 +269,7 @@ JsonImport import_world_json(std::string_view text) {
     std::string label = label_of_pointer(element ? at : fault.pointer);
     size_t offset = offset_of_value(text, at);
     // A fault inside a string (a bad cell) points past its opening quote.
-    if (fault.inner != FormFault::kWholeValue) offset += 1 + fault.inner;
+    if (fault.inner != FormFault::kWholeValue) offset += literal_offset(text, offset, fault.inner);
     return failure_at(text, offset, (label.empty() ? "" : label + ": ") + fault.what);
   }
   return {true, 0, 0, {}};

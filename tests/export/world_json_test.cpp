@@ -263,7 +263,7 @@ TEST(WorldJson, OneChangeIsOneChangedLine) {
 
 // ---- the text of bytes ----------------------------------------------------------------
 
-TEST(ByteText, PrintableAsciiStandsAndEveryOtherByteIsEscaped) {
+TEST(ByteText, TextsReadAsTheGameShowsThemAndControlBytesAreEscaped) {
   struct Case {
     std::string raw;
     std::string quoted;
@@ -271,16 +271,57 @@ TEST(ByteText, PrintableAsciiStandsAndEveryOtherByteIsEscaped) {
   Case cases[] = {
       {"Dock 7", "\"Dock 7\""},
       {"say \"hi\" \\o/", "\"say \\\"hi\\\" \\\\o/\""},
-      {std::string("\x00\x0D\x7F\x80\xFF", 5), "\"\\u0000\\u000D\\u007F\\u0080\\u00FF\""},
+      {"Caf\x82", "\"Caf\u00e9\""},                                   // é
+      {"\xDB\xB0\xC9\xCD\xBB", "\"\u2588\u2591\u2554\u2550\u2557\""},  // █░╔═╗
+      {std::string("\x00\x0D\x1F\x7F", 4), "\"\\u0000\\u000D\\u001F\\u007F\""},
+      {"\xFF", "\"\u00a0\""},  // shown as a blank, but not byte 32
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(quoted_bytes(c.raw), c.quoted);
+    SCOPED_TRACE(c.quoted);
+    std::string expected = TextForm::parse(c.quoted).get<std::string>();
+    std::string written = quoted_bytes(c.raw);
+    EXPECT_EQ(TextForm::parse(written).get<std::string>(), expected);
+    EXPECT_EQ(written.find_first_of(std::string("\x00\x0D\x1F\x7F", 4)), std::string::npos) << "control bytes raw";
     std::string back;
-    ASSERT_TRUE(raw_bytes_of_utf8(TextForm::parse(c.quoted).get<std::string>(), back));
+    size_t bad = 0;
+    ASSERT_TRUE(raw_bytes_of_utf8(expected, back, TextCoding::kCodePage, bad));
     EXPECT_EQ(back, c.raw);
   }
-  std::string refused;
-  EXPECT_FALSE(raw_bytes_of_utf8("\xE2\x82\xAC", refused)) << "U+20AC stands for no byte";
+  for (int byte = 0; byte <= 255; ++byte) {
+    std::string raw(1, static_cast<char>(byte)), back;
+    size_t bad = 0;
+    ASSERT_TRUE(raw_bytes_of_utf8(TextForm::parse(quoted_bytes(raw)).get<std::string>(), back, TextCoding::kCodePage,
+                                  bad));
+    EXPECT_EQ(back, raw) << "byte " << byte;
+  }
+}
+
+TEST(ByteText, ReadingTakesTheControlGlyphsAndVersionOneBytesAndRefusesTheRest) {
+  struct Case {
+    const char* utf8;
+    TextCoding coding;
+    bool ok;
+    std::string raw;  // when ok; else the index of the refused character
+    size_t bad;
+  };
+  Case cases[] = {
+      {"\u263A\u2302", TextCoding::kCodePage, true, "\x01\x7F", 0},  // ☺⌂ typed for the bytes they show
+      {"\u00DB\u00FF", TextCoding::kByteNumbers, true, "\xDB\xFF", 0},
+      {"ok \u20AC", TextCoding::kCodePage, false, "", 3},  // €
+      {"\u00e9\U0001F600", TextCoding::kCodePage, false, "", 2},
+      {"\u2588", TextCoding::kByteNumbers, false, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    std::string raw;
+    size_t bad = 99;
+    EXPECT_EQ(raw_bytes_of_utf8(c.utf8, raw, c.coding, bad), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(raw, c.raw);
+    } else {
+      EXPECT_EQ(bad, c.bad);
+    }
+  }
 }
 
 }  // namespace

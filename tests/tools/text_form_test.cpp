@@ -208,6 +208,67 @@ TEST_F(TextFormTool, HostileTextFormsGetOneShortLineAndExitOne) {
   }
 }
 
+// Texts read in the JSON as the game shows them: accented letters, box
+// characters, every byte; what an author types there is what the game gets.
+TEST_F(TextFormTool, TextsAreWrittenAsTheGameShowsThemAndComeBackByteForByte) {
+  change_board(1);
+  board.name = {};
+  board.name.assign("Caf\x82 \xC9\xCD\xBB");  // "Café ╔═╗"
+  board.settings.message.assign("\x01 \xDB\xB2 \x7F\xFF!");
+  std::vector<uint8_t> every(256);
+  for (int byte = 0; byte < 256; ++byte) every[byte] = static_cast<uint8_t>(byte);
+  board.actors[1].program = make_program(every);
+  board.actors[1].program_length = 256;
+  board.actors[2].program = board.actors[1].program;
+  board.actors[2].program_length = 256;
+  save_world("TEXTS", ".MYR");
+  ASSERT_EQ(run_tool("copy TEXTS.MYR TCOPY.MYR").status, 0);
+  ToolOutcome exported = run_tool("export TEXTS.MYR -o TEXTS.json");
+  ASSERT_EQ(exported.status, 0) << exported.output;
+  std::string text = text_of(read_bytes("TEXTS.json"));
+  EXPECT_NE(text.find("\"version\": 2,"), std::string::npos);
+  EXPECT_NE(text.find("\"title\": \"Caf\u00e9 \u2554\u2550\u2557\","), std::string::npos);
+  EXPECT_NE(text.find("\"message\": \"\\u0001 \u2588\u2593 \\u007F\u00a0!\","), std::string::npos);
+  ToolOutcome imported = run_tool("import TEXTS.json -o TBACK.MYR");
+  EXPECT_EQ(imported.status, 0) << imported.output;
+  EXPECT_EQ(read_bytes("TBACK.MYR"), read_bytes("TCOPY.MYR"));
+  ToolOutcome info = run_tool("info TEXTS.MYR");
+  EXPECT_NE(info.output.find("board 1: \"Caf\u00e9 \u2554\u2550\u2557\", "), std::string::npos) << info.output;
+
+  // Typed by hand: an accent and a box character, and a character the code
+  // page lacks after an escape (the column counts the text as written).
+  Json typed = Json::parse(text);
+  typed["boards"][1]["title"] = "Gar\u00e7on \u2502";
+  write_text("TYPED.json", typed.dump(2));
+  ASSERT_EQ(run_tool("import TYPED.json -o TYPED.MYR").status, 0);
+  ASSERT_TRUE(load_world("TYPED", ".MYR"));
+  change_board(1);
+  EXPECT_EQ(board.name.str(), "Gar\x87on \xB3");
+  typed["boards"][1]["title"] = "\x01 costs \u20AC";
+  std::string bad = typed.dump(2);
+  write_text("TYPED.json", bad);
+  ToolOutcome refused = run_tool("import TYPED.json -o REFUSED.MYR");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.output, "myrtool: TYPED.json:" + place_of(bad, "\u20AC") +
+                                ": BOARD 1: \"title\" holds \u20AC, which the code page lacks (write a byte the game "
+                                "has, or \\u00XX for a control byte)\n");
+  EXPECT_FALSE(std::filesystem::exists("REFUSED.MYR"));
+}
+
+// A text written before texts were shown as the game shows them (version
+// 1: each character U+0000..U+00FF a byte) still reads as it did.
+TEST_F(TextFormTool, VersionOneTextsStillRead) {
+  Json old = form;
+  old["version"] = 1;
+  old["boards"][1]["title"] = "Caf\u0082 \u00DB";
+  write_text("OLD.json", old.dump(2));
+  ToolOutcome imported = run_tool("import OLD.json -o OLD.MYR");
+  ASSERT_EQ(imported.status, 0) << imported.output;
+  ASSERT_TRUE(load_world("OLD", ".MYR"));
+  change_board(1);
+  EXPECT_EQ(board.name.str(), "Caf\x82 \xDB");
+}
+
 TEST_F(TextFormTool, ImportRefusesWhatItCannotUse) {
   struct Case {
     const char* arguments;
