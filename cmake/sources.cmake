@@ -14,6 +14,7 @@ set(MYR_SOURCES
     src/editor/editor_sidebar.cpp
     src/editor/editor_state.cpp
     src/editor/element_menus.cpp
+    src/editor/find.cpp
     src/editor/history.cpp
     src/editor/history_rule.cpp
     src/editor/history_window.cpp
@@ -120,6 +121,7 @@ set(MYR_TEST_SOURCES
     tests/editor/editor_loop_test.cpp
     tests/editor/editor_sidebar_test.cpp
     tests/editor/element_menus_test.cpp
+    tests/editor/find_test.cpp
     tests/editor/history_rule_test.cpp
     tests/editor/history_test.cpp
     tests/editor/mouse_test.cpp

@@ -11,6 +11,7 @@
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "editor/element_menus.h"
+#include "editor/find.h"
 #include "editor/history.h"
 #include "editor/history_window.h"
 #include "editor/play_test.h"
@@ -226,6 +227,7 @@ void redo_step(KeyCode) { redo_command(); }
 void show_history(KeyCode) { history_window(); }
 void play_test(KeyCode) { play_test_command(); }
 void draw_shape(KeyCode) { shape_command(); }
+void find_in_world_command(KeyCode) { find_command(); }
 
 constexpr EditorCommand kEditorCommands[] = {
     {.first = '0', .last = '9', .action = select_slot},
@@ -262,8 +264,9 @@ constexpr EditorCommand kEditorCommands[] = {
     {.first = 'U', .last = 'U', .action = show_history},
     {.first = KEY_F9, .last = KEY_F9, .action = play_test},
     {.first = 'R', .last = 'R', .action = draw_shape},
+    {.first = 'F', .last = 'F', .action = find_in_world_command},
 };
-static_assert(std::size(kEditorCommands) == 34, "one row per command key of the editor");
+static_assert(std::size(kEditorCommands) == 35, "one row per command key of the editor");
 
 KeyCode upper_case(KeyCode key) { return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 32) : key; }
 

@@ -175,8 +175,12 @@ void move_to(TextPanel& panel, int target, int flags, bool help_header) {
   panel_title_row((flags & kPanelChoice) != 0 ? "\xAEPress ENTER to select this\xAF" : "\xAEPress ENTER for more info\xAF");
 }
 
-// Enter, Esc or a fire action ends the viewer.
-bool viewer_ended() { return input.key == KEY_ESCAPE || input.key == KEY_ENTER || input.fire; }
+// Enter, Esc or a fire action ends the viewer; a letter too when the
+// caller gives letters a meaning of its own.
+bool viewer_ended(int flags) {
+  bool letter = (input.key >= 'A' && input.key <= 'Z') || (input.key >= 'a' && input.key <= 'z');
+  return input.key == KEY_ESCAPE || input.key == KEY_ENTER || input.fire || (letter && (flags & kPanelLetterKeys) != 0);
+}
 
 }  // namespace
 
@@ -193,7 +197,7 @@ void panel_run(TextPanel& panel, int flags) {
     if (step.leave_now) return;
     move_to(panel, step.target, flags, help_header);
     if (input.joystick_moved) delay_ms(35);
-  } while (!viewer_ended());
+  } while (!viewer_ended(flags));
   if (input.key == KEY_ESCAPE) {
     input.key = KEY_NONE;
     panel_cancelled = true;

@@ -289,35 +289,40 @@ void prompt_text(int x, int y, uint8_t marker_colour, uint8_t text_colour, int w
 
 namespace {
 
-// The answer a mouse report gives a question on row 5: a left click on the
+// The answer a mouse report gives a question on row y: a left click on the
 // question's row is Y, a right click there N, a click anywhere else
 // Escape; 0 for no click.
-uint8_t clicked_answer() {
+uint8_t clicked_answer(int x, int y) {
   const PointerEvent& pointer = input.pointer;
   if (pointer.action != PointerAction::kPress) return 0;
-  if (pointer.y != 5 || pointer.x < kChoiceColumn - 1) return KEY_ESCAPE;
+  if (pointer.y != y || pointer.x < x - 1) return KEY_ESCAPE;
   return pointer.button == PointerButton::kRight ? 'N' : 'Y';
 }
 
 }  // namespace
 
-// Asks a question on row 5; true only for Y (in either case).
-bool prompt_yes_no(std::string_view question) {
-  clear_rows(3, 5);
-  write(kChoiceColumn, 5, kActiveColour, question);
-  write(kChoiceColumn + static_cast<int>(question.size()), 5, kCursorColour, "_");
+bool ask_yes_no_at(int x, int y, std::string_view question) {
+  write(x, y, kActiveColour, question);
+  write(x + static_cast<int>(question.size()), y, kCursorColour, "_");
   uint8_t answer = 0;
   do {
     input_update();
-    answer = clicked_answer();
+    answer = clicked_answer(x, y);
     if (answer != 0) {
       input.key = answer;
     } else {
       answer = upper_case_letter(input.key);
     }
   } while (answer != 'Y' && answer != 'N' && answer != KEY_ESCAPE);
-  sidebar_clear_row(5);
   return answer == 'Y';
+}
+
+// Asks a question on row 5; true only for Y (in either case).
+bool prompt_yes_no(std::string_view question) {
+  clear_rows(3, 5);
+  bool yes = ask_yes_no_at(kChoiceColumn, 5, question);
+  sidebar_clear_row(5);
+  return yes;
 }
 
 // An eight-character field for a file name or a number under a title that

@@ -48,6 +48,10 @@ void prompt_text(int x, int y, uint8_t marker_colour, uint8_t text_colour, int w
 // either case, or Escape, which input.key then holds; row 5 is cleared
 // again. True only for Y.
 bool prompt_yes_no(std::string_view question);
+// The same question written at (x, y) with its cursor after it, on
+// whatever is there (a window's title row): the keys and the clicks of
+// prompt_yes_no, a click counting on row y. Clears nothing.
+bool ask_yes_no_at(int x, int y, std::string_view question);
 // The title on row 3 ending at column 74, an eight-character field of `mode`
 // at (63, 5) with the suffix after it; prompt_text's keys, result and
 // input.key. Rows 3-5 are cleared before and after.

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kInnerWidth = 45;
 constexpr int kTextRowLeft = 7;
-constexpr int kTitleRow = 4;
+constexpr int kTitleRow = kPanelTitleRow;
 constexpr int kFrameColour = 0x0F;
 constexpr int kTextColour = 0x1E;
 constexpr int kBrightColour = 0x1F;

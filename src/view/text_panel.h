@@ -19,11 +19,13 @@ constexpr int kPanelTop = 3;
 constexpr int kPanelWidth = 50;
 constexpr int kPanelHeight = 19;
 constexpr int kPanelMiddleRow = 13;
+constexpr int kPanelTitleRow = 4;
 
 // Viewer flags for panel_run, combined with |.
 constexpr int kPanelChoice = 1;      // Enter on a link returns its label
 constexpr int kPanelHelpHeader = 2;  // the two instruction lines above line 1
 constexpr int kPanelNoLinks = 4;     // Enter only ends the viewer
+constexpr int kPanelLetterKeys = 8;  // a letter also ends it, left in input.key
 
 // One panel, owned by the operation that shows it, which releases its lines
 // with panel_clear before dropping it.

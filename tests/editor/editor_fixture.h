@@ -35,3 +35,16 @@ struct EditorUnit {
 };
 
 inline Cell cell_at(int col, int row) { return board.cells[col][row]; }
+
+// Copy slot 1 filled as if a square holding `actor` (an actor of `element`
+// in `colour`, shown as `glyph`) had been picked up, and selected.
+inline void select_actor_slot(uint8_t element, uint8_t colour, uint8_t glyph, const Actor& actor) {
+  CopySlot& slot = slot_record(1);
+  slot.holds_actor = true;
+  slot.element = element;
+  slot.colour = colour;
+  slot.shown_char = glyph;
+  slot.shown_colour = colour;
+  slot.actor = actor;
+  editor.pattern_index = kFirstSlotPattern;
+}

@@ -346,15 +346,8 @@ TEST(ShapeCommand, AShapeInACopySlotsObjectPlacesAnObjectWithItsOwnProgramOnEver
     const std::string text = "@Guard\r#end\r";
     templ.program = make_program(std::vector<uint8_t>(text.begin(), text.end()));
     templ.program_length = static_cast<int16_t>(text.size());
-    CopySlot& slot = slot_record(1);
-    slot.holds_actor = true;
-    slot.element = kObject;
-    slot.colour = 0x0F;
-    slot.shown_char = 'G';
-    slot.shown_colour = 0x0F;
-    slot.actor = templ;
-    slot.actor.cycle = 3;
-    editor.pattern_index = 7;
+    templ.cycle = 3;
+    select_actor_slot(kObject, 0x0F, 'G', templ);
   });
   click_square(test.script, 5, 3).key('R').key('L');
   move_by(test.script, 3, 0);
@@ -389,15 +382,9 @@ void fill_actor_table(int count) {
 }
 
 void select_lion_slot() {
-  CopySlot& slot = slot_record(1);
-  slot.holds_actor = true;
-  slot.element = kLion;
-  slot.colour = 0x0C;
-  slot.shown_char = 234;
-  slot.shown_colour = 0x0C;
-  slot.actor = kDefaultActor;
-  slot.actor.cycle = 2;
-  editor.pattern_index = 7;
+  Actor lion = kDefaultActor;
+  lion.cycle = 2;
+  select_actor_slot(kLion, 0x0C, 234, lion);
 }
 
 TEST(ShapeCommand, AtTheActorLimitTheSquaresLeftOutAreCounted) {
