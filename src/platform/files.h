@@ -49,6 +49,13 @@ std::string resolve_file_name(std::string_view name);
 // that is not there is kIoPathNotFound).
 bool change_directory(std::string_view path);
 
+// The home folder ($HOME, else the user's entry); empty when neither says.
+std::string home_folder();
+// Where a file goes that the current folder cannot take (it was deleted, or
+// its disk is full): the home folder, then the temporary folder ($TMPDIR,
+// else /tmp), each once, as absolute paths.
+std::vector<std::string> fallback_folders();
+
 // ---- byte files --------------------------------------------------------------
 
 // How a created file replaces an existing one. kSafely and kNever write

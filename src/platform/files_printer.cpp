@@ -1,5 +1,4 @@
 // The printer channel: a byte stream to a file or into a command.
-#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,13 +36,9 @@ FILE* stream() { return static_cast<FILE*>(printer.stream); }
 // A leading "~/" names the home folder, as it would typed at a shell.
 std::string expand_home(const std::string& path) {
   if (path.rfind("~/", 0) != 0) return path;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') {
-    const passwd* entry = getpwuid(getuid());
-    home = entry != nullptr ? entry->pw_dir : nullptr;
-  }
-  if (home == nullptr) return path;
-  return std::string(home) + path.substr(1);
+  std::string home = home_folder();
+  if (home.empty()) return path;
+  return home + path.substr(1);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The directory search: "*" plus an extension over the current directory.
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/files_internal.h"
@@ -76,4 +79,21 @@ bool change_directory(std::string_view path) {
     fail_errno(errno, kIoPathNotFound);
   }
   return false;
+}
+
+std::string home_folder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return home;
+  const passwd* entry = getpwuid(getuid());
+  return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
+
+std::vector<std::string> fallback_folders() {
+  const char* temporary = std::getenv("TMPDIR");
+  std::vector<std::string> folders;
+  for (std::string folder : {home_folder(), std::string(temporary && *temporary ? temporary : "/tmp")}) {
+    if (folder.empty() || folder[0] != '/') continue;
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  return folders;
 }

@@ -95,10 +95,10 @@ bool name_taken(const std::string& name) {
 
 // The first number under which every file to be written is free, so that
 // a world and its text are found side by side.
-int first_free_number(const RescueWork& work) {
+int first_free_number(bool world, bool text) {
   for (int k = 1; k <= kMostRescueFiles; ++k) {
-    bool world_free = !work.world || !name_taken(rescue_file_name(k, kWorldExtension));
-    bool text_free = work.text.empty() || !name_taken(rescue_file_name(k, kRescueTextExtension));
+    bool world_free = !world || !name_taken(rescue_file_name(k, kWorldExtension));
+    bool text_free = !text || !name_taken(rescue_file_name(k, kRescueTextExtension));
     if (world_free && text_free) return k;
   }
   return 1;
@@ -135,6 +135,9 @@ std::string describe(const RescueResult& result, const RescueWork& work) {
     line += work.world ? (both ? " and " : "; ") : "";
     line += describe_text(result);
   }
+  if (result.moved_error != 0) {
+    line += " (the world's folder could not take it: Error # " + std::to_string(result.moved_error) + ")";
+  }
   return line;
 }
 
@@ -155,6 +158,20 @@ void rescue_world_into(RescueResult& result, int first) {
   if (packed) unpack_board(current);
 }
 
+// Writes what is still to be rescued into the current folder, under one
+// number for both; `text_left` is cleared once the text is written.
+void rescue_here(const RescueWork& work, RescueResult& result, bool& text_left) {
+  take_io_result();
+  int first = first_free_number(!result.written, text_left);
+  if (!result.written) rescue_world_into(result, first);
+  if (text_left) {
+    auto write = [&work](const std::string& name) { return write_text_file(name, work.text); };
+    result.text_written =
+        write_under_free_number(first, kRescueTextExtension, write, result.text_file_name, result.text_error) != 0;
+    text_left = !result.text_written;
+  }
+}
+
 void rescue_and_tell(const RescueWork& work) {
   // The terminal first: the line must land on the author's own screen, and
   // the tick thread must not end the program while the file is written.
@@ -168,13 +185,31 @@ void rescue_and_tell(const RescueWork& work) {
 RescueResult rescue_work(const RescueWork& work) {
   RescueResult result;
   result.written = !work.world;
-  take_io_result();
-  int first = first_free_number(work);
-  if (work.world) rescue_world_into(result, first);
-  if (!work.text.empty()) {
-    auto write = [&work](const std::string& name) { return write_text_file(name, work.text); };
-    result.text_written = write_under_free_number(first, kRescueTextExtension, write, result.text_file_name,
-                                                  result.text_error) != 0;
+  bool text_left = !work.text.empty();
+  rescue_here(work, result, text_left);
+  // What the world's folder could not take (it was deleted, or its disk is
+  // full) goes where the author will find it; the first failure stays the
+  // one told should every folder fail.
+  const uint16_t first_error = result.written ? result.text_error : result.error;
+  for (const std::string& folder : fallback_folders()) {
+    if (result.written && !text_left) break;
+    if (!change_directory(folder)) {
+      take_io_result();
+      continue;
+    }
+    RescueResult elsewhere = result;
+    rescue_here(work, elsewhere, text_left);
+    if (elsewhere.written && !result.written) {
+      result.written = true;
+      result.file_name = folder + "/" + elsewhere.file_name;
+      result.partial_board = elsewhere.partial_board;
+      result.moved_error = first_error;
+    }
+    if (elsewhere.text_written && !result.text_written) {
+      result.text_written = true;
+      result.text_file_name = folder + "/" + elsewhere.text_file_name;
+      result.moved_error = first_error;
+    }
   }
   result.message = describe(result, work);
   return result;

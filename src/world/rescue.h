@@ -29,6 +29,7 @@ struct RescueResult {
   bool text_written = false;
   std::string text_file_name;  // the text's file, e.g. "RESCUE1.TXT"; empty: no text
   uint16_t text_error = 0;
+  uint16_t moved_error = 0;  // why a file went to a fallback folder; 0: all beside the world
   std::string message;       // the one line told to the author, naming every file
 };
 
@@ -36,7 +37,9 @@ struct RescueResult {
 std::string rescue_file_name(int k, std::string_view extension = ".MYR");
 
 // Writes the world in memory to the first rescue name that no file has, in
-// any letter case; an existing file is never replaced. The open board is
+// any letter case; an existing file is never replaced. What the current
+// folder cannot take (it was deleted, or its disk is full) is written to the
+// home folder, else to the temporary folder, and named there with its path. The open board is
 // written as it stands, unless it is too large to store (its last stored copy
 // is written instead and named in the result) or it is already closed into
 // the store. Leaves the world as it was and touches nothing on the screen.

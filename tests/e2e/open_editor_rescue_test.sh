@@ -2,7 +2,8 @@
 # Ended while the text editor is open: what it holds is the author's work
 # too. An object's program being typed goes into the object before the
 # world is rescued; a text file opened with "!" is rescued beside it as
-# RESCUEn.TXT, and the one line said names every file written.
+# RESCUEn.TXT, and the one line said names every file written. A world
+# whose folder is gone is rescued to the home folder.
 source "$(dirname "$0")/lib.sh"
 : "${MYRTOOL_BINARY:?MYRTOOL_BINARY must name the built myrtool}"
 export LC_ALL=C.UTF-8
@@ -42,4 +43,29 @@ e2e_wait_for "myr: the open text was saved to RESCUE1.TXT"
 printf 'Added First line\r\nSecond line\r\n' > "$E2E_DIR/expected.txt"
 cmp -s "$E2E_DIR/expected.txt" "$E2E_DIR/RESCUE1.TXT" || e2e_fail "RESCUE1.TXT holds: $(cat -v "$E2E_DIR/RESCUE1.TXT")"
 grep -q "First line" "$E2E_DIR/NOTES.TXT" || e2e_fail "the opened file was changed"
+e2e_tmux kill-session -t "$E2E_SESSION"
+
+# The world's folder deleted while the world is open: the rescue goes to the
+# home folder, and the line names it there.
+mkdir -p "$E2E_DIR/gone" "$E2E_DIR/home"
+e2e_start_editor Yard
+e2e_keys S
+e2e_wait_for "Save world"
+e2e_keys YARD Enter
+e2e_wait_gone "Save world"
+e2e_keys q
+e2e_wait_for "EXIT=0"
+e2e_tmux kill-session -t "$E2E_SESSION"
+mv "$E2E_DIR/YARD.MYR" "$E2E_DIR/gone/YARD.MYR"
+e2e_start --env HOME="$E2E_DIR/home" -- -c gone/YARD.MYR
+e2e_wait_for " Yard "
+e2e_keys Right Space Right
+e2e_assert_at 12 31 "█"
+rm -rf "$E2E_DIR/gone"
+end_with_sigterm
+told="$(e2e_tmux capture-pane -p -J -t "$E2E_SESSION" | grep -F "myr: ")"
+expected="myr: the unsaved world was saved to $E2E_DIR/home/RESCUE1.MYR (the world's folder could not take it: Error # 2)"
+[ "$told" = "$expected" ] || e2e_fail "the rescue said: $told"
+"$MYRTOOL_BINARY" check "$E2E_DIR/home/RESCUE1.MYR" >/dev/null 2>&1 || e2e_fail "the rescue in the home folder does not pass check"
+grep -qa "Yard" "$E2E_DIR/home/RESCUE1.MYR" || e2e_fail "the rescue lacks the board's title"
 exit 0

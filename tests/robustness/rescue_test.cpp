@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,31 @@
 #include "world/world_files.h"
 
 namespace {
+
+// Points an environment variable elsewhere for the length of a test.
+class ScopedSetting {
+ public:
+  ScopedSetting(const char* name, const std::string& value) : name_(name) {
+    const char* before = std::getenv(name);
+    had_ = before != nullptr;
+    if (had_) before_ = before;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedSetting() {
+    if (had_) {
+      setenv(name_, before_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedSetting(const ScopedSetting&) = delete;
+  ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string before_;
+};
 
 class RescueTest : public ::testing::Test {
  protected:
@@ -48,6 +74,12 @@ class RescueTest : public ::testing::Test {
   }
 
   TempDirectory directory;
+  // The folders a rescue falls back on are inside the test's own, and not
+  // there until a test makes them: no test writes to the real home folder.
+  std::filesystem::path home = directory.path() / "home";
+  std::filesystem::path temporary = directory.path() / "tmp";
+  ScopedSetting home_setting{"HOME", home.string()};
+  ScopedSetting temporary_setting{"TMPDIR", temporary.string()};
   ScreenTest test;
 };
 
@@ -124,6 +156,58 @@ TEST_F(RescueTest, ARescueThatCannotBeWrittenSaysSoAndLeavesNoFile) {
     EXPECT_TRUE(directory_names().empty()) << "a part-written rescue is not left to be mistaken for a world";
     EXPECT_EQ(board.name.str(), "Open");
     EXPECT_EQ(io_result, 0) << "no failure is left to hold up what follows";
+  }
+}
+
+// A world's folder that was deleted, or whose disk is full, cannot take the
+// rescue: it goes to the home folder, else to the temporary folder, the
+// text with it, and the line names where.
+TEST_F(RescueTest, WhatTheWorldsFolderCannotTakeGoesHomeElseToTheTemporaryFolder) {
+  struct Case {
+    const char* fault;
+    bool delete_folder;  // else the disk is full for the world's and the text's first write
+    bool make_home;
+    uint16_t error;      // told as the reason
+  };
+  const Case cases[] = {
+      {"folder deleted, home there", true, true, kIoFileNotFound},
+      {"disk full, home there", false, true, kIoWriteFailed},
+      {"folder deleted, no home", true, false, kIoFileNotFound},
+  };
+  std::filesystem::path world_folder = directory.path() / "worlds";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    std::filesystem::remove_all(home);
+    std::filesystem::remove_all(temporary);
+    std::filesystem::create_directories(world_folder);
+    std::filesystem::create_directory(temporary);
+    if (c.make_home) std::filesystem::create_directory(home);
+    std::filesystem::current_path(world_folder);
+    if (c.delete_folder) {
+      std::filesystem::remove_all(world_folder);
+    } else {
+      files_fail_next_writes(2);
+    }
+    RescueResult result = rescue_work(RescueWork{.world = true, .text = {"@Guard"}});
+    files_fail_next_writes(0);
+    std::filesystem::path went = c.make_home ? home : temporary;
+    EXPECT_TRUE(result.written);
+    EXPECT_TRUE(result.text_written);
+    EXPECT_EQ(result.file_name, (went / "RESCUE1.MYR").string());
+    EXPECT_EQ(result.text_file_name, (went / "RESCUE1.TXT").string());
+    EXPECT_EQ(result.message, "myr: the unsaved world was saved to " + (went / "RESCUE1.MYR").string() +
+                                  " and the open text was saved to " + (went / "RESCUE1.TXT").string() +
+                                  " (the world's folder could not take it: Error # " + std::to_string(c.error) + ")");
+    EXPECT_TRUE(std::filesystem::exists(went / "RESCUE1.MYR"));
+    EXPECT_TRUE(std::filesystem::exists(went / "RESCUE1.TXT"));
+    std::filesystem::current_path(went);
+    load("RESCUE1.MYR");
+    EXPECT_EQ(board.name.str(), "Open");
+    if (!c.delete_folder) {
+      EXPECT_TRUE(std::filesystem::is_empty(world_folder)) << "no part-written rescue is left";
+    }
+    std::filesystem::current_path(directory.path());
+    std::filesystem::remove_all(world_folder);
   }
 }
 
