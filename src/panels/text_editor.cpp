@@ -60,16 +60,32 @@ void give_panel_lines(const TextEditState& edit, TextPanel& panel) {
 
 // ---- the key loop -------------------------------------------------------------
 
+// What a paste left out is told once the keys stop coming, and told again
+// if more of it comes; the beep marks the first telling only.
+void tell_left_out(TextEditState& edit, int& told) {
+  int left_out = edit.paste.left_out;
+  if (left_out == told) return;
+  std::string first = "Text full: " + std::to_string(left_out);
+  const char* second = left_out == 1 ? "line left out" : "lines left out";
+  if (told == 0) {
+    show_sidebar_notice(first, second);
+  } else {
+    show_sidebar_message(first, second);
+  }
+  told = left_out;
+}
+
 // Waits for a key or a mouse report, noting whether Shift was down at any
 // poll of the wait.
-bool wait_for_key() {
+bool wait_for_key(TextEditState& edit, int& told) {
   bool shift = false;
   PasteTyping typing;  // pasted text is typed into the text
-  do {
+  for (;;) {
     input_update();
     shift = shift || input.shift_held;
-  } while (input.key == 0 && input.pointer.action == PointerAction::kNone);
-  return shift;
+    if (input.key != 0 || input.pointer.action != PointerAction::kNone) return shift;
+    tell_left_out(edit, told);
+  }
 }
 
 // Escape in the picker cancels it alone: nothing is typed, the character
@@ -128,6 +144,10 @@ void save_from_editor(const TextEditState& edit, TextPanel& panel) {
 }
 
 void act_on_key(TextEditState& edit, TextPanel& panel, bool shift) {
+  if (input.key_from_paste) {
+    apply_pasted_key(edit, input.key);
+    return;
+  }
   if (input.pointer.action != PointerAction::kNone) {
     apply_edit_pointer(edit, input.pointer);
     return;
@@ -159,10 +179,17 @@ void edit_text(TextPanel& panel, std::string_view extension, bool colour_syntax,
   OpenEditScope open_scope(edit);
   redraw_text(edit, true);
   panel_title_row(panel.title);
+  int left_out_told = 0;  // lines of the paste under way the author was told of
   do {
     draw_insert_state(edit);
     clamp_column(edit);
-    bool shift = wait_for_key();
+    bool shift = wait_for_key(edit, left_out_told);
+    if (!input.key_from_paste) {
+      // The paste is over: what it left out is told before the key acts.
+      tell_left_out(edit, left_out_told);
+      end_paste(edit);
+      left_out_told = 0;
+    }
     edit.target_line = edit.position;
     act_on_key(edit, panel, shift);
     redraw_text(edit, settle_after_key(edit));

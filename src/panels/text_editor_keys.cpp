@@ -274,6 +274,75 @@ void apply_edit_pointer(TextEditState& edit, const PointerEvent& pointer) {
   }
 }
 
+namespace {
+
+// What was typed of the pasted line goes: the text line is as it was when
+// the line began, the cursor where it was.
+void take_back_pasted_line(TextEditState& edit) {
+  PasteProgress& paste = edit.paste;
+  if (!paste.line_begun || paste.line < 1 || paste.line > edit.line_count()) return;
+  edit.line(paste.line) = paste.before;
+  edit.target_line = paste.line;
+  edit.cursor_column = paste.column;
+  edit.redraw_all = true;
+}
+
+void begin_pasted_line(TextEditState& edit) {
+  PasteProgress& paste = edit.paste;
+  paste.line_begun = true;
+  paste.line = edit.target_line;
+  paste.column = edit.cursor_column;
+  paste.before = edit.line(edit.target_line);
+}
+
+// A pasted key while the text is full: only counted.
+void leave_out(PasteProgress& paste, KeyCode key) {
+  if (key == KEY_ENTER) {
+    paste.left_out_open = false;
+  } else if (!paste.left_out_open) {
+    paste.left_out_open = true;
+    ++paste.left_out;
+  }
+}
+
+}  // namespace
+
+void apply_pasted_key(TextEditState& edit, KeyCode key) {
+  PasteProgress& paste = edit.paste;
+  if (paste.overflowing) {
+    leave_out(paste, key);
+    return;
+  }
+  bool printable = key >= 32 && key <= 126;
+  if (!printable && key != KEY_ENTER) {
+    apply_edit_key(edit, key, false);
+    return;
+  }
+  if (!paste.line_begun) begin_pasted_line(edit);
+  int lines_before = edit.line_count();
+  int length_before = text_total_length(edit);
+  int column_before = edit.cursor_column;
+  apply_edit_key(edit, key, false);
+  // A line end refused, or a character refused though its line had room:
+  // the text is full, and the line, not whole, is taken back.
+  bool refused = key == KEY_ENTER ? edit.line_count() == lines_before
+                                  : edit.cursor_column == column_before && text_total_length(edit) == length_before &&
+                                        edit.line(edit.target_line).size() < kEditLineCapacity;
+  if (refused) {
+    take_back_pasted_line(edit);
+    paste.overflowing = true;
+    paste.left_out_open = key != KEY_ENTER;
+    paste.left_out = 1;
+  }
+  if (key == KEY_ENTER) paste.line_begun = false;
+}
+
+int end_paste(TextEditState& edit) {
+  int left_out = edit.paste.left_out;
+  edit.paste = PasteProgress{};
+  return left_out;
+}
+
 bool settle_after_key(TextEditState& edit) {
   if (edit.target_line < 1) {
     edit.target_line = 1;

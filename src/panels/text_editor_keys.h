@@ -15,6 +15,19 @@ constexpr int16_t kEndOfLine = 255;     // a cursor column the clamp cuts back
 // not stored in a signed 16-bit program length: only the line limits apply.
 constexpr int kNoLengthLimit = 1 << 30;
 
+// A paste being typed. A line of it is typed only whole: when one does not
+// fit in what the text may hold, what was typed of it is taken back, and
+// it and every line after it are left out, counted for the author.
+struct PasteProgress {
+  bool line_begun = false;        // a pasted line is being typed
+  int16_t line = 0;               // the text line it is typed into
+  int16_t column = 0;             // the cursor column where it began
+  std::string before;             // that text line as it was then
+  bool overflowing = false;       // the text is full: the rest is left out
+  bool left_out_open = false;     // a left-out line has begun and not ended
+  int left_out = 0;               // lines left out so far
+};
+
 // One editor run. Line n of the text is lines[n - 1]; the run always holds
 // at least one line.
 struct TextEditState {
@@ -33,6 +46,7 @@ struct TextEditState {
   int16_t target_line = 1;                // where the cursor goes after the key
   int length_limit = kNoLengthLimit;      // the total length the text may reach
   int16_t drag_anchor = -1;               // line a mouse drag started on, -1 = none
+  PasteProgress paste;                    // the paste being typed, if any
 
   int line_count() const { return static_cast<int>(lines.size()); }
   std::string& line(int n) { return lines[static_cast<size_t>(n - 1)]; }
@@ -80,6 +94,14 @@ void paste_clipboard(TextEditState& edit);
 // keys, Ctrl-Y and printable characters) with the Shift state of its wait.
 // The loop's own keys (Esc, F10, Ctrl-O, Ctrl-S) are not handled here.
 void apply_edit_key(TextEditState& edit, KeyCode key, bool shift);
+
+// Applies a key that came from a paste: typed as apply_edit_key types it,
+// except that a pasted line that does not fit whole is not typed at all,
+// and nor is anything pasted after it (see PasteProgress).
+void apply_pasted_key(TextEditState& edit, KeyCode key);
+// Ends the paste under way (a key not pasted came, or the paste paused);
+// returns how many of its lines were left out.
+int end_paste(TextEditState& edit);
 
 // The screen column of a line's first shown character, and the rows the
 // text is shown on around the cursor's row 13.

@@ -98,6 +98,7 @@ bool pointer_due() {
 // and that is noted for the author.
 void take_key() {
   input.pointer = PointerEvent{};
+  input.key_from_paste = false;
   while (input.paste_use == PasteUse::kDrop && !input.key_buffer.empty() && front_pasted() && !pointer_due()) {
     pop_key();
     input.paste_dropped = true;
@@ -113,6 +114,7 @@ void take_key() {
     return;
   }
   input.key = static_cast<KeyCode>(input.key_buffer.front());
+  input.key_from_paste = front_pasted();
   pop_key();
 }
 

@@ -66,6 +66,7 @@ struct PointerEvent {
 
 struct InputState {
   KeyCode key = 0;            // key of the last update, 0 when none
+  bool key_from_paste = false;  // that key came from a paste
   int16_t delta_x = 0;        // direction of the last update
   int16_t delta_y = 0;
   bool fire = false;          // Shift with a direction, or a new button press

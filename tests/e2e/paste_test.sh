@@ -59,4 +59,24 @@ e2e_wait_for "Switch boards"
 kill -TERM "$(e2e_program_pid)"
 e2e_wait_for "EXIT="
 paste_after_exit signal
+
+# A 50 KB paste into an empty program, more than a program holds: the 655
+# whole lines that fit are typed, none cut short, and the sidebar says that
+# the other 345 were left out.
+E2E_SESSION="long"
+e2e_start_editor Hall
+e2e_open_new_object_program
+long="$E2E_DIR/long.txt"
+for n in $(seq 1001 2000); do printf '#say line %d %s\n' "$n" "$(printf 'x%.0s' $(seq 1 34))"; done > "$long"
+[ "$(wc -c < "$long")" -eq 50000 ] || e2e_fail "the long paste is $(wc -c < "$long") bytes, not 50,000"
+e2e_tmux load-buffer "$long"
+e2e_tmux paste-buffer -p -t "$E2E_SESSION"
+e2e_wait_for "Text full: 345" 30
+e2e_assert_at 6 64 "lines left out"
+e2e_keys Escape
+e2e_wait_for "Switch boards"
+e2e_save_world LONG
+kept="$(head -n 655 "$long" | tr '\n' '\r')"
+grep -qaF -- "$kept" "$E2E_DIR/LONG.MYR" || e2e_fail "the saved program is not the first 655 lines, whole"
+grep -qaF -- "#say line 1656" "$E2E_DIR/LONG.MYR" && e2e_fail "a part of line 656 was kept"
 exit 0

@@ -238,3 +238,35 @@ TEST(TextEditRun, StartGivesAnEmptyTextOneLine) {
 }
 
 }  // namespace
+
+// A pasted line goes in whole or not at all: the one the text cannot take
+// is taken back, and it and everything after it are counted as left out.
+TEST(TextEditPaste, ALineThatDoesNotFitWholeIsLeftOutWithTheRest) {
+  struct PasteCase {
+    const char* what;
+    int limit;
+    std::string pasted;  // '\r' is a pasted Enter
+    Lines expected;
+    int left_out;
+  };
+  const PasteCase cases[] = {
+      {"all fits", 40, "xyz\r123456789\rqq", {"axyz", "123456789", "qqb", "cd"}, 0},
+      {"the last line does not fit", 20, "xyz\r123456789\rqq", {"axyz", "123456789", "b", "cd"}, 1},
+      {"a line cut short is taken back", 12, "xyz\r123456789\rqq\rrr", {"axyz", "b", "cd"}, 3},
+      {"its line end does not fit", 9, "xyz\rqq\r", {"ab", "cd"}, 2},
+  };
+  for (const PasteCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // "a|b" then "cd": the paste goes in at the cursor, as typing would.
+    TextEditState edit = state_with({"ab", "cd"}, 1, 2);
+    edit.length_limit = c.limit;
+    for (char key : c.pasted) {
+      edit.target_line = edit.position;
+      apply_pasted_key(edit, static_cast<KeyCode>(key == '\r' ? KEY_ENTER : key));
+      settle_after_key(edit);
+    }
+    EXPECT_EQ(edit.lines, c.expected);
+    EXPECT_LE(text_total_length(edit), c.limit);
+    EXPECT_EQ(end_paste(edit), c.left_out);
+  }
+}

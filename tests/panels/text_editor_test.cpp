@@ -289,6 +289,26 @@ TEST_F(ActorProgramTest, ASixtyLinePasteIsTypedWhole) {
   EXPECT_FALSE(input.paste_dropped);
 }
 
+// A 50 KB paste into an empty program: the 655 whole lines that fit are
+// typed, none cut short, and the sidebar says the other 345 were left out.
+TEST_F(ActorProgramTest, APasteLongerThanAProgramKeepsWholeLinesAndSaysHowManyWent) {
+  std::string pasted;
+  for (int n = 1; n <= 1000; ++n) {
+    std::string line = "#say line " + std::to_string(1000 + n) + " ";
+    pasted += line + std::string(49 - line.size(), 'x') + "\r";
+  }
+  ASSERT_EQ(pasted.size(), 50000u);
+  std::string told;
+  test.headless.on_alert = [&told] { told = screen_text(63, 4, 17) + "|" + screen_text(63, 5, 14); };
+  test.script.paste(pasted).wait(1).key(KEY_ESCAPE);
+  ASSERT_EQ(test.run([&] { edit_actor_program(1, "Edit Program"); }), RunEnd::kReturned) << screen_dump();
+  std::string kept = program(1);
+  EXPECT_EQ(kept.size(), 655u * 50) << "ends with: " << kept.substr(kept.size() - std::min<size_t>(kept.size(), 60));
+  EXPECT_TRUE(kept == pasted.substr(0, 655 * 50)) << "the first 655 lines, whole";
+  EXPECT_EQ(told, "Text full: 345   |lines left out");
+  EXPECT_EQ(test.headless.alerts(), 1) << "one beep";
+}
+
 TEST_F(ActorProgramTest, PanelFromProgramSplitsAtCharacter13) {
   give(1, "one\rtwo\rtail");
   TextPanel panel;
