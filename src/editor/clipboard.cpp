@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "editor/copy_slots.h"
+#include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
+#include "editor/history.h"
+#include "editor/mouse.h"
 #include "editor/plotting.h"
 #include "elements/catalog.h"
 #include "platform/input.h"
@@ -210,13 +214,46 @@ void clipboard_paste(int col, int row) {
 
 // ---- The commands -----------------------------------------------------
 
+namespace {
+
+// A left press on the board starts the rectangle over from that square; a
+// drag (and its release) moves the far corner. The cursor follows the far
+// corner, as the keys move it.
+void take_selection_pointer(BoardSquare& anchor, BoardSquare& corner) {
+  const PointerEvent& pointer = input.pointer;
+  int col = 0, row = 0;
+  if (pointer.button != PointerButton::kLeft || !pointer_board_square(pointer, col, row)) return;
+  if (pointer.action == PointerAction::kPress) {
+    selection_outline(anchor, corner);
+    anchor = corner = BoardSquare{col, row};
+    selection_outline(anchor, corner);
+  } else if (pointer.action != PointerAction::kDrag && pointer.action != PointerAction::kRelease) {
+    return;
+  }
+  editor.cursor_col = static_cast<int16_t>(col);
+  editor.cursor_row = static_cast<int16_t>(row);
+}
+
+// What a successful take says: "Copied 56 x 21", until the next key.
+void tell_taken(bool cut) {
+  std::string size = std::to_string(editor.clipboard.width) + " x " + std::to_string(editor.clipboard.height);
+  redraw_sidebar_legend();
+  show_sidebar_message(cut ? "Cut " + size : "Copied " + size, "");
+  editor.message_shown = true;
+  if (cut) history_name_step("Cut " + size);
+}
+
+}  // namespace
+
 void area_select_command(bool cut) {
   BoardSquare anchor = cursor_square();
   BoardSquare corner = anchor;
   draw_cell(anchor.col, anchor.row);
   selection_outline(anchor, corner);
+  show_sidebar_message(cut ? "Enter: cut" : "Enter: copy", "Esc: cancel");
   for (;;) {
     input_update();
+    if (input.pointer.action != PointerAction::kNone) take_selection_pointer(anchor, corner);
     step_cursor(false);
     BoardSquare cursor = cursor_square();
     if (cursor.col != corner.col || cursor.row != corner.row) {
@@ -226,10 +263,12 @@ void area_select_command(bool cut) {
     }
     if (input.key == KEY_ESCAPE) {
       selection_outline(anchor, corner);
+      redraw_sidebar_legend();
       break;
     }
     if (input.key == KEY_ENTER) {
       clipboard_take(anchor, corner, cut);
+      tell_taken(cut);
       break;
     }
   }

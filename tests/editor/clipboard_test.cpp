@@ -74,11 +74,14 @@ std::vector<uint8_t> board_as_shown() {
 
 // True when exactly the board squares of columns col0..col1 and rows
 // row0..row1 show their attribute inverted against `before`, and every other
-// cell of the top 25 rows (the sidebar included) shows it unchanged.
+// cell of the top 25 rows (the sidebar included) shows it unchanged. The
+// sidebar's message rows, which say what the selection does and what it
+// took, are left to the tests of those words.
 bool only_inverted(const std::vector<uint8_t>& before, int col0, int row0, int col1, int row1) {
   std::vector<uint8_t> now = shown_attributes();
   for (int row = 0; row < kBoardHeight; ++row) {
     for (int col = 0; col < kScreenWidth; ++col) {
+      if (col >= 60 && row >= 3 && row <= 5) continue;
       bool inside = col + 1 >= col0 && col + 1 <= col1 && row + 1 >= row0 && row + 1 <= row1;
       uint8_t expected = inside ? before[row * kScreenWidth + col] ^ 0x7F : before[row * kScreenWidth + col];
       if (now[row * kScreenWidth + col] != expected) return false;
@@ -196,6 +199,44 @@ TEST(AreaSelect, EscapeLeavesBoardAndClipboardAsTheyWere) {
   EXPECT_FALSE(world_changed);
   EXPECT_FALSE(editor.leave_requested) << "the Escape belonged to the selection";
   EXPECT_TRUE(only_inverted(before, 0, 0, -1, -1)) << screen_dump();
+}
+
+TEST(AreaSelect, ALeftDragMarksTheRectangleAndTheSidebarSaysWhatEnterDoes) {
+  struct DragCase {
+    KeyCode command;
+    const char* enter_text;
+    const char* taken_text;
+  };
+  for (const DragCase& c : {DragCase{kCopy, "Enter: copy", "Copied 6 x 4"}, DragCase{kCut, "Enter: cut", "Cut 6 x 4"}}) {
+    ScreenTest test;
+    std::vector<uint8_t> before;
+    start_editor(test, [] { fill_block(); });
+    test.script.then([&] { before = board_as_shown(); }).key(c.command).then([&] {
+      EXPECT_EQ(screen_text(63, 4, 16), std::string(c.enter_text) + std::string(16 - std::string(c.enter_text).size(), ' '));
+      EXPECT_EQ(screen_text(63, 5, 11), "Esc: cancel");
+    });
+    // The press starts the rectangle where it is, whatever the cursor; the
+    // drag's squares stretch it, the last report counting.
+    test.script.pointer(PointerAction::kPress, PointerButton::kLeft, 39, 4)
+        .pointer(PointerAction::kDrag, PointerButton::kLeft, 47, 9)
+        .pointer(PointerAction::kDrag, PointerButton::kLeft, 44, 7)
+        .then([&] { EXPECT_TRUE(only_inverted(before, 40, 5, 45, 8)) << screen_dump(); });
+    test.script.pointer(PointerAction::kRelease, PointerButton::kLeft, 44, 7).then([&] {
+      EXPECT_TRUE(only_inverted(before, 40, 5, 45, 8)) << "the release leaves it marked";
+    });
+    test.script.key(KEY_ENTER).then([&] {
+      EXPECT_EQ(editor.clipboard.width, 6);
+      EXPECT_EQ(editor.clipboard.height, 4);
+      EXPECT_EQ(editor.clipboard.squares[0], block_cell(40, 5));
+      EXPECT_EQ(editor.cursor_col, 40);
+      EXPECT_EQ(editor.cursor_row, 5);
+      std::string taken = c.taken_text;
+      EXPECT_EQ(screen_text(63, 4, static_cast<int>(taken.size())), taken) << screen_dump();
+    });
+    // The next key brings the legend back.
+    test.script.key(KEY_RIGHT).then([] { EXPECT_EQ(screen_text(64, 4, 5), " Load"); });
+    ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  }
 }
 
 TEST(AreaCut, PlotsThePatternOverAllButThePlayer) {
