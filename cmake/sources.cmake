@@ -23,6 +23,7 @@ set(MYR_SOURCES
     src/editor/plotting.cpp
     src/editor/shapes.cpp
     src/editor/world_info.cpp
+    src/editor/world_map.cpp
     src/elements/catalog.cpp
     src/elements/glyphs.cpp
     src/export/actor_squares.cpp
@@ -129,6 +130,7 @@ set(MYR_TEST_SOURCES
     tests/editor/plotting_test.cpp
     tests/editor/shapes_test.cpp
     tests/editor/world_info_test.cpp
+    tests/editor/world_map_test.cpp
     tests/elements/catalog_test.cpp
     tests/elements/glyphs_test.cpp
     tests/export/deflate_pieces_test.cpp

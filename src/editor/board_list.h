@@ -7,7 +7,8 @@
 #include <string_view>
 
 // The text the board list shows for board n: "None" for board 0 when
-// none_for_0, else the board's title (at most 50 characters). A board the
+// none_for_0, else the board's title (at most 50 characters; an untitled
+// board 0 shows as "Title screen"). A board the
 // world lacks, or one stored too short to hold a title, shows as empty.
 std::string board_label(int n, bool none_for_0);
 

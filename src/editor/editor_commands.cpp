@@ -18,6 +18,7 @@
 #include "editor/plotting.h"
 #include "editor/shapes.h"
 #include "editor/world_info.h"
+#include "editor/world_map.h"
 #include "elements/catalog.h"
 #include "panels/debug_command.h"
 #include "panels/file_lists.h"
@@ -225,6 +226,7 @@ void paste_area(KeyCode) { clipboard_paste_command(); }
 void undo_step(KeyCode) { undo_command(); }
 void redo_step(KeyCode) { redo_command(); }
 void show_history(KeyCode) { history_window(); }
+void show_world_map(KeyCode) { world_map_command(); }
 void play_test(KeyCode) { play_test_command(); }
 void draw_shape(KeyCode) { shape_command(); }
 void find_in_world_command(KeyCode) { find_command(); }
@@ -262,6 +264,7 @@ constexpr EditorCommand kEditorCommands[] = {
     {.first = ctrl_key('Z'), .last = ctrl_key('Z'), .action = undo_step},
     {.first = ctrl_key('Y'), .last = ctrl_key('Y'), .action = redo_step},
     {.first = 'U', .last = 'U', .action = show_history},
+    {.first = 'M', .last = 'M', .action = show_world_map},
     {.first = KEY_F9, .last = KEY_F9, .action = play_test},
     {.first = 'R', .last = 'R', .action = draw_shape},
     {.first = 'F', .last = 'F', .action = find_in_world_command},

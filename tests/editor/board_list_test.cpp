@@ -44,6 +44,12 @@ TEST(BoardLabel, NoneTitlesAndBoardsTheWorldLacks) {
       {3, false, ""},     {-1, false, ""},
   };
   for (const LabelCase& c : cases) EXPECT_EQ(board_label(c.n, c.none_for_0), c.expected) << c.n;
+  // An older world's title board without a title, stored or open.
+  change_board(0);
+  board.name.assign("");
+  EXPECT_EQ(board_label(0, false), "Title screen");
+  change_board(1);
+  EXPECT_EQ(board_label(0, false), "Title screen");
 }
 
 TEST(BoardLabel, StoredTitleLongerThanTheStoredBoardIsCut) {

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The world map in a real terminal: M over a world of three boards no exit
+# joins (the title board and Hall in the first row, Cave below), the arrows
+# move the highlight, Enter opens the highlighted board with its title on
+# the top row, and a click highlights a board and a second click opens it.
+source "$(dirname "$0")/lib.sh"
+export LC_ALL=C.UTF-8
+
+# Sends a report as the terminal would: cell (x, y) counted from 1.
+report() { e2e_keys -l "$(printf '\033[<%s;%s;%s%s' "$1" "$2" "$3" "$4")"; }
+
+e2e_start_editor Hall
+e2e_keys B
+e2e_wait_for "Add new board"
+e2e_keys Down Down Enter
+e2e_wait_for "Add new board? "
+e2e_keys y
+e2e_wait_for "Room's Title:"
+e2e_keys Cave Enter
+e2e_wait_for " Cave "
+
+e2e_keys M
+e2e_wait_for "World map"
+e2e_assert_at 2 2 " 0 Title scr"
+e2e_assert_at 2 15 " 1 Hall"
+e2e_assert_at 7 2 "►2 Cave"
+e2e_assert_at 23 1 'Board 2 "Cave"  N:- S:- W:- E:-  passages: none'
+e2e_keys Up
+e2e_assert_at 23 1 'Board 0 "Title screen"'
+e2e_keys Right
+e2e_assert_at 23 1 'Board 1 "Hall"'
+e2e_keys Enter
+e2e_wait_gone "World map"
+e2e_assert_at 1 28 " Hall "
+
+# A click on the title board's picture highlights it, a second opens it.
+e2e_keys M
+e2e_wait_for "World map"
+report 0 4 4 M
+report 0 4 4 m
+e2e_assert_at 23 1 'Board 0 "Title screen"'
+report 0 4 4 M
+report 0 4 4 m
+e2e_wait_gone "World map"
+e2e_assert_at 1 24 " Title screen "
+
+e2e_keys Q
+e2e_wait_for "Save first?"
+e2e_keys n
+e2e_wait_for "EXIT=0"
+exit 0

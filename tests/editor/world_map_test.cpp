@@ -1,0 +1,118 @@
+#include "editor/world_map.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/editor_loop.h"
+#include "support/linked_world.h"
+#include "world/board_store.h"
+#include "world/world.h"
+
+namespace {
+
+RunEnd run_map(ScreenTest& test) {
+  return test.run([] { dispatch_editor_command('M'); });
+}
+
+// The slot of map column c, row r in view: its label's first cell.
+int slot_x(int column) { return kMapLeft + column * kSlotWidth; }
+int slot_y(int row) { return kMapTop + row * kSlotHeight; }
+
+std::string label_at(int column, int row) { return screen_text(slot_x(column), slot_y(row), kThumbColumns); }
+std::string info_line() { return screen_text(0, kInfoRow, kScreenWidth); }
+std::string padded(std::string text) {
+  text.resize(kScreenWidth, ' ');
+  return text;
+}
+
+// The layout of the hand-made world (see linked_world.h): the loop with 5
+// above 2, then the title board, 6 and 7 in rows below; the board being
+// edited (1) marked and highlighted, 6 marked with its warning.
+TEST(WorldMapScreen, BoardsSitWhereTheLayoutPutsThemAndTheLineNamesTheHighlightedOne) {
+  EditorUnit unit;
+  make_linked_world();
+  unit.test.script.then([] {
+    EXPECT_EQ(label_at(1, 0), " 5 Attic    ") << screen_dump();
+    EXPECT_EQ(label_at(0, 1), "\x10" "1 Hall     ");
+    EXPECT_EQ(screen_attr(slot_x(0), slot_y(1)), 0x70) << "the highlight";
+    EXPECT_EQ(label_at(1, 1), " 2 Dock    !");
+    EXPECT_EQ(screen_attr(slot_x(1) + kThumbColumns - 1, slot_y(1)), 0x0C) << "a warning's mark";
+    EXPECT_EQ(label_at(0, 2), " 3 Cellar  !");
+    EXPECT_EQ(label_at(1, 2), " 4 Yard     ");
+    EXPECT_EQ(label_at(0, 3), " 0 Title scr");
+    EXPECT_EQ(label_at(1, 3), " 6 Well    !");
+    EXPECT_EQ(info_line(), padded("Board 1 \"Hall\"  N:- S:3 W:- E:2  passages: none"));
+    EXPECT_EQ(screen_text(0, kInfoRow + 1, kScreenWidth), padded(""));
+    // The frame's top row of yellow walls in the upper half of the first
+    // row of cells, black below; the player white on blue in the middle.
+    EXPECT_EQ(screen_text(slot_x(0), slot_y(1) + 1, 1), "\xDF");
+    EXPECT_EQ(screen_attr(slot_x(0), slot_y(1) + 1), 0x0E);
+  });
+  unit.test.script.key(KEY_RIGHT).then([] {
+    EXPECT_EQ(info_line(), padded("Board 2 \"Dock\"  N:5 S:4 W:1 E:-  passages: none"));
+    EXPECT_EQ(screen_text(0, kInfoRow + 1, 52), "board 2: the exit north to board 5 is one-way: the e");
+  });
+  unit.test.script.key(KEY_UP).then([] { EXPECT_EQ(info_line().substr(0, 15), "Board 5 \"Attic\""); });
+  unit.test.script.key(KEY_DOWN).key(KEY_DOWN).key(KEY_LEFT).then([] {
+    EXPECT_EQ(info_line(), padded("Board 3 \"Cellar\"  N:1 S:- W:- E:4  passages: 6, 9"));
+    EXPECT_EQ(screen_text(0, kInfoRow + 1, 61), "board 3: a passage leads to board 9, which does not exist    ");
+  });
+  // Down through the rows below, panning to bring 7 into view.
+  unit.test.script.key(KEY_DOWN).key(KEY_DOWN).then([] {
+    EXPECT_EQ(info_line().substr(0, 15), "Board 7 \"Vault\"");
+    EXPECT_EQ(label_at(0, 3), " 7 Vault   !") << screen_dump();
+    EXPECT_EQ(label_at(1, 0), " 2 Dock    !") << "one row up";
+    EXPECT_NE(screen_text(0, kInfoRow + 1, 80).find("board 7 is unreachable"), std::string::npos);
+  });
+  // PgUp goes by number; Enter opens that board as B does.
+  unit.test.script.key(KEY_PAGE_UP).then([] { EXPECT_EQ(info_line().substr(0, 14), "Board 6 \"Well\""); });
+  unit.test.script.key(KEY_PAGE_UP).key(KEY_PAGE_UP).key(KEY_ENTER);
+  EXPECT_EQ(run_map(unit.test), RunEnd::kReturned) << screen_dump();
+  EXPECT_EQ(world_header.current_board, 4);
+  EXPECT_EQ(screen_text(27, 0, 6), " Yard ") << screen_dump();
+  EXPECT_FALSE(world_changed);
+}
+
+TEST(WorldMapScreen, EscapeReturnsToTheBoardBeingEditedAsItWas) {
+  EditorUnit unit;
+  make_linked_world();
+  board.cells[5][5] = Cell{kNormal, 0x0E};  // an edit not yet stored
+  std::vector<uint8_t> stored = stored_board(2);
+  unit.test.script.key(KEY_RIGHT).key(KEY_DOWN).key(KEY_ESCAPE);
+  EXPECT_EQ(run_map(unit.test), RunEnd::kReturned);
+  EXPECT_EQ(world_header.current_board, 1);
+  EXPECT_EQ(board.cells[5][5], (Cell{kNormal, 0x0E}));
+  EXPECT_EQ(stored_board(2), stored);
+  EXPECT_EQ(screen_text(27, 0, 6), " Hall ") << screen_dump();
+  EXPECT_FALSE(world_changed);
+}
+
+TEST(WorldMapScreen, AClickHighlightsAndASecondClickOpens) {
+  EditorUnit unit;
+  make_linked_world();
+  unit.test.script.click(slot_x(0) + 3, slot_y(2) + 2).then([] {
+    EXPECT_EQ(info_line().substr(0, 16), "Board 3 \"Cellar\"");
+    EXPECT_EQ(screen_attr(slot_x(0), slot_y(2)), 0x70);
+  });
+  // The wheel pans a row down: 3 is now in the second row of the view.
+  unit.test.script.pointer(PointerAction::kWheelDown, PointerButton::kNone, 40, 10).then([] {
+    EXPECT_EQ(label_at(0, 1), " 3 Cellar  !") << screen_dump();
+  });
+  unit.test.script.click(slot_x(0) + 3, slot_y(1) + 2);
+  EXPECT_EQ(run_map(unit.test), RunEnd::kReturned);
+  EXPECT_EQ(world_header.current_board, 3);
+}
+
+TEST(WorldMapNeighbour, ArrowsGoToTheNearestBoardThatWay) {
+  // 0 1 .      0 and 1 joined, 2 alone below them at (0, 1), 3 at (1, 1)
+  std::vector<BoardLinks> links(4);
+  links[0].exits[3] = 1;
+  WorldLayout layout = lay_out_world(links);
+  struct Case {
+    int from, key, to;
+  };
+  const Case cases[] = {{0, KEY_RIGHT, 1}, {1, KEY_RIGHT, 1}, {0, KEY_DOWN, 2}, {1, KEY_DOWN, 3},
+                        {3, KEY_UP, 1},    {2, KEY_RIGHT, 3}, {3, KEY_LEFT, 2}, {2, KEY_UP, 0}};
+  for (const Case& c : cases) EXPECT_EQ(map_neighbour(layout, c.from, c.key), c.to) << c.from << " " << c.key;
+}
+
+}  // namespace
