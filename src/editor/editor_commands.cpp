@@ -269,7 +269,7 @@ constexpr EditorCommand kEditorCommands[] = {
     {.first = 'R', .last = 'R', .action = draw_shape},
     {.first = 'F', .last = 'F', .action = find_in_world_command},
 };
-static_assert(std::size(kEditorCommands) == 35, "one row per command key of the editor");
+static_assert(std::size(kEditorCommands) == 36, "one row per command key of the editor");
 
 KeyCode upper_case(KeyCode key) { return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 32) : key; }
 
