@@ -18,14 +18,14 @@ int trouble(const std::string& message) {
   return kTrouble;
 }
 
-// The world in the file as its text form, or false with the reason.
-bool form_of_file(const std::string& path, TextForm& form, std::string& error) {
+// The world in the file as a diff takes it, or false with the reason.
+bool parts_of_file(const std::string& path, WorldParts& parts, std::string& error) {
   if (file_kind_of(path) != FileKind::kWorld) {
     error = path + ": not a .MYR file";
     return false;
   }
   if (!load_file(path, FileKind::kWorld, error)) return false;
-  form = world_form();
+  parts = world_parts();
   return true;
 }
 
@@ -36,9 +36,9 @@ int run_diff_command(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: myrtool diff A.MYR B.MYR\n");
     return kTrouble;
   }
-  TextForm before, after;
+  WorldParts before, after;
   std::string error;
-  if (!form_of_file(args[0], before, error) || !form_of_file(args[1], after, error)) return trouble(error);
+  if (!parts_of_file(args[0], before, error) || !parts_of_file(args[1], after, error)) return trouble(error);
   std::vector<std::string> lines = world_differences(before, after);
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
   return lines.empty() ? kSame : kDifferent;

@@ -4,11 +4,24 @@
 // squares that changed (how many, and the rectangle holding them), actors
 // added, removed or changed (with their fields) and programs changed (as a
 // line diff). Works on text forms (export/world_json.h), one line per fact.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "export/form_fields.h"
 
+// A world as a diff takes it: its header as text, and its boards as stored.
+// Boards are turned into text only where they differ.
+struct WorldParts {
+  TextForm header;
+  std::vector<std::vector<uint8_t>> boards;
+};
+// The parts of the world in memory; its current board stays open.
+WorldParts world_parts();
+
 // The differences from world `before` to world `after`; empty when they are
-// the same world.
-std::vector<std::string> world_differences(const TextForm& before, const TextForm& after);
+// the same world. Boards are followed by what they are, not by their number:
+// a deleted board is removed, the boards after it renumbered (their exits
+// and passages renumbered as the editor renumbers them, which is no change).
+// Leaves the open board in an unspecified state: the caller opens a board.
+std::vector<std::string> world_differences(const WorldParts& before, const WorldParts& after);

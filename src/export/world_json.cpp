@@ -127,6 +127,10 @@ void read_header_form(const TextForm& form, WorldHeader& h, int last_board) {
 
 }  // namespace
 
+TextForm world_header_form() { return header_form(); }
+
+std::vector<uint8_t> stored_board_bytes(int16_t n) { return stored_board(n); }
+
 // ---- export -----------------------------------------------------------------------------
 
 TextForm world_form() {

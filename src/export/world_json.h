@@ -5,7 +5,9 @@
 // them too, as "stored", and is written back with them as long as its other
 // fields still describe it; once those are edited it is packed afresh. So a
 // world exported and imported again gives the very bytes a save writes.
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "export/form_fields.h"
@@ -13,6 +15,10 @@
 // The world in memory as its text form, the store as a save would write it.
 // The current board stays open.
 TextForm world_form();
+// The header alone as its text form (every member but "boards").
+TextForm world_header_form();
+// The bytes board n is stored as.
+std::vector<uint8_t> stored_board_bytes(int16_t n);
 // The same, laid out for reading and for line diffs.
 std::string world_json();
 
