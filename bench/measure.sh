@@ -295,6 +295,8 @@ BENCH_MICRO_PAIRS=(
   "full repaint, 256 colours (us)|full_repaint/1|presenter_memcpy_reference|-"
   "board deletion, 256-board world (us)|remove_board_of_256|pack_unpack_256_times|<= 50000"
   "mouse-drag step on a busy board (us)|mouse_drag_step|shift_arrow_step|<= 1x"
+  "filled box of the whole busy board (us)|filled_box_whole_board|plot_one_square|<= 10000"
+  "find of a common element, 256 full boards (us)|find_common_element_256|plot_one_square|<= 50000"
   "one second of a tone rendered (us; /10000 = % of a core)|one_second_of_tone|one_second_fill_reference|<= 20000"
   "PNG of one noisy board (us)|BM_RenderBoardPng/0|BM_RawBoardBytes|<= 3x"
   "PNG of one sparse board (us)|BM_RenderBoardPng/1|BM_RawBoardBytes|<= 3x"

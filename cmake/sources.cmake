@@ -197,6 +197,7 @@ set(MYR_BENCH_SOURCES
     bench/presenter_bench.cpp
     bench/remove_board_bench.cpp
     bench/render_bench.cpp
+    bench/shapes_bench.cpp
     bench/speaker_bench.cpp
     bench/world_files_bench.cpp
 )
