@@ -222,12 +222,14 @@ namespace {
 void take_selection_pointer(BoardSquare& anchor, BoardSquare& corner) {
   const PointerEvent& pointer = input.pointer;
   int col = 0, row = 0;
-  if (pointer.button != PointerButton::kLeft || !pointer_board_square(pointer, col, row)) return;
+  bool on_board = pointer_board_square(pointer, col, row);
   if (pointer.action == PointerAction::kPress) {
+    if (pointer.button != PointerButton::kLeft || !on_board) return;
     selection_outline(anchor, corner);
     anchor = corner = BoardSquare{col, row};
     selection_outline(anchor, corner);
-  } else if (pointer.action != PointerAction::kDrag && pointer.action != PointerAction::kRelease) {
+  } else if (pointer.button != PointerButton::kLeft ||
+             (pointer.action != PointerAction::kDrag && pointer.action != PointerAction::kRelease)) {
     return;
   }
   editor.cursor_col = static_cast<int16_t>(col);

@@ -118,10 +118,9 @@ void board_pointer(const PointerEvent& pointer) {
 // ---- entry ------------------------------------------------------------------------
 
 bool pointer_board_square(const PointerEvent& pointer, int& col, int& row) {
-  if (pointer.x >= kBoardWidth) return false;
   col = std::clamp<int>(pointer.x + 1, 1, kBoardWidth);
   row = std::clamp<int>(pointer.y + 1, 1, kBoardHeight);
-  return true;
+  return pointer.x < kBoardWidth;
 }
 
 void editor_take_pointer() {

@@ -13,7 +13,8 @@
 // legend click stands for.
 void editor_take_pointer();
 
-// The board square under a mouse report, kept on the board; false when the
-// report is over the sidebar. For the loops that read the mouse themselves
-// (a shape's corners, a selection's rectangle).
+// The board square under a mouse report, or the nearest one on the board
+// when it is past the board's edge; false when the report is over the
+// sidebar. For the loops that read the mouse themselves (a shape's
+// corners, a selection's rectangle), where a drag may overshoot the edge.
 bool pointer_board_square(const PointerEvent& pointer, int& col, int& row);

@@ -292,19 +292,22 @@ BoardSquare stepped(BoardSquare square, int steps) {
 
 enum class DrawingEnd : uint8_t { kGoingOn, kPlot, kCancel };
 
-// A press on the board starts the shape there, a drag moves its second
-// corner and the release plots it.
+// A left press on the board starts the shape there, a drag moves its
+// second corner and the release plots it. Past the board's edge the corner
+// stays on the edge, and a release over the sidebar still plots.
 DrawingEnd take_pointer(Drawing& drawing) {
   const PointerEvent& pointer = input.pointer;
   int col = 0, row = 0;
-  if (pointer.button != PointerButton::kLeft || !pointer_board_square(pointer, col, row)) return DrawingEnd::kGoingOn;
+  bool on_board = pointer_board_square(pointer, col, row);
   BoardSquare square{col, row};
-  if (pointer.action == PointerAction::kPress) {
+  if (pointer.action == PointerAction::kPress && pointer.button == PointerButton::kLeft && on_board) {
     drawing.anchor = drawing.corner = square;
     drawing.dragging = true;
-  } else if (drawing.dragging && (pointer.action == PointerAction::kDrag || pointer.action == PointerAction::kRelease)) {
+  } else if (drawing.dragging && pointer.action == PointerAction::kDrag) {
     drawing.corner = square;
-    if (pointer.action == PointerAction::kRelease) return DrawingEnd::kPlot;
+  } else if (drawing.dragging && pointer.action == PointerAction::kRelease) {
+    drawing.corner = square;
+    return DrawingEnd::kPlot;
   }
   return DrawingEnd::kGoingOn;
 }

@@ -373,6 +373,20 @@ TEST(ShapeCommand, AShapeInACopySlotsObjectPlacesAnObjectWithItsOwnProgramOnEver
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
 }
 
+TEST(ShapeCommand, ADragPastTheBoardsEdgeKeepsTheCornerOnTheEdgeAndTheReleaseStillPlots) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key('R').key('F');
+  // A press over the sidebar starts nothing; the press on the board does.
+  test.script.click(70, 8).pointer(PA::kPress, PB::kLeft, 54, 4).pointer(PA::kDrag, PB::kLeft, 70, 8);
+  test.script.then([] { EXPECT_EQ(screen_text(63, 3, 16), "Filled box 6 x 5") << screen_dump(); });
+  test.script.pointer(PA::kRelease, PB::kLeft, 72, 8).then([] {
+    EXPECT_EQ(board_picture({55, 5}, {60, 9}), (std::vector<std::string>(5, "######")));
+    EXPECT_EQ(history_step_names(), std::vector<std::string>{"Filled box 6 x 5"});
+  });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+}
+
 // Lions filling the actor table up to `count` actors besides the player.
 void fill_actor_table(int count) {
   for (int i = board.actor_count; i < count; ++i) {
