@@ -62,9 +62,6 @@ constexpr std::array<const char*, kColourCount> kColourNames = {
 };
 
 constexpr uint8_t kSidebarColour = 0x1F;
-constexpr int kSwatchRow = 23;
-constexpr int kMarkerRow = 24;
-constexpr int kPatternRow = 21;
 constexpr int kPatternMarkerRow = 22;
 constexpr char kSixteenSpaces[] = "                ";
 

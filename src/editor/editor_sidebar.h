@@ -4,6 +4,14 @@
 // refresh with the board's title on the top row.
 #include <string_view>
 
+// The rows of the legend's lower part: patterns and copy slots (pattern p
+// at column 60 + p), the sixteen colour swatches (colour i at column
+// 61 + i) and the markers under them.
+constexpr int kPatternRow = 21;
+constexpr int kSwatchRow = 23;
+constexpr int kMarkerRow = 24;
+constexpr int kFirstSwatchColumn = 61;
+
 // The three-letter name of colour 0..15.
 std::string_view colour_name(int colour);
 

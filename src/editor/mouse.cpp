@@ -38,7 +38,6 @@ constexpr LegendArea kLegendAreas[] = {
     {.y = 19, .first_x = 61, .last_x = 79, .left = 'C', .right = 'c'},
     {.y = 23, .first_x = 78, .last_x = 78, .left = 'D', .right = 'D'},
 };
-constexpr int kPatternRow = 21;
 
 const LegendArea* legend_area_at(int x, int y) {
   for (const LegendArea& area : kLegendAreas) {
@@ -47,8 +46,27 @@ const LegendArea* legend_area_at(int x, int y) {
   return nullptr;
 }
 
+// A click on a swatch, or on the marker under it, chooses its colour: the
+// left button as foreground, the right as background (which only the
+// first eight colours can be; the rest leave it as it is). The swatches
+// stay in view in a window one row short, where the markers may not.
+bool swatch_click(const PointerEvent& pointer) {
+  int colour = pointer.x - kFirstSwatchColumn;
+  if ((pointer.y != kSwatchRow && pointer.y != kMarkerRow) || colour < 0 || colour > 15) return false;
+  int paint = editor.paint_colour;
+  if (pointer.button == PointerButton::kRight) {
+    if (colour < 8) paint = (paint & 0x8F) | colour << 4;
+  } else {
+    paint = (paint & 0xF0) | colour;
+  }
+  editor.paint_colour = static_cast<int16_t>(paint);
+  show_colour_indicator();
+  return true;
+}
+
 void legend_click(const PointerEvent& pointer) {
   if (pointer.action != PointerAction::kPress) return;
+  if (swatch_click(pointer)) return;
   int pattern = pointer.x - 60;
   if (pointer.y == kPatternRow && pattern >= 1 && pattern <= kPatternLast) {
     editor.pattern_index = static_cast<int16_t>(pattern);
@@ -123,9 +141,15 @@ bool pointer_board_square(const PointerEvent& pointer, int& col, int& row) {
   return pointer.x < kBoardWidth;
 }
 
+bool pointer_drag_under_way() { return drag_from.col != 0; }
+
 void editor_take_pointer() {
   const PointerEvent& pointer = input.pointer;
-  if (pointer.action == PointerAction::kNone) return;
+  if (pointer.action == PointerAction::kNone) {
+    // A key ends a drag whose release never came.
+    if (input.key != 0) drag_from = Square{0, 0};
+    return;
+  }
   if (pointer.x < kBoardWidth) {
     board_pointer(pointer);
   } else {

@@ -5,7 +5,7 @@
 // does on that square. In the sidebar a click on a command's key or text
 // runs that command, a click on a pattern or copy slot selects it, and a
 // click on the colour line steps the colour (left: background, right:
-// foreground).
+// foreground), one on a colour swatch chooses that colour.
 #include "platform/input.h"
 
 // Called once per editor turn, right after its input is read: acts on the
@@ -18,3 +18,8 @@ void editor_take_pointer();
 // sidebar. For the loops that read the mouse themselves (a shape's
 // corners, a selection's rectangle), where a drag may overshoot the edge.
 bool pointer_board_square(const PointerEvent& pointer, int& col, int& row);
+
+// True from the press of a left drag on the board to its release: a window
+// one row short of the screen keeps its scroll meanwhile, so each row of
+// the terminal stands for the same board row for the whole drag.
+bool pointer_drag_under_way();

@@ -8,6 +8,7 @@
 #include "editor/copy_slots.h"
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
+#include "editor/mouse.h"
 #include "elements/catalog.h"
 #include "platform/input.h"
 #include "platform/timer.h"
@@ -241,7 +242,9 @@ void draw_cursor_glyph() {
                kCursorColour, std::string_view(glyph, 1));
 }
 
-void keep_cursor_in_view() { video.focus_row = editor.cursor_row - 1; }
+void keep_cursor_in_view() {
+  if (!pointer_drag_under_way()) video.focus_row = editor.cursor_row - 1;
+}
 
 void step_cursor(bool draw_glyph) {
   if (input.delta_x == 0 && input.delta_y == 0) return;

@@ -121,11 +121,14 @@ void slider_marker(int x, int y, int value, uint8_t colour) {
 }
 
 // The slider's new value for the last update, or value when it stays; a
-// click on the scale or the marker row sets the value under the pointer.
+// click on the scale or the marker row sets the value under the pointer,
+// one on an end label (or above it) that end.
 int slider_candidate(int x, int y, int value) {
   if (input.key >= '1' && input.key <= '9') return input.key - '1';
   for (int row : {y + 1, y + 2}) {
-    if (int column = pressed_column(row, x + 1, x + 1 + kSliderTop); column >= 0) return column - x - 1;
+    if (int column = pressed_column(row, x, x + 2 + kSliderTop); column >= 0) {
+      return std::clamp(column - x - 1, 0, kSliderTop);
+    }
   }
   int candidate = value + input.delta_x;
   if (input.key == KEY_PAGE_DOWN) candidate = kSliderTop;

@@ -54,6 +54,27 @@ for term in xterm-256color screen-256color; do
   [ "$(mouse_flags)" = "00" ] || e2e_fail "$term: mouse reporting left on after the editor ended ($(mouse_flags))"
 done
 
+# At 80 x 24 the screen scrolls by a row once the cursor is in the lower
+# half, but not while the button is down: a drag from board row 5 down to
+# terminal row 22 ends on board row 22, a column of 18 walls.
+e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
+e2e_start_editor Field --size 80x24
+report 0 10 5 M
+report 32 10 15 M
+report 32 10 22 M
+report 0 10 22 m
+# The cursor, on the last square, blinks between its glyph and the wall.
+for _ in $(seq 1 40); do
+  walls="$(e2e_screen | grep -c '^.\{9\}[█┼]')"
+  [ "$walls" -eq 18 ] && break
+  sleep 0.05
+done
+[ "$walls" -eq 18 ] || e2e_fail "80 x 24: the drag covered $walls squares of column 10, not 18"
+e2e_keys q
+e2e_wait_for "Save first?"
+e2e_keys n
+e2e_wait_for "EXIT=0"
+
 # The Linux console's entry is the only one of these to announce a mouse,
 # by its own description: the basic reports are asked for, a click in their
 # old form opens the save prompt, and they are off again after quitting.

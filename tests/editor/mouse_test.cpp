@@ -9,6 +9,8 @@
 #include "editor/history.h"
 #include "editor_fixture.h"
 #include "platform/input.h"
+#include "platform/terminal/presenter.h"
+#include "platform/video.h"
 #include "view/text_panel.h"
 
 namespace {
@@ -115,6 +117,50 @@ TEST(EditorMouse, PatternAndColourClicksChooseAsTheirKeysDo) {
   test.script.click(68, 21).then([] { EXPECT_EQ(editor.pattern_index, 8) << "copy slot 2"; });
   test.script.click(66, 19).then([] { EXPECT_EQ(editor.paint_colour, 0x1E) << "left: background"; });
   test.script.click(66, 19, PB::kRight).then([] { EXPECT_EQ(editor.paint_colour, 0x1F) << "right: foreground"; });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+}
+
+// The swatches (row 23, colour i at column 61 + i) and the markers under
+// them set a colour at a click: the left button the foreground, the right
+// the background, which only colours 0..7 can be. The start is yellow on
+// black, 0x0E.
+TEST(EditorMouse, ASwatchClickSetsItsColour) {
+  struct SwatchCase { int x, y; PointerButton button; int expected; const char* names; };
+  const SwatchCase cases[] = {
+      {61 + 12, 23, PB::kLeft, 0x0C, "LRe\x1A" "Blk"},
+      {61 + 3, 23, PB::kRight, 0x3E, "Yel\x1A" "DCy"},
+      {61 + 0, 24, PB::kLeft, 0x00, "Blk\x1A" "Blk"},
+      {61 + 15, 24, PB::kLeft, 0x0F, "Wht\x1A" "Blk"},
+      {61 + 9, 23, PB::kRight, 0x0E, "Yel\x1A" "Blk"},  // no background 9
+      {77, 23, PB::kLeft, 0x0E, "Yel\x1A" "Blk"},       // past the swatches
+  };
+  for (const SwatchCase& c : cases) {
+    ScreenTest test;
+    title_first_board(test.script);
+    test.script.click(c.x, c.y, c.button).then([&c] {
+      EXPECT_EQ(editor.paint_colour, c.expected) << "click at " << c.x << "," << c.y;
+      EXPECT_EQ(screen_text(72, 19, 7), c.names) << screen_dump();
+    });
+    ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  }
+}
+
+// In a window one row short the screen scrolls by a row once the cursor is
+// in the lower half; during a drag it holds, so a terminal row means the
+// same board row from the press to the release.
+TEST(EditorMouse, AWindowOneRowShortKeepsItsScrollDuringADrag) {
+  ScreenTest test;
+  auto first_row = [] { return first_row_in_view(video.focus_row, kScreenHeight - 1); };
+  title_first_board(test.script);
+  test.script.then([&] { EXPECT_EQ(first_row(), 0); });
+  test.script.pointer(PA::kPress, PB::kLeft, 10, 5).pointer(PA::kDrag, PB::kLeft, 10, 18);
+  test.script.pointer(PA::kDrag, PB::kLeft, 10, 20).then([&] {
+    EXPECT_EQ(editor.cursor_row, 21);
+    EXPECT_EQ(first_row(), 0) << "held while the button is down";
+  });
+  test.script.pointer(PA::kRelease, PB::kLeft, 10, 20).key(KEY_RIGHT).then([&] {
+    EXPECT_EQ(first_row(), 1) << "the cursor is in view again after the release";
+  });
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
 }
 

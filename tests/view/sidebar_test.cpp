@@ -97,6 +97,28 @@ TEST(Slider, KeysSetTheValueWithinTheScale) {
   }
 }
 
+// The scale "1....:....9" stands at columns 63..73 of row 12, the marker
+// row above it: a click on an end label sets that end.
+TEST(Slider, AClickSetsTheValueUnderThePointerAndAnEndLabelItsEnd) {
+  struct ClickCase { int x, y; int expected; };
+  const ClickCase cases[] = {
+      {63, 12, 0},  // the low label
+      {73, 12, 8},  // the high label
+      {68, 12, 4},  // the colon
+      {64, 11, 0},  // the marker row over the first step
+      {73, 11, 8},  // the marker row over the high label
+      {62, 12, 3},  // left of the scale: nothing
+      {74, 12, 3},  // right of it: nothing
+  };
+  for (const ClickCase& c : cases) {
+    ScreenTest test;
+    int value = 3;
+    test.script.click(c.x, c.y).key(KEY_ENTER);
+    EXPECT_EQ(test.run([&] { prompt_slider(true, 63, 10, "Speed", value); }), RunEnd::kReturned);
+    EXPECT_EQ(value, c.expected) << "click at " << c.x << "," << c.y;
+  }
+}
+
 TEST(Slider, ShiftWithAnArrowMovesAndEnds) {
   ScreenTest test;
   int value = 4;
