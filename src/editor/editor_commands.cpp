@@ -157,6 +157,7 @@ void run_debug_command(KeyCode) {
 
 void toggle_draw_mode(KeyCode) {
   editor.entry_mode = editor.entry_mode == EntryMode::kNone ? EntryMode::kDraw : EntryMode::kNone;
+  editor.draw_paused_at = BoardSquare{};
   show_mode_line();
 }
 

@@ -176,10 +176,20 @@ void tell_dropped_paste() {
   editor.message_shown = true;
 }
 
+// Draw mode plots at the cursor, unless it waits on the square an undo or
+// a redo left the cursor on.
+void plot_in_draw_mode() {
+  if (editor.entry_mode != EntryMode::kDraw) return;
+  BoardSquare& paused = editor.draw_paused_at;
+  if (paused.col == editor.cursor_col && paused.row == editor.cursor_row) return;
+  paused = BoardSquare{};
+  stamp_pattern(editor.cursor_col, editor.cursor_row);
+}
+
 void editor_turn() {
   keep_cursor_in_view();
   history_begin_turn();
-  if (editor.entry_mode == EntryMode::kDraw) stamp_pattern(editor.cursor_col, editor.cursor_row);
+  plot_in_draw_mode();
   read_editor_key();
   history_note_turn_read();
   editor_take_pointer();

@@ -42,6 +42,10 @@ struct EditorState {
   bool blink_quiet = false;        // the next blink step shows nothing new: a wait may sleep through it
   uint8_t last_custom_char = 0;    // last character chosen with F10
   bool message_shown = false;      // a message covers sidebar rows 3-5 until the next key
+  // Draw mode plots where the cursor stands as each turn begins. After an
+  // undo or a redo has put the cursor on a square, it waits there until the
+  // cursor next moves, so that it plots nothing the author did not ask for.
+  BoardSquare draw_paused_at;      // col 0: draw mode is not waiting
   std::array<CopySlot, kSlotCount> slots{};
   AreaClipboard clipboard;
 };

@@ -509,6 +509,9 @@ void compare_and_record(StepKind kind) {
   }
   if (changed) see_world();
   note_saved_world();
+  // A command that marked a change and changed nothing (Enter through a
+  // parameter screen, a cut of empty squares) leaves the world as saved.
+  if (world_change_count != history.turn.change_marks) update_world_changed();
 }
 
 // True when nothing but the open board can differ from what the history saw:
@@ -600,7 +603,19 @@ void history_note_turn_read() {
   settle_fold();
 }
 
-void history_note_turn_input() { note_input(history.turn); }
+void history_note_turn_input() {
+  TurnStart& turn = history.turn;
+  note_input(turn);
+  // A press of the mouse has put the cursor on the square the turn acts on
+  // (a right click opens the parameters of what is there): the step is
+  // made there, not where the keyboard left the cursor.
+  if (turn.pointer == PointerAction::kPress && !history.fold.pending) {
+    turn.col = editor.cursor_col;
+    turn.row = editor.cursor_row;
+    int index = find_actor_at(turn.col, turn.row);
+    turn.program = index >= 0 ? board.actors[index].program : nullptr;
+  }
+}
 
 void history_end_turn() {
   KeyCode key = history.turn.key;

@@ -27,6 +27,7 @@ void show_message(std::string_view first, std::string_view second) {
 }
 
 void show_moved(const char* what) {
+  editor.draw_paused_at = BoardSquare{editor.cursor_col, editor.cursor_row};
   refresh_editor_screen();
   show_message(what, history_last_moved_name().substr(0, kMessageWidth));
 }

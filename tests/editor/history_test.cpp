@@ -3,6 +3,7 @@
 // stored, byte for byte.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -315,6 +316,116 @@ TEST_F(HistoryTest, CursorMovesAndColourChoicesAreNoSteps) {
   keys({KEY_RIGHT, KEY_DOWN, 'c', 'C', 'P', '3', kCopy, KEY_ENTER});
   script.then([] { EXPECT_TRUE(history_step_names().empty()); });
   EXPECT_EQ(run(), RunEnd::kScriptEnded);
+}
+
+TEST_F(HistoryTest, UndoAndRedoInDrawModePlotNothingUntilTheCursorMoves) {
+  title_first_board(script);
+  keys({KEY_DOWN, KEY_TAB});
+  keys({KEY_RIGHT}, 4);
+  script.wait(2);  // the author's pause, in which draw mode plots under the cursor
+  keys({kUndo, KEY_TAB});
+  script.then([] {
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Plot 5 squares"}));
+    EXPECT_EQ(history_steps_applied(), 0u);
+    for (int col = 30; col <= 34; ++col) EXPECT_EQ(cell_at(col, 13).element, kEmpty) << col;
+  });
+  keys({kRedo});
+  script.then([] {
+    EXPECT_EQ(screen_text(63, 4, 7), "Redone:") << screen_dump();
+    for (int col = 30; col <= 34; ++col) EXPECT_EQ(cell_at(col, 13).element, kSolid) << col;
+  });
+  // Still in draw mode: the undone square stays empty, and plotting goes on
+  // once the cursor moves.
+  keys({KEY_TAB, kUndo, KEY_RIGHT});
+  script.wait(2).then([] {
+    EXPECT_EQ(editor.entry_mode, EntryMode::kDraw);
+    EXPECT_EQ(cell_at(30, 13).element, kEmpty);
+    EXPECT_EQ(cell_at(31, 13).element, kSolid);
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Plot 1 square"}));
+  });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded) << screen_dump();
+}
+
+TEST_F(HistoryTest, AfterUndoAndRedoTheSidebarStillShowsTheMode) {
+  struct ModeCase {
+    const char* what;
+    std::vector<KeyCode> keys;  // from (30, 13), into the mode and making one step
+    const char* word;
+  } cases[] = {
+      {"draw mode", {KEY_TAB, KEY_RIGHT, KEY_RIGHT}, "Draw"},
+      {"text mode", {KEY_F4, 'a', 'b'}, "Text"},
+  };
+  for (const ModeCase& c : cases) {
+    ScreenTest session;
+    title_first_board(session.script);
+    session.script.key(KEY_DOWN);
+    for (KeyCode key : c.keys) session.script.key(key);
+    for (KeyCode move : {kUndo, kRedo}) {
+      session.script.key(move).then([&] {
+        EXPECT_EQ(screen_text(69, 16, 10), std::string("Mode: ") + c.word) << c.what << "\n" << screen_dump();
+        EXPECT_EQ(screen_attr(75, 16), 0x9E) << c.what;
+      });
+    }
+    EXPECT_EQ(run_editor(session), RunEnd::kScriptEnded) << c.what;
+  }
+}
+
+// An object at (40, 5), its character 'B', on a world taken as loaded.
+void place_object_to_edit() {
+  Actor object;
+  add_actor(40, 5, kObject, 0x0F, 1, object);
+  board.actors[board.actor_count].param1 = 'B';
+  board.cells[40][5] = Cell{kObject, 0x0F};
+  take_world_as_loaded();
+}
+
+TEST_F(HistoryTest, ARightClickParameterEditIsRecordedOnTheActorsSquare) {
+  title_first_board(script);
+  script.then(place_object_to_edit);
+  // Right-click the object, far from the cursor: its character one on, then
+  // out of its program unchanged.
+  script.click(39, 4, PointerButton::kRight).key(KEY_RIGHT).key(KEY_ENTER).key(KEY_ESCAPE);
+  keys({KEY_LEFT, KEY_LEFT, KEY_DOWN});
+  script.then([] {
+    EXPECT_EQ(board.actors[board.actor_count].param1, 'C');
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Object parameters"}));
+  });
+  keys({kUndo});
+  script.then([] {
+    EXPECT_EQ(board.actors[board.actor_count].param1, 'B');
+    EXPECT_EQ(editor.cursor_col, 40);
+    EXPECT_EQ(editor.cursor_row, 5);
+  });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded) << screen_dump();
+}
+
+TEST_F(HistoryTest, WhatChangesNothingLeavesTheWorldAsSaved) {
+  struct NothingCase {
+    const char* what;
+    std::function<void()> setup;  // the world as loaded
+    std::vector<KeyCode> keys;
+    const char* typed;            // typed after the keys, then Enter; none when null
+  } cases[] = {
+      {"the parameter screen left with Enter", place_object_to_edit,
+       {KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT,
+        KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER, KEY_ESCAPE},
+       nullptr},
+      {"?zap with nothing to zap", nullptr, {'?'}, "zap"},
+      {"?dark on a dark board", [] { board.settings.is_dark = 1; take_world_as_loaded(); }, {'?'}, "dark"},
+      // With the empty pattern in black, which is what the empty squares hold.
+      {"a cut of nothing", nullptr, {'c', 'c', 'p', 'p', 'p', 'p', KEY_RIGHT, KEY_RIGHT, ctrl_key('X'), KEY_RIGHT, KEY_ENTER},
+       nullptr},
+  };
+  for (const NothingCase& c : cases) {
+    ScreenTest session;
+    title_first_board(session.script);
+    if (c.setup) session.script.then(c.setup);
+    for (KeyCode key : c.keys) session.script.key(key);
+    if (c.typed) session.script.type(c.typed).key(KEY_ENTER);
+    session.script.then([&] { EXPECT_FALSE(world_changed) << c.what; });
+    session.script.key('Q');
+    EXPECT_EQ(run_editor(session), RunEnd::kReturned) << c.what << ": Q asks nothing\n" << screen_dump();
+  }
 }
 
 // ---- keys typed ahead -----------------------------------------------------------

@@ -22,6 +22,7 @@ ScreenTest::ScreenTest() : headless(install_headless_backend()), script(headless
   screen_clear(0x07);
   io_buffer_obtain(kIoBufferStartSize);
   new_world();
+  world_changed = false;  // as the program starts, whatever the test before left
   // Every screen test checks the history's rule, whatever the build: an
   // edit that does not mark the world changed stops the test naming its key.
   history_rule_check = HistoryRuleCheck::kAbort;
