@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
+#include "big_world.h"
 #include "editor/editor_state.h"
 #include "elements/catalog.h"
 #include "platform/headless/headless_backend.h"
@@ -25,6 +27,14 @@ inline void start_editing_session() {
   new_world();
   use_editing_catalog();
   editor = EditorState{};
+}
+
+// An editing session on one busy board: noisy cells and 40 actors with
+// programs, as each board of the 256-board world.
+inline void open_busy_board() {
+  start_editing_session();
+  std::mt19937 random(7);
+  fill_big_world_board(random);
 }
 
 // Copies board 0's packed bytes twice per iteration, once as into the store

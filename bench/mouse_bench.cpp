@@ -14,12 +14,6 @@
 
 namespace {
 
-void open_busy_board() {
-  start_editing_session();
-  std::mt19937 random(7);
-  fill_big_world_board(random);
-}
-
 // Drags to and fro along row 12, one square a report.
 void mouse_drag_step(benchmark::State& state) {
   open_busy_board();

@@ -18,12 +18,6 @@
 
 namespace {
 
-void open_busy_board() {
-  start_editing_session();
-  std::mt19937 random(7);
-  fill_big_world_board(random);
-}
-
 // Each round plots over the busy board as it was, so every square is
 // cleared of what it held (the 40 actors too) and plotted afresh.
 void filled_box_whole_board(benchmark::State& state) {
