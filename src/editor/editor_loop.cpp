@@ -67,6 +67,10 @@ void leave_editor() {
   use_plain_catalog();
 }
 
+// The wait for a key wakes by the blink's next step: from phase 1 the one
+// after it, since phase 2 shows what phase 1 did.
+void announce_blink_step() { timer_announce(editor.blink_timer, kBlinkInterval, editor.blink_quiet ? 2 : 1); }
+
 // Any input shows the square itself, so the square the cursor leaves is
 // restored; while idle the cursor blinks, visible two phases out of three.
 void show_cursor() {
@@ -81,7 +85,7 @@ void show_cursor() {
   int steps = timer_intervals_passed(editor.blink_timer, kBlinkInterval, editor.blink_quiet ? 2 : 1);
   editor.cursor_phase = static_cast<int16_t>((editor.cursor_phase + steps) % kBlinkPhases);
   editor.blink_quiet = editor.cursor_phase == 1;
-  timer_announce(editor.blink_timer, kBlinkInterval, editor.blink_quiet ? 2 : 1);
+  announce_blink_step();
   if (editor.cursor_phase == 0) {
     draw_cell(editor.cursor_col, editor.cursor_row);
   } else {
@@ -159,6 +163,9 @@ void plot_or_erase() {
 // Text mode types a paste onto the board; anywhere else the editor's keys
 // are commands, and a paste is dropped rather than run.
 void read_editor_key() {
+  // Announced before every wait, the first turn's included: a wait with no
+  // timer announced sleeps until a key, and the cursor would not blink.
+  announce_blink_step();
   if (editor.entry_mode == EntryMode::kText) {
     PasteTyping typing;
     input_update();

@@ -44,6 +44,9 @@ e2e_start -- -c harbor
 e2e_wait_for " Dock "
 e2e_screen | grep -qF "Game Configuration" && e2e_fail "the configuration screen was shown"
 e2e_screen | grep -qF "Room's Title:" && e2e_fail "a new board was asked for"
+# The cursor blinks over the player from the first frame on, before any key.
+e2e_assert_at 12 30 "┼"
+e2e_assert_at 12 30 "☻"
 e2e_keys q
 e2e_wait_for "EXIT=0"
 e2e_tmux kill-server >/dev/null 2>&1
