@@ -71,11 +71,22 @@ void leave_editor() {
 // after it, since phase 2 shows what phase 1 did.
 void announce_blink_step() { timer_announce(editor.blink_timer, kBlinkInterval, editor.blink_quiet ? 2 : 1); }
 
-// Any input shows the square itself, so the square the cursor leaves is
-// restored; while idle the cursor blinks, visible two phases out of three.
+// A key wins over the blink: what it shows is kept for a whole phase from
+// the key on, counted from then, so a key is never answered by nothing (a
+// plot hidden at once under the cursor, a step whose cursor the next turn
+// covers) until a later phase.
+void restart_blink(int16_t phase) {
+  editor.cursor_phase = phase;
+  editor.blink_quiet = false;
+  timer_restart(editor.blink_timer);
+}
+
+// Any input shows the square itself, so the square the cursor leaves (or a
+// plot on the one it is on) is seen; while idle the cursor blinks, visible
+// two phases out of three.
 void show_cursor() {
   if (input.key != 0 || input.delta_x != 0 || input.delta_y != 0 || input.fire) {
-    editor.blink_quiet = false;
+    restart_blink(0);
     draw_cell(editor.cursor_col, editor.cursor_row);
     return;
   }
@@ -160,6 +171,13 @@ void plot_or_erase() {
   }
 }
 
+// A step shows the cursor on its new square from the key on.
+void step_cursor_showing_it() {
+  int16_t col = editor.cursor_col, row = editor.cursor_row;
+  step_cursor(true);
+  if (col != editor.cursor_col || row != editor.cursor_row) restart_blink(1);
+}
+
 // Text mode types a paste onto the board; anywhere else the editor's keys
 // are commands, and a paste is dropped rather than run.
 void read_editor_key() {
@@ -208,7 +226,7 @@ void editor_turn() {
   show_cursor();
   if (editor.entry_mode == EntryMode::kText) handle_text_key();
   plot_or_erase();
-  step_cursor(true);
+  step_cursor_showing_it();
   dispatch_editor_command(input.key);
   tell_dropped_paste();
   // Loading, a new world or a refused saved game installs the plain catalog.

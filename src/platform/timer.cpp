@@ -79,6 +79,8 @@ bool timer_elapsed(uint16_t& last, int16_t interval) {
   return passed;
 }
 
+void timer_restart(uint16_t& last) { last = hundredths_at(read_counter()); }
+
 int timer_intervals_passed(uint16_t& last, int16_t interval, int most) {
   uint16_t ticks = read_counter();
   uint16_t at = 0;

@@ -17,6 +17,9 @@ bool timer_elapsed(uint16_t& last, int16_t interval);
 // last := the time of the last. Returns how many passed. Announces nothing:
 // the caller announces with timer_announce.
 int timer_intervals_passed(uint16_t& last, int16_t interval, int most);
+// last := now, as timer_elapsed does when an interval has passed: the
+// next interval is counted from this moment.
+void timer_restart(uint16_t& last);
 // Tells the backend the caller has nothing to do until `intervals` more
 // intervals have passed since `last`.
 void timer_announce(uint16_t last, int16_t interval, int intervals);

@@ -468,6 +468,32 @@ TEST(EditorLoop, IdleCursorBlinksAndInputRestoresTheSquare) {
   EXPECT_EQ(screen_text(30, kRow - 1, 1), " ") << "the square left behind is drawn again";
 }
 
+// Whatever phase the blink is in when a key comes, what the key did is on
+// the screen a tick later: a step shows the cursor on its new square, a
+// plot shows the square plotted, not the cursor over it.
+TEST(EditorLoop, AKeyIsShownAtOnceInEveryBlinkPhase) {
+  struct Case {
+    uint8_t key;
+    int col;         // the square to look at, on the cursor's row
+    uint8_t character;
+  };
+  const Case cases[] = {
+      {KEY_RIGHT, kPlayerCol + 2, 197},  // the cursor stepped onto it
+      {' ', kPlayerCol + 1, 219},        // a solid wall plotted under the cursor
+  };
+  for (const Case& c : cases) {
+    for (int ticks_before = 0; ticks_before < 9; ++ticks_before) {
+      ScreenTest test;
+      title_first_board(test.script);
+      test.script.key(KEY_RIGHT).wait(9).wait(ticks_before).key(c.key).wait(2).then([&] {
+        EXPECT_EQ(screen_cell(c.col - 1, kRow - 1).character, c.character)
+            << "key " << int(c.key) << " after " << ticks_before << " ticks\n" << screen_dump();
+      });
+      ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
