@@ -22,6 +22,7 @@ set(MYR_SOURCES
     src/editor/play_test.cpp
     src/editor/plotting.cpp
     src/editor/shapes.cpp
+    src/editor/status_line.cpp
     src/editor/world_info.cpp
     src/editor/world_map.cpp
     src/elements/catalog.cpp
@@ -129,6 +130,7 @@ set(MYR_TEST_SOURCES
     tests/editor/play_test_test.cpp
     tests/editor/plotting_test.cpp
     tests/editor/shapes_test.cpp
+    tests/editor/status_line_test.cpp
     tests/editor/world_info_test.cpp
     tests/editor/world_map_test.cpp
     tests/elements/catalog_test.cpp

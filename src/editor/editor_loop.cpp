@@ -14,6 +14,7 @@
 #include "editor/history_window.h"
 #include "editor/mouse.h"
 #include "editor/plotting.h"
+#include "editor/status_line.h"
 #include "elements/catalog.h"
 #include "panels/debug_command.h"
 #include "panels/file_lists.h"
@@ -61,6 +62,7 @@ std::string enter_editor(std::string_view start_world) {
 }
 
 void leave_editor() {
+  clear_status_line();
   clipboard_release();
   for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, SlotClearing::kRelease);
   input.key = 0;
@@ -239,12 +241,14 @@ void editor_turn() {
     }
   }
   history_end_turn();
+  show_editor_status();
 }
 
 }  // namespace
 
 std::string run_world_editor(std::string_view start_world) {
   std::string start_failure = enter_editor(start_world);
+  show_editor_status();
   do {
     editor_turn();
   } while (editor.leave_requested == false);

@@ -10,6 +10,23 @@
 std::array<ScreenCell, kScreenCells> screen;
 VideoState video;
 uint32_t screen_changed_rows = kAllScreenRows;
+std::array<ScreenCell, kScreenWidth> status_line = [] {
+  std::array<ScreenCell, kScreenWidth> blank;
+  blank.fill(ScreenCell{' ', 0x07});
+  return blank;
+}();
+bool status_line_changed = true;
+
+void write_status_line(std::string_view text, uint8_t colour) {
+  uint8_t attribute = video.monochrome ? mono_attribute(colour) : colour;
+  std::array<ScreenCell, kScreenWidth> line;
+  for (size_t x = 0; x < line.size(); ++x) {
+    line[x] = ScreenCell{x < text.size() ? static_cast<uint8_t>(text[x]) : static_cast<uint8_t>(' '), attribute};
+  }
+  if (line == status_line) return;
+  status_line = line;
+  status_line_changed = true;
+}
 
 void mark_screen_rows(int first, int last) {
   first = std::max(first, 0);

@@ -30,6 +30,20 @@ void mark_screen_rows(int first, int last);
 // Takes the marks: returns them and clears them.
 uint32_t take_screen_changes();
 
+// The status line: the row below the 80 x 25 screen, which a window of at
+// least 26 rows shows. It is not part of the screen: nothing that draws,
+// clears or saves the screen touches it, so the screen is the same with or
+// without it.
+constexpr int kStatusLineRow = kScreenHeight;  // the terminal row it is shown on, 0-based
+extern std::array<ScreenCell, kScreenWidth> status_line;
+// Set when the status line was written since the presenter last showed it.
+extern bool status_line_changed;
+// Writes the text into the status line, cut or padded with blanks to 80
+// cells, in `colour` (mapped when monochrome); unchanged text changes nothing.
+void write_status_line(std::string_view text, uint8_t colour);
+// Blanks the status line.
+inline void clear_status_line() { write_status_line({}, 0x07); }
+
 using ScreenWriter = void (*)(uint8_t x, uint8_t y, uint8_t colour, std::string_view text);
 
 struct VideoState {

@@ -85,3 +85,9 @@ std::vector<BoardOutline> world_outlines() {
   for (int n = 0; n <= board_store.last_board; ++n) outlines.push_back(board_outline(n));
   return outlines;
 }
+
+std::string object_name(const ProgramText& program) {
+  if (!program || program->empty() || (*program)[0] != '@') return {};
+  auto end = std::find(program->begin() + 1, program->end(), static_cast<uint8_t>('\r'));
+  return std::string(program->begin() + 1, end);
+}

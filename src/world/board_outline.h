@@ -29,3 +29,7 @@ struct BoardOutline {
 BoardOutline board_outline(int n);
 // Every stored board's outline, by number.
 std::vector<BoardOutline> world_outlines();
+
+// The name an object's program gives it: the rest of its first line when
+// that line starts with '@', else empty.
+std::string object_name(const ProgramText& program);

@@ -3,6 +3,8 @@
 # joins (the title board and Hall in the first row, Cave below), the arrows
 # move the highlight, Enter opens the highlighted board with its title on
 # the top row, and a click highlights a board and a second click opens it.
+# Then the status line: at 80 x 26 the row below the screen follows the
+# cursor; at 80 x 25 the screen's last row is the sidebar's, as always.
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 
@@ -47,5 +49,15 @@ e2e_assert_at 1 24 " Title screen "
 e2e_keys Q
 e2e_wait_for "Save first?"
 e2e_keys n
+e2e_wait_for "EXIT=0"
+
+e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
+e2e_start_editor Hall --size 80x26
+e2e_assert_at 26 1 'Board 1 "Hall"  30,12  Player'
+e2e_keys Right
+e2e_assert_at 26 1 'Board 1 "Hall"  31,12  Empty '
+e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
+e2e_wait_until "the status line is gone" bash -c "! tmux -L '$E2E_SOCKET' capture-pane -p -t '$E2E_SESSION' | grep -q 'Board 1'"
+e2e_keys Q
 e2e_wait_for "EXIT=0"
 exit 0

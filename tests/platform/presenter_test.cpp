@@ -554,7 +554,8 @@ TEST(WindowFit, OnlyAWindowSmallerThan80By24GetsTheNotice) {
     int columns, rows;
     WindowFit fit;
   } cases[] = {
-      {80, 25, WindowFit::kWhole},       {120, 40, WindowFit::kWhole},      {80, 24, WindowFit::kOneRowShort},
+      {80, 25, WindowFit::kWhole},       {120, 40, WindowFit::kWithStatusLine}, {80, 26, WindowFit::kWithStatusLine},
+      {200, 25, WindowFit::kWhole},      {80, 24, WindowFit::kOneRowShort},
       {200, 24, WindowFit::kOneRowShort}, {80, 23, WindowFit::kTooSmall}, {79, 25, WindowFit::kTooSmall},
       {60, 20, WindowFit::kTooSmall},
   };
@@ -672,3 +673,43 @@ TEST(Presenter, RepaintsUnmarkedRowsWhenTheTerminalNeedsThem) {
   window.feed(presenter.present(cells, short_view, 0));
   expect_shows(ColourMode::kAnsi16, window, cells, 1, kScreenHeight - 1);
 }
+
+namespace {
+
+// The status line goes on the row below a whole screen, is sent again only
+// when it changed or the terminal was cleared, and a window one row short
+// never gets it.
+TEST(PresenterStatusLine, TheRowBelowTheScreenShowsItAndSendsOnlyChanges) {
+  Cells cells = blank_cells();
+  std::array<ScreenCell, kScreenWidth> line;
+  line.fill(ScreenCell{' ', 0x70});
+  for (size_t i = 0; i < 5; ++i) line[i].character = static_cast<uint8_t>("Board"[i]);
+  Presenter presenter(ColourMode::kIndexed256);
+  VirtualTerminal terminal(80, 26);
+  PresentFrame frame;
+  frame.status_line = &line;
+  present_into(presenter, terminal, cells, frame);
+  EXPECT_EQ(terminal.at(0, kStatusLineRow).glyph, U'B');
+  EXPECT_EQ(terminal.at(4, kStatusLineRow).glyph, U'd');
+  frame.status_line_changed = false;
+  EXPECT_EQ(present_into(presenter, terminal, cells, frame), 0u) << "nothing changed";
+  line[0].character = 'C';
+  frame.status_line_changed = true;
+  std::string bytes = presenter.present(cells, frame, 0);
+  terminal.feed(bytes);
+  EXPECT_EQ(terminal.at(0, kStatusLineRow).glyph, U'C');
+  EXPECT_LT(bytes.size(), 20u) << "only the changed cell";
+  presenter.invalidate();
+  VirtualTerminal cleared(80, 26);
+  frame.status_line_changed = false;
+  present_into(presenter, cleared, cells, frame);
+  EXPECT_EQ(cleared.at(0, kStatusLineRow).glyph, U'C') << "sent again after the terminal was cleared";
+
+  Presenter short_one(ColourMode::kIndexed256);
+  VirtualTerminal short_window(80, 24);
+  frame.rows = kScreenHeight - 1;
+  frame.status_line_changed = true;
+  present_into(short_one, short_window, cells, frame);  // the terminal fails the test on a row it lacks
+}
+
+}  // namespace

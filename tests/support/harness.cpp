@@ -20,6 +20,7 @@ ScreenTest::ScreenTest() : headless(install_headless_backend()), script(headless
   input_init();
   panels_init();
   screen_clear(0x07);
+  clear_status_line();
   io_buffer_obtain(kIoBufferStartSize);
   new_world();
   world_changed = false;  // as the program starts, whatever the test before left

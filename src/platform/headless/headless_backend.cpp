@@ -158,3 +158,10 @@ HeadlessBackend& install_headless_backend() {
   backend = instance.get();
   return *instance;
 }
+
+std::string HeadlessBackend::shown_status_line() const {
+  std::string text(kScreenWidth, ' ');
+  if (window_rows <= kScreenHeight) return text;
+  for (int x = 0; x < kScreenWidth; ++x) text[x] = static_cast<char>(status_line[x].character);
+  return text;
+}

@@ -85,7 +85,13 @@ class HeadlessBackend : public Backend {
   void present() override {
     ++presentations_;
     take_screen_changes();
+    status_line_changed = false;
   }
+  // The rows of the window: 26 or more shows the status line below the screen.
+  int window_rows = kScreenHeight;
+  // The window's row below the screen, as screen_text reads the screen:
+  // the status line's text, or blanks when the window has no such row.
+  std::string shown_status_line() const;
   bool key_available() override;
   uint8_t read_char() override;
   bool shift_down() override { return shift_; }

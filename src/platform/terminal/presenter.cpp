@@ -41,6 +41,7 @@ void Presenter::invalidate() {
   foreground_ = background_ = -1;
   mono_flags_ = -1;
   cursor_shown_ = -1;
+  status_line_shown_ = false;
 }
 
 // Blinking cells in their hidden phase, and every blank, become a plain
@@ -223,13 +224,11 @@ uint32_t Presenter::rows_to_compare(uint32_t changed_rows, const PresentFrame& f
   return rows;
 }
 
-void Presenter::present_row(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame, int row,
-                            bool& hid_cursor) {
-  int screen_row = first_row_ + row;
+bool Presenter::present_cells(const ScreenCell* cells, const PresentFrame& frame, int row, bool& hid_cursor) {
   bool blinking = false;
   for (int x = 0; x < kScreenWidth; ++x) {
     int i = row * kScreenWidth + x;
-    const ScreenCell& cell = cells[screen_row * kScreenWidth + x];
+    const ScreenCell& cell = cells[x];
     if (frame.blink_enabled && (cell.attribute & 0x80) && !glyph_is_blank(cell.character)) blinking = true;
     Shown wanted = resolve(cell, frame);
     if (shown_valid_ && shown_[i] == wanted) continue;
@@ -247,8 +246,33 @@ void Presenter::present_row(const std::array<ScreenCell, kScreenCells>& cells, c
     cursor_x_ = cursor_x_ + 1 < kScreenWidth ? cursor_x_ + 1 : -1;
     if (cursor_x_ < 0) cursor_y_ = -1;
   }
+  return blinking;
+}
+
+void Presenter::present_row(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame, int row,
+                            bool& hid_cursor) {
+  int screen_row = first_row_ + row;
+  bool blinking = present_cells(&cells[static_cast<size_t>(screen_row) * kScreenWidth], frame, row, hid_cursor);
   uint32_t bit = 1u << screen_row;
   blinking_rows_ = blinking ? blinking_rows_ | bit : blinking_rows_ & ~bit;
+}
+
+// The status line goes below a whole screen only. It never blinks: what it
+// says is wanted at a glance.
+void Presenter::present_status_line(const PresentFrame& frame, bool& hid_cursor) {
+  if (frame.status_line == nullptr || rows_ != kScreenHeight) {
+    status_line_shown_ = false;
+    return;
+  }
+  if (!status_line_shown_ || frame.status_line_changed || !shown_valid_) {
+    bool valid = shown_valid_ && status_line_shown_;
+    std::swap(valid, shown_valid_);
+    PresentFrame steady = frame;
+    steady.blink_enabled = false;
+    present_cells(frame.status_line->data(), steady, kStatusLineRow, hid_cursor);
+    shown_valid_ = valid;
+  }
+  status_line_shown_ = true;
 }
 
 std::string Presenter::present(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame,
@@ -271,6 +295,7 @@ std::string Presenter::present(const std::array<ScreenCell, kScreenCells>& cells
   for (int row = 0; row < rows_; ++row) {
     if (compare & (1u << (first_row_ + row))) present_row(cells, frame, row, hid_cursor);
   }
+  present_status_line(frame, hid_cursor);
   shown_valid_ = true;
   set_cursor(frame);
   return out_;
@@ -291,6 +316,7 @@ std::string small_window_notice(int columns, int rows) {
 
 WindowFit window_fit(int columns, int rows) {
   if (columns < kScreenWidth || rows < kScreenHeight - 1) return WindowFit::kTooSmall;
+  if (rows > kScreenHeight) return WindowFit::kWithStatusLine;
   return rows < kScreenHeight ? WindowFit::kOneRowShort : WindowFit::kWhole;
 }
 

@@ -22,6 +22,11 @@ struct PresentFrame {
   // the terminal's top (a window one row short shows 24 of the 25).
   int first_row = 0;
   int rows = kScreenHeight;
+  // The status line, shown on the terminal row below the whole screen; null
+  // when the window has no row for it. `status_line_changed`: it was
+  // written since the last presentation.
+  const std::array<ScreenCell, kScreenWidth>* status_line = nullptr;
+  bool status_line_changed = true;
 };
 
 class Presenter {
@@ -69,15 +74,19 @@ class Presenter {
   uint32_t rows_to_compare(uint32_t changed_rows, const PresentFrame& frame);
   void present_row(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame, int row,
                    bool& hid_cursor);
+  // Brings terminal row `row` to the 80 cells; true when one of them blinks.
+  bool present_cells(const ScreenCell* cells, const PresentFrame& frame, int row, bool& hid_cursor);
+  void present_status_line(const PresentFrame& frame, bool& hid_cursor);
 
   ColourMode mode_;
-  std::array<Shown, kScreenCells> shown_{};  // by terminal position
+  std::array<Shown, kScreenCells + kScreenWidth> shown_{};  // by terminal position, the status line last
   bool shown_valid_ = false;
   int cursor_x_ = -1, cursor_y_ = -1;     // -1: unknown
   int foreground_ = -1, background_ = -1; // colours in effect; -1: unknown
   int mono_flags_ = -1;                   // bold, dim and reverse in effect; -1: unknown
   int cursor_shown_ = -1;                 // 0 hidden, 1 shown, -1 unknown
   int first_row_ = 0, rows_ = kScreenHeight;  // the rows shown_ holds, from the top
+  bool status_line_shown_ = false;            // shown_ holds the status line too
   uint32_t blinking_rows_ = 0;  // screen rows with a blinking cell, bit y for row y
   int blink_phase_shown_ = -1;  // the phase last presented: 1 shown, 0 hidden
   bool blink_enabled_shown_ = true;
@@ -88,10 +97,11 @@ class Presenter {
 // notice centred in a window of `columns` x `rows`.
 std::string small_window_notice(int columns, int rows);
 
-// How the screen fits a window of `columns` x `rows`: whole; one row short
-// (80 x 24, the size most terminals open at), shown scrolled; or too small,
-// shown as the notice.
-enum class WindowFit : uint8_t { kWhole, kOneRowShort, kTooSmall };
+// How the screen fits a window of `columns` x `rows`: whole with a row to
+// spare, which shows the status line; whole; one row short (80 x 24, the
+// size most terminals open at), shown scrolled; or too small, shown as the
+// notice.
+enum class WindowFit : uint8_t { kWithStatusLine, kWhole, kOneRowShort, kTooSmall };
 WindowFit window_fit(int columns, int rows);
 
 // The first screen row a window showing `rows_shown` rows shows, so that

@@ -375,6 +375,10 @@ PresentFrame TerminalBackend::frame() const {
     frame.rows = kScreenHeight - 1;
     frame.first_row = first_row_in_view(video.focus_row, frame.rows);
   }
+  if (window_ == WindowFit::kWithStatusLine) {
+    frame.status_line = &status_line;
+    frame.status_line_changed = status_line_changed;
+  }
   return frame;
 }
 
@@ -427,6 +431,7 @@ void TerminalBackend::show_screen() {
   if (window_ == WindowFit::kTooSmall) return;
   last_present_ = Clock::now();
   std::string bytes = presenter_.present(screen, frame(), take_screen_changes());
+  status_line_changed = false;
   if (clear_pending_) bytes.insert(0, "\x1b[0m\x1b[2J");
   // A frame cut short leaves the terminal showing something the presenter
   // cannot know: the next one clears and sends everything.
