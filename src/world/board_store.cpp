@@ -240,10 +240,18 @@ uint32_t write_open_board(int count, const Sharers& sharer) {
   return pos;
 }
 
-// Replaces the open board's block with the bytes written to the buffer.
+// Replaces the open board's block with the bytes written to the buffer. A
+// board left as it was stored packs to the same bytes: its block is kept,
+// so a tour of the world allocates nothing (a stored block never changes,
+// so keeping it is the same as replacing it).
 void put_open_board_block(uint32_t size) {
   int16_t n = world_header.current_board;
   assert(n >= 0 && n <= kMaxBoardNumber && "current board is a board number");
+  const MemBlock& stored = board_store.blocks[n];
+  if (stored.kind == 1 && board_store.sizes[n] == size &&
+      std::memcmp(stored.data.get(), io_buffer.data.get(), size) == 0) {
+    return;
+  }
   block_free(board_store.blocks[n], board_store.sizes[n]);
   board_store.sizes[n] = static_cast<uint16_t>(size);
   if (!block_alloc(board_store.blocks[n], static_cast<uint16_t>(size))) run_time_stop(kRunTimeOutOfMemory);

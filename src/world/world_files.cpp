@@ -145,58 +145,10 @@ FileResult read_world_head(ByteFile& file) {
   return {};
 }
 
-// The boards' bytes, read from the file with one read into one block that
-// the boards' blocks share: a stored block's bytes never change, so each
-// board's block points into it, and the block lives as long as one does.
-struct BoardBytes {
-  std::shared_ptr<uint8_t[]> bytes;
-  uint32_t size = 0;
-  uint32_t pos = 0;
-  uint32_t left() const { return size - pos; }
-};
-
-// No list of 256 boards takes more than this: each entry is a size and at
-// most 65535 bytes.
-constexpr uint32_t kLongestBoardList = kMaxBoards * (2 + 65535u);
-
-BoardBytes read_rest_of_file(ByteFile& file) {
-  BoardBytes rest;
-  uint32_t size = file_size(file), position = file_position(file);
-  uint32_t wanted = std::min(size > position ? size - position : 0, kLongestBoardList);
-  rest.bytes.reset(new uint8_t[std::max<uint32_t>(wanted, 1)]);
-  rest.size = wanted == 0 ? 0 : file_read(file, rest.bytes.get(), wanted);
-  return rest;
-}
-
-// Board n from the bytes, by the rules of read_board_entry: a size the
-// board cannot have keeps what fits, a board cut short keeps what is there,
-// and the last board's stated size is repaired as a file's would be.
-void take_board(BoardBytes& rest, int16_t n, bool repair_last) {
-  block_free(board_store.blocks[n], board_store.sizes[n]);
-  board_store.sizes[n] = 0;
-  if (rest.left() < 2) {
-    rest.pos = rest.size;
-    return;
-  }
-  uint32_t size = get_u16(rest.bytes.get() + rest.pos);
-  rest.pos += 2;
-  if (repair_last && size <= kRepairMinimum && rest.left() > kRepairMinimum && rest.left() <= kRepairMaximum) {
-    size = rest.left();
-  }
-  uint32_t keep = std::min({size, static_cast<uint32_t>(kMaxPackedBoardSize), rest.left()});
-  ensure_io_buffer(keep);  // the buffer must still hold any board read
-  MemBlock& block = board_store.blocks[n];
-  block.kind = keep == 0 ? 0 : 1;
-  if (keep > 0) block.data = std::shared_ptr<uint8_t[]>(rest.bytes, rest.bytes.get() + rest.pos);
-  board_store.sizes[n] = static_cast<uint16_t>(keep);
-  rest.pos += std::min(size, rest.left());
-}
-
 void read_board_list(ByteFile& file, const std::function<void()>& each_board) {
-  BoardBytes rest = read_rest_of_file(file);
   for (int16_t i = 0; i <= board_store.last_board; ++i) {
     if (each_board) each_board();
-    take_board(rest, i, i == board_store.last_board);
+    read_board_entry(file, i, i == board_store.last_board);
   }
 }
 

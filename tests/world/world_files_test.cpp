@@ -175,6 +175,33 @@ TEST_F(WorldFilesTest, HandMadeWorldLoadsAndSavesBackByteForByte) {
   EXPECT_TRUE(board.actors[1].program);
 }
 
+// Memory after a tour of the world stays that of the world: each board's
+// bytes are a block of their own, which no other board keeps alive, and a
+// board left unchanged keeps its block instead of getting a new one.
+TEST_F(WorldFilesTest, EachBoardOwnsItsBytesAndATourAllocatesNoBoardAgain) {
+  board_store.last_board = 3;
+  for (int16_t n = 0; n <= 3; ++n) {
+    change_board(n);
+    board.name.assign("Board " + std::to_string(n));
+    board.cells[2 + n][2] = Cell{kNormal, 0x0C};
+  }
+  ASSERT_TRUE(save_world("TOUR", ".MYR"));
+  ASSERT_TRUE(load_world("TOUR", ".MYR"));
+  std::vector<const uint8_t*> blocks;
+  for (int16_t n = 0; n <= 3; ++n) {
+    EXPECT_EQ(board_store.blocks[n].data.use_count(), 1) << "board " << n << " shares its memory";
+    blocks.push_back(board_store.blocks[n].data.get());
+  }
+  for (int16_t n : {1, 2, 3, 0, 2}) change_board(n);
+  for (int16_t n = 0; n <= 3; ++n) {
+    EXPECT_EQ(board_store.blocks[n].data.get(), blocks[n]) << "board " << n << " was stored again";
+  }
+  board.cells[10][10] = Cell{kNormal, 0x0A};
+  change_board(1);
+  EXPECT_NE(board_store.blocks[2].data.get(), blocks[2]) << "a changed board is stored anew";
+  EXPECT_EQ(board_store.blocks[2].data.use_count(), 1);
+}
+
 TEST_F(WorldFilesTest, FormWithoutTheMarkerHasTheHeaderAtOffset2) {
   std::vector<std::vector<uint8_t>> boards;
   for (int i = 0; i < 4; ++i) boards.push_back(board_bytes("Board " + std::to_string(i), false));
