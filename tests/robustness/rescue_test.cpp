@@ -19,6 +19,7 @@
 #include "robustness/world_fixtures.h"
 #include "support/harness.h"
 #include "support/temp_directory.h"
+#include "support/unprivileged.h"
 #include "world/board_store.h"
 #include "world/consistency.h"
 #include "world/world.h"
@@ -212,13 +213,16 @@ TEST_F(RescueTest, WhatTheWorldsFolderCannotTakeGoesHomeElseToTheTemporaryFolder
 }
 
 TEST_F(RescueTest, AReadOnlyDirectoryIsReported) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory; the injected failures cover it";
   std::filesystem::permissions(".", std::filesystem::perms(0555));
-  RescueResult result = rescue_world();
+  // Root writes into a read-only folder: the rescue is tried as an ordinary user.
+  bool reported = run_unprivileged([] {
+    RescueResult result = rescue_world();
+    return !result.written && result.error == kIoAccessDenied &&
+           result.message.find("could not be rescued") != std::string::npos;
+  });
   std::filesystem::permissions(".", std::filesystem::perms::owner_all);
-  EXPECT_FALSE(result.written);
-  EXPECT_EQ(result.error, kIoAccessDenied);
-  EXPECT_NE(result.message.find("could not be rescued"), std::string::npos);
+  EXPECT_TRUE(reported) << "the rescue that could not be written is reported, not claimed";
+  EXPECT_TRUE(directory_names().empty());
 }
 
 TEST_F(RescueTest, ABoardTooLargeToStoreIsSavedAsLastStoredAndNamed) {
