@@ -44,6 +44,7 @@ set(MYR_SOURCES
     src/export/world_map.cpp
     src/panels/debug_command.cpp
     src/panels/file_lists.cpp
+    src/panels/file_names.cpp
     src/panels/help_data.cpp
     src/panels/panel_files.cpp
     src/panels/text_editor.cpp

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "panels/file_lists.h"
-#include "panels/panel_files.h"
+#include "panels/file_names.h"
 #include "platform/files.h"
 #include "platform/program_data.h"
 #include "platform/video.h"
@@ -133,11 +132,6 @@ bool disk_file_opens(std::string_view name) {
 void data_index_reset() {
   data_file_name.clear();
   data_index = DataFileIndex{};
-}
-
-void install_panel_services() {
-  panel_services.load = panel_load;
-  panel_services.print = panel_print;
 }
 
 DataFileIndex decode_data_index(const uint8_t* bytes, uint32_t file_size) {

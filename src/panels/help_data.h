@@ -31,9 +31,6 @@ extern std::string data_file_name;
 
 // Empties the data file name and marks the index as not read.
 void data_index_reset();
-// Connects the text panels to this layer: a "-" link loads its text with
-// panel_load, Alt-P prints with panel_print.
-void install_panel_services();
 
 // Reads the index from the first 412 bytes of a file of `file_size` bytes.
 // A wrong mark or a negative count gives an unusable index (-1); a count

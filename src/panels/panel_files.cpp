@@ -27,16 +27,13 @@ void clear_file_name_rows() {
 
 }  // namespace
 
-std::string upper_case(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
-
 // Written beside the old file and put in its place only when every line
 // was written, so a full disk never costs the author the file they had.
+void install_panel_services() {
+  panel_services.load = panel_load;
+  panel_services.print = panel_print;
+}
+
 void panel_save(const TextPanel& panel, std::string_view name) {
   TextFile text;
   text_create(text, name, ReplaceMode::kSafely);
@@ -110,16 +107,6 @@ bool show_file(std::string_view name, std::string_view title) {
   }
   panel_clear(panel);
   return shown;
-}
-
-bool refuse_name_outside_folder(std::string_view name) {
-  if (!resolve_file_name(name).empty()) return false;
-  // The file services refuse the name and set the code the box shows.
-  TextFile text;
-  text_open_read(text, name);
-  text_close(text);
-  report_io_error();
-  return true;
 }
 
 void prompt_file_name(std::string_view prompt, std::string& result) {

@@ -7,8 +7,11 @@
 
 struct TextPanel;
 
-// The text with a..z turned into A..Z; every other character unchanged.
-std::string upper_case(std::string_view text);
+#include "panels/file_names.h"
+
+// Connects the text panels to the help data and the printer: a "-" link
+// loads its text with panel_load, Alt-P prints with panel_print.
+void install_panel_services();
 
 // Writes every line of the panel to the named text file, each ending with
 // characters 13 and 10. Failures are shown in the error box and stop the
@@ -27,11 +30,6 @@ void panel_print(const TextPanel& panel);
 // Shows the named help or text file in a viewer window with the help header,
 // titled `title`. A text that yields no lines is not shown: false.
 bool show_file(std::string_view name, std::string_view title);
-
-// True when the name would reach outside the current folder ("/", ".."):
-// the error box has then said so, as it does for any file that cannot be
-// opened. Every place a typed name is opened asks this first.
-bool refuse_name_outside_folder(std::string_view name);
 
 // Asks for a file name in the sidebar; empty when nothing was typed.
 void prompt_file_name(std::string_view prompt, std::string& result);

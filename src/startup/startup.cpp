@@ -6,6 +6,7 @@
 #include "editor/editor_state.h"
 #include "panels/debug_command.h"
 #include "panels/help_data.h"
+#include "panels/panel_files.h"
 #include "panels/text_editor.h"
 #include "platform/backend.h"
 #include "platform/console.h"

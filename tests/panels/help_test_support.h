@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "panels/help_data.h"
+#include "panels/panel_files.h"
 
 // Kept in a namespace of their own: test files of other parts have helpers
 // of the same names.
