@@ -29,6 +29,7 @@ set(MYR_SOURCES
     src/elements/glyphs.cpp
     src/export/actor_squares.cpp
     src/export/board_form.cpp
+    src/export/board_pairing.cpp
     src/export/byte_text.cpp
     src/export/cell_picture.cpp
     src/export/deflate_pieces.cpp

@@ -8,8 +8,8 @@
 
 #include "export/board_form.h"
 #include "export/byte_text.h"
-#include "export/world_json.h"
-#include "elements/catalog.h"
+#include "export/board_pairing.h"
+#include "export/sequence_alignment.h"
 #include "world/board_store.h"
 #include "world/records.h"
 
@@ -66,80 +66,8 @@ std::string joined(const Lines& parts) {
 
 // ---- sequence alignment ---------------------------------------------------------------
 
-// One step from the first sequence to the second.
-struct Step {
-  enum Kind : uint8_t { kSame, kRemoved, kAdded } kind;
-  size_t before;  // index in the first sequence (kSame, kRemoved)
-  size_t after;   // index in the second (kSame, kAdded)
-};
-
-// Past this many pairs the middle is taken as replaced whole: the alignment
-// is for reading, and no author reads a diff that large line by line.
-constexpr size_t kAlignLimit = 4'000'000;
-
-// The longest common subsequence of two sequences of sizes na and nb,
-// after their common ends; same(i, j) says whether a[i] and b[j] match.
-template <typename Same>
-std::vector<Step> align_by(size_t na, size_t nb, const Same& same) {
-  size_t head = 0;
-  while (head < na && head < nb && same(head, head)) ++head;
-  size_t tail = 0;
-  while (tail < na - head && tail < nb - head && same(na - 1 - tail, nb - 1 - tail)) ++tail;
-  size_t n = na - head - tail;
-  size_t m = nb - head - tail;
-  std::vector<Step> steps;
-  for (size_t i = 0; i < head; ++i) steps.push_back({Step::kSame, i, i});
-  if (n * m <= kAlignLimit) {
-    // lengths[i][j]: common length of a[head+i..] and b[head+j..].
-    std::vector<uint32_t> lengths((n + 1) * (m + 1), 0);
-    auto at = [&](size_t i, size_t j) -> uint32_t& { return lengths[i * (m + 1) + j]; };
-    for (size_t i = n; i-- > 0;) {
-      for (size_t j = m; j-- > 0;) {
-        at(i, j) = same(head + i, head + j) ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
-      }
-    }
-    size_t i = 0, j = 0;
-    while (i < n || j < m) {
-      if (i < n && j < m && same(head + i, head + j)) {
-        steps.push_back({Step::kSame, head + i++, head + j++});
-      } else if (i < n && (j == m || at(i + 1, j) >= at(i, j + 1))) {
-        steps.push_back({Step::kRemoved, head + i++, 0});
-      } else {
-        steps.push_back({Step::kAdded, 0, head + j++});
-      }
-    }
-  } else {
-    for (size_t i = 0; i < n; ++i) steps.push_back({Step::kRemoved, head + i, 0});
-    for (size_t j = 0; j < m; ++j) steps.push_back({Step::kAdded, 0, head + j});
-  }
-  for (size_t k = 0; k < tail; ++k) steps.push_back({Step::kSame, na - tail + k, nb - tail + k});
-  return steps;
-}
-
 std::vector<Step> align(const std::vector<const TextForm*>& a, const std::vector<const TextForm*>& b) {
   return align_by(a.size(), b.size(), [&](size_t i, size_t j) { return *a[i] == *b[j]; });
-}
-
-// The stretches between matches: what was removed and what added there.
-struct Stretch {
-  std::vector<size_t> removed, added;
-};
-std::vector<Stretch> stretches_of(const std::vector<Step>& steps) {
-  std::vector<Stretch> out;
-  size_t k = 0;
-  while (k < steps.size()) {
-    if (steps[k].kind == Step::kSame) {
-      ++k;
-      continue;
-    }
-    Stretch stretch;
-    for (; k < steps.size() && steps[k].kind != Step::kSame; ++k) {
-      if (steps[k].kind == Step::kRemoved) stretch.removed.push_back(steps[k].before);
-      if (steps[k].kind == Step::kAdded) stretch.added.push_back(steps[k].after);
-    }
-    out.push_back(std::move(stretch));
-  }
-  return out;
 }
 
 std::vector<const TextForm*> elements_of(const TextForm& array) {
@@ -270,206 +198,43 @@ void board_changes(const TextForm& before, const TextForm& after, const std::str
   actor_changes(label, before["actors"], after["actors"], out);
 }
 
-// ---- following boards -------------------------------------------------------------------
-
-// What a board is, apart from the numbers of other boards it refers to (its
-// exits and its passages' destinations, which change when boards are
-// deleted or inserted): a hash of everything else, and its references.
-struct BoardIdentity {
-  uint64_t hash = 0;
-  std::string title;
-  std::array<uint8_t, 4> exits{};
-  std::vector<std::pair<int, uint8_t>> passages;  // actor index, destination
-};
-
-void hash_bytes(uint64_t& hash, const uint8_t* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
-}
-
-bool is_passage(int i) {
-  const Actor& actor = board.actors[i];
-  return i > 0 && on_board_grid(actor.x, actor.y) && board.cells[actor.x][actor.y].element == kPassage;
-}
-
-// The open board's identity.
-BoardIdentity identity_of_board() {
-  BoardIdentity identity;
-  identity.title = board.name.str();
-  uint64_t hash = 0xCBF29CE484222325ull;
-  hash_bytes(hash, board.name.chars.data(), board.name.chars.size());
-  hash_bytes(hash, &board.name.length, 1);
-  for (auto& column : board.cells) hash_bytes(hash, &column[0].element, sizeof column);
-  BoardSettings settings = board.settings;
-  for (int direction = 0; direction < 4; ++direction) {
-    identity.exits[direction] = settings.exit(direction);
-    settings.exit(direction) = 0;
-  }
-  uint8_t record[BoardSettings::kStoredSize];
-  settings.encode(record);
-  hash_bytes(hash, record, sizeof record);
-  for (int i = 0; i <= board.actor_count; ++i) {
-    Actor actor = board.actors[i];
-    if (is_passage(i)) {
-      identity.passages.emplace_back(i, actor.param3);
-      actor.param3 = 0;
-    }
-    uint8_t stored[Actor::kStoredSize];
-    actor.encode(stored);
-    hash_bytes(hash, stored, sizeof stored);
-    if (actor.program) hash_bytes(hash, actor.program->data(), actor.program->size());
-  }
-  identity.hash = hash;
-  return identity;
-}
-
-// How the boards of the first world are numbered in the second: each
-// board's new number, or -1 for a board removed.
-struct Renumbering {
-  std::vector<int> number;  // by old number
-  int shift = 0;            // for numbers past the last board: new count - old count
-
-  // Where a reference to board v leads once renumbered; a removed board's
-  // references lead to board 0, as the editor's deletion makes them.
-  uint8_t reference(uint8_t v) const {
-    if (v >= number.size()) return static_cast<uint8_t>(std::clamp(v + shift, 0, 255));
-    return static_cast<uint8_t>(std::max(number[v], 0));
-  }
-};
-
-// Pairs the boards of two worlds as a line diff pairs lines: the longest
-// run of boards alike but for their references, then in each stretch
-// between, boards of one title, then the rest in order; boards alike left
-// over on both sides were moved.
-std::vector<std::pair<size_t, size_t>> pair_boards(const std::vector<BoardIdentity>& a,
-                                                   const std::vector<BoardIdentity>& b, Renumbering& renumbering) {
-  std::vector<std::pair<size_t, size_t>> pairs{{0, 0}};  // the title board is never moved or deleted
-  std::vector<Step> steps = align_by(a.size() - 1, b.size() - 1,
-                                     [&](size_t i, size_t j) { return a[i + 1].hash == b[j + 1].hash; });
-  std::vector<size_t> removed, added;  // left over, by number
-  for (const Step& step : steps) {
-    if (step.kind == Step::kSame) pairs.emplace_back(step.before + 1, step.after + 1);
-  }
-  for (Stretch& stretch : stretches_of(steps)) {
-    std::vector<bool> taken(stretch.added.size(), false);
-    std::vector<size_t> left;
-    for (size_t r : stretch.removed) {
-      size_t k = 0;
-      while (k < stretch.added.size() && (taken[k] || a[r + 1].title != b[stretch.added[k] + 1].title)) ++k;
-      if (k < stretch.added.size()) {
-        taken[k] = true;
-        pairs.emplace_back(r + 1, stretch.added[k] + 1);
-      } else {
-        left.push_back(r);
-      }
-    }
-    size_t next = 0;
-    for (size_t r : left) {
-      while (next < taken.size() && taken[next]) ++next;
-      if (next < taken.size()) {
-        taken[next] = true;
-        pairs.emplace_back(r + 1, stretch.added[next] + 1);
-      } else {
-        removed.push_back(r + 1);
-      }
-    }
-    for (size_t k = 0; k < taken.size(); ++k) {
-      if (!taken[k]) added.push_back(stretch.added[k] + 1);
-    }
-  }
-  // A board removed in one place and added in another, alike, was moved.
-  for (size_t r : removed) {
-    auto moved = std::find_if(added.begin(), added.end(), [&](size_t k) { return a[r].hash == b[k].hash; });
-    if (moved == added.end()) continue;
-    pairs.emplace_back(r, *moved);
-    added.erase(moved);
-  }
-  renumbering.number.assign(a.size(), -1);
-  for (const auto& [before, after] : pairs) renumbering.number[before] = static_cast<int>(after);
-  renumbering.shift = static_cast<int>(b.size()) - static_cast<int>(a.size());
-  return pairs;
-}
-
 }  // namespace
 
 // ---- the world -------------------------------------------------------------------------------
 
-WorldParts world_parts() {
-  WorldParts parts;
-  pack_board();
-  parts.header = world_header_form();
-  for (int16_t n = 0; n <= board_store.last_board; ++n) parts.boards.push_back(stored_board_bytes(n));
-  unpack_board(world_header.current_board);
-  return parts;
-}
-
 namespace {
 
-BoardIdentity identity_of_stored(const std::vector<uint8_t>& bytes) {
-  unpack_board_bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return identity_of_board();
-}
-
-// The form of a stored board, its references renumbered.
-TextForm renumbered_form(const std::vector<uint8_t>& bytes, const Renumbering* renumbering) {
-  unpack_board_bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  if (renumbering != nullptr) {
-    for (int direction = 0; direction < 4; ++direction) {
-      board.settings.exit(direction) = renumbering->reference(board.settings.exit(direction));
-    }
-    for (int i = 1; i <= board.actor_count; ++i) {
-      if (is_passage(i)) board.actors[i].param3 = renumbering->reference(board.actors[i].param3);
-    }
+void paired_board_changes(BoardSet& a, BoardSet& b, size_t n, size_t m, const Renumbering& renumbering,
+                          Lines& out) {
+  bool same_bytes = a.bytes_hash(n) == b.bytes_hash(m) && a.bytes(n) == b.bytes(m);
+  if (n == m && same_bytes && renumbering.keeps_numbers()) return;
+  const BoardIdentity& was_identity = a.identity(n);
+  const BoardIdentity& now_identity = b.identity(m);
+  std::string label = board_label(now_identity.title, m);
+  if (n != m) {
+    out.push_back(board_label(was_identity.title, n) + " renumbered " + std::to_string(n) + " \u2192 " +
+                  std::to_string(m));
   }
-  return board_form();
-}
-
-// Whether the old board's references, renumbered, are the new board's.
-bool references_follow(const BoardIdentity& before, const BoardIdentity& after, const Renumbering& renumbering) {
-  if (before.passages.size() != after.passages.size()) return false;
-  for (int direction = 0; direction < 4; ++direction) {
-    if (renumbering.reference(before.exits[direction]) != after.exits[direction]) return false;
-  }
-  for (size_t k = 0; k < before.passages.size(); ++k) {
-    if (before.passages[k].first != after.passages[k].first ||
-        renumbering.reference(before.passages[k].second) != after.passages[k].second) {
-      return false;
-    }
-  }
-  return true;
-}
-
-void paired_board_changes(const WorldParts& before, const WorldParts& after, size_t n, size_t m,
-                          const std::vector<BoardIdentity>& a, const std::vector<BoardIdentity>& b,
-                          const Renumbering& renumbering, Lines& out) {
-  const std::vector<uint8_t>& old_bytes = before.boards[n];
-  const std::vector<uint8_t>& new_bytes = after.boards[m];
-  bool identical_numbers = std::all_of(a[n].exits.begin(), a[n].exits.end(),
-                                       [&](uint8_t v) { return renumbering.reference(v) == v; }) &&
-                           std::all_of(a[n].passages.begin(), a[n].passages.end(), [&](const auto& p) {
-                             return renumbering.reference(p.second) == p.second;
-                           });
-  std::string label = board_label(b[m].title, m);
-  if (n != m) out.push_back(board_label(a[n].title, n) + " renumbered " + std::to_string(n) + " \u2192 " + std::to_string(m));
-  if (a[n].hash == b[m].hash && references_follow(a[n], b[m], renumbering)) {
+  bool keeps_numbers = references_keep_numbers(was_identity, renumbering);
+  if (keeps_numbers && same_bytes) return;
+  if (was_identity.hash == now_identity.hash && references_follow(was_identity, now_identity, renumbering)) {
     // Alike but for references that follow the renumbering: bytes that
     // still differ where nothing was renumbered differ in their packing.
-    if (identical_numbers && old_bytes != new_bytes) out.push_back(label + ": stored bytes changed");
+    if (keeps_numbers && !same_bytes) out.push_back(label + ": stored bytes changed");
     return;
   }
-  TextForm was = renumbered_form(old_bytes, &renumbering);
-  TextForm now = renumbered_form(new_bytes, nullptr);
-  board_changes(was, now, label, out);
+  open_renumbered(a.bytes(n), &renumbering);
+  TextForm was = board_form();
+  open_renumbered(b.bytes(m), nullptr);
+  board_changes(was, board_form(), label, out);
 }
 
 }  // namespace
 
 std::vector<std::string> world_differences(const WorldParts& before, const WorldParts& after) {
   Lines out;
-  std::vector<BoardIdentity> a, b;
-  for (const auto& bytes : before.boards) a.push_back(identity_of_stored(bytes));
-  for (const auto& bytes : after.boards) b.push_back(identity_of_stored(bytes));
-  Renumbering renumbering;
-  pair_boards(a, b, renumbering);
+  BoardSet a(before), b(after);
+  Renumbering renumbering = pair_boards(a, b);
   // The current board follows its board: only a change beyond that is one.
   TextForm header_before = before.header;
   if (header_before.contains("current_board") && header_before["current_board"].is_number_integer()) {
@@ -479,16 +244,16 @@ std::vector<std::string> world_differences(const WorldParts& before, const World
   // In the first world's order, then the boards added.
   std::vector<bool> kept(b.size(), false);
   for (size_t n = 0; n < a.size(); ++n) {
-    int m = renumbering.number[n];
+    int m = renumbering.after(n);
     if (m < 0) {
-      out.push_back(board_label(a[n].title, n) + " removed");
+      out.push_back(board_label(a.identity(n).title, n) + " removed");
       continue;
     }
     kept[static_cast<size_t>(m)] = true;
-    paired_board_changes(before, after, n, static_cast<size_t>(m), a, b, renumbering, out);
+    paired_board_changes(a, b, n, static_cast<size_t>(m), renumbering, out);
   }
   for (size_t m = 0; m < b.size(); ++m) {
-    if (!kept[m]) out.push_back(board_label(b[m].title, m) + " added");
+    if (!kept[m]) out.push_back(board_label(b.identity(m).title, m) + " added");
   }
   return out;
 }

@@ -8,16 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "export/form_fields.h"
-
-// A world as a diff takes it: its header as text, and its boards as stored.
-// Boards are turned into text only where they differ.
-struct WorldParts {
-  TextForm header;
-  std::vector<std::vector<uint8_t>> boards;
-};
-// The parts of the world in memory; its current board stays open.
-WorldParts world_parts();
+#include "export/board_pairing.h"
 
 // The differences from world `before` to world `after`; empty when they are
 // the same world. Boards are followed by what they are, not by their number:
