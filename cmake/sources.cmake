@@ -42,6 +42,7 @@ set(MYR_SOURCES
     src/export/raster.cpp
     src/export/world_diff.cpp
     src/export/world_json.cpp
+    src/export/world_merge.cpp
     src/export/world_map.cpp
     src/panels/debug_command.cpp
     src/panels/file_lists.cpp
@@ -111,6 +112,7 @@ set(MYRTOOL_SOURCES
     tools/diff_command.cpp
     tools/export_command.cpp
     tools/import_command.cpp
+    tools/merge_command.cpp
     tools/myrtool.cpp
     tools/render_command.cpp
     tools/world_check.cpp
@@ -143,6 +145,7 @@ set(MYR_TEST_SOURCES
     tests/export/raster_test.cpp
     tests/export/world_diff_test.cpp
     tests/export/world_json_test.cpp
+    tests/export/world_merge_test.cpp
     tests/panels/debug_command_test.cpp
     tests/panels/file_lists_test.cpp
     tests/panels/help_data_test.cpp
@@ -173,6 +176,7 @@ set(MYR_TEST_SOURCES
     tests/structure/include_direction_test.cpp
     tests/support/harness.cpp
     tests/tools/hand_edit_test.cpp
+    tests/tools/merge_command_test.cpp
     tests/tools/myrtool_test.cpp
     tests/tools/render_command_test.cpp
     tests/tools/text_form_test.cpp

@@ -291,6 +291,12 @@ constexpr ToolCommand kCommands[] = {
      .details = nullptr, .run = run_import_command},
     {.name = "diff", .forms = "A.MYR B.MYR", .summary = "what differs (0 same, 1 different, 2 trouble)",
      .details = nullptr, .run = run_diff_command},
+    {.name = "merge", .forms = "BASE OURS THEIRS -o OUT", .summary = "three-way merge of worlds",
+     .details = "Takes each board, square, actor field and header field from the side that\n"
+                "changed it. Where both sides changed one thing differently, ours is kept and\n"
+                "the clash is listed on standard error. Ends with 0 when merged cleanly, 1\n"
+                "when something clashed (OUT is written all the same), 2 on trouble.\n",
+     .run = run_merge_command},
 };
 
 }  // namespace

@@ -127,6 +127,10 @@ std::string quoted_bytes(std::string_view raw) {
 // ---- reading back ------------------------------------------------------------------------
 
 bool raw_bytes_of_utf8(std::string_view utf8, std::string& raw, TextCoding coding, size_t& bad) {
+  if (coding == TextCoding::kStoredBytes) {
+    raw.assign(utf8);
+    return true;
+  }
   raw.clear();
   raw.reserve(utf8.size());
   const auto& bytes = bytes_of_code_points();

@@ -23,8 +23,9 @@ void append_quoted_bytes(std::string& out, std::string_view raw);
 std::string quoted_bytes(std::string_view raw);
 
 // How a text form writes its texts: version 1 wrote each byte as the
-// character U+0000..U+00FF of its number; version 2 as above.
-enum class TextCoding : uint8_t { kByteNumbers, kCodePage };
+// character U+0000..U+00FF of its number; version 2 as above; a form built
+// in memory (board_form) holds the stored bytes themselves.
+enum class TextCoding : uint8_t { kByteNumbers, kCodePage, kStoredBytes };
 
 // Turns a parsed JSON string (UTF-8) back into the bytes its characters
 // stand for. In the code page's coding a character below U+0080 is its own

@@ -19,7 +19,8 @@ using Lines = std::vector<std::string>;
 
 // ---- values as text -------------------------------------------------------------------
 
-// A value on one line: strings with byte_text's escapes, lists and objects inline.
+}  // namespace
+
 std::string inline_value(const TextForm& value) {
   if (value.is_string()) return quoted_bytes(value.get_ref<const std::string&>());
   if (value.is_array() || value.is_object()) {
@@ -35,6 +36,8 @@ std::string inline_value(const TextForm& value) {
   }
   return value.dump();
 }
+
+namespace {
 
 // `"key" before -> after` for each member that differs, except those skipped.
 Lines changed_members(const TextForm& before, const TextForm& after, const std::vector<std::string>& skip) {

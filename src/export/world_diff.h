@@ -16,3 +16,6 @@
 // and passages renumbered as the editor renumbers them, which is no change).
 // Leaves the open board in an unspecified state: the caller opens a board.
 std::vector<std::string> world_differences(const WorldParts& before, const WorldParts& after);
+
+// A value on one line: strings with byte_text's quoting, lists and objects inline.
+std::string inline_value(const TextForm& value);

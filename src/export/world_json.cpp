@@ -251,6 +251,16 @@ JsonImport failure_at(std::string_view text, size_t offset, std::string what) {
 
 }  // namespace
 
+void import_board_form(const TextForm& form, const std::string& pointer, int16_t n) { import_board(form, pointer, n); }
+
+void put_board_bytes(int16_t n, const std::vector<uint8_t>& bytes) { put_stored_board(n, bytes); }
+
+void import_header_form(const TextForm& form, int last_board) {
+  WorldHeader header;
+  read_header_form(form, header, last_board);
+  world_header = header;
+}
+
 JsonImport import_world_json(std::string_view text) {
   BoardsRead read;
   JsonReadOptions options;

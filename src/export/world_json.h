@@ -33,3 +33,11 @@ struct JsonImport {
 // current board open. On a fault nothing is written anywhere, but the world
 // in memory is gone: the caller makes a new one.
 JsonImport import_world_json(std::string_view text);
+
+// Pieces of an import for a world put together in memory (a merge): board n
+// of the store as its form describes it, or as the bytes given; the header
+// as its form describes it. The forms' texts are read in form_text_coding;
+// a fault raises a FormFault.
+void import_board_form(const TextForm& form, const std::string& pointer, int16_t n);
+void put_board_bytes(int16_t n, const std::vector<uint8_t>& bytes);
+void import_header_form(const TextForm& form, int last_board);

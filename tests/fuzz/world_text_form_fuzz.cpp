@@ -1,7 +1,8 @@
 // Loads arbitrary bytes as a world file; any world the loader takes must
 // come back from its text form byte for byte: exported and imported, it
 // gives the bytes a save of the loaded world writes (what `myrtool copy`
-// writes), and the world holds together. A target of its own, since the
+// writes), and the world holds together; merged with itself and its copy,
+// it stays as it was. A target of its own, since the
 // text of a many-board world costs far more than loading it, and the
 // loader's own target should keep its pace. (The saved bytes are put
 // together in memory: a save's flush to disk would cost most of the time.)
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "export/world_json.h"
+#include "export/world_merge.h"
 #include "fuzz_support.h"
 #include "world/consistency.h"
 #include "world/records.h"
@@ -75,5 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::require(imported.ok, imported.what.c_str());
   fuzz::require(saved_bytes() == copied, "the text form did not bring the world back byte for byte");
   fuzz::require(world_consistency_problem() == nullptr, "the imported world does not hold together");
+  // A merge of the world with itself and its copy changes nothing.
+  WorldParts parts = world_parts();
+  fuzz::require(merge_worlds(parts, parts, parts).empty(), "a merge of a world with itself clashed");
+  fuzz::require(saved_bytes() == copied, "a merge of a world with itself changed it");
   return 0;
 }

@@ -1,0 +1,294 @@
+// Sections: three-way values; squares; actors; boards; the world.
+#include "export/world_merge.h"
+
+#include <algorithm>
+
+#include "export/board_form.h"
+#include "export/byte_text.h"
+#include "export/world_diff.h"
+#include "export/world_json.h"
+#include "world/board_store.h"
+#include "world/records.h"
+#include "world/world.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// ---- three-way values ---------------------------------------------------------------
+
+// Which side a value is taken from, or a clash (ours is then kept).
+enum class Side : uint8_t { kOurs, kTheirs, kClash };
+
+Side side_of(const TextForm& base, const TextForm& ours, const TextForm& theirs) {
+  if (ours == theirs || theirs == base) return Side::kOurs;
+  if (ours == base) return Side::kTheirs;
+  return Side::kClash;
+}
+
+const TextForm kAbsent;
+
+const TextForm& member_or_absent(const TextForm& object, const std::string& key) {
+  auto found = object.find(key);
+  return found == object.end() ? kAbsent : *found;
+}
+
+std::string shown(const TextForm& value) { return value.is_null() ? "(none)" : inline_value(value); }
+
+std::string clash_line(const std::string& where, const TextForm& ours, const TextForm& theirs) {
+  return where + ": ours " + shown(ours) + ", theirs " + shown(theirs);
+}
+
+// Merges an object's members one by one, except those skipped; members are
+// in ours' order, then those only theirs has.
+TextForm merged_members(const TextForm& base, const TextForm& ours, const TextForm& theirs, const std::string& label,
+                        const std::vector<std::string>& skip, Lines& clashes) {
+  TextForm out = TextForm::object();
+  auto take = [&](const std::string& key) {
+    if (std::find(skip.begin(), skip.end(), key) != skip.end()) return;
+    const TextForm& b = member_or_absent(base, key);
+    const TextForm& o = member_or_absent(ours, key);
+    const TextForm& t = member_or_absent(theirs, key);
+    Side side = side_of(b, o, t);
+    // The board a world opens on is where its last author left off, not
+    // something either author made: ours, never a clash.
+    if (side == Side::kClash && key != "current_board") clashes.push_back(clash_line(label + "\"" + key + "\"", o, t));
+    const TextForm& chosen = side == Side::kTheirs ? t : o;
+    if (!chosen.is_null()) out[key] = chosen;
+  };
+  for (const auto& item : ours.items()) take(item.key());
+  for (const auto& item : theirs.items()) {
+    if (!ours.contains(item.key())) take(item.key());
+  }
+  return out;
+}
+
+// ---- squares ---------------------------------------------------------------------------
+
+constexpr size_t kCellText = 4;
+
+TextForm merged_rows(const TextForm& base, const TextForm& ours, const TextForm& theirs, const std::string& label,
+                     Lines& clashes) {
+  TextForm rows = ours;
+  for (size_t y = 0; y < rows.size() && y < base.size() && y < theirs.size(); ++y) {
+    Side side = side_of(base[y], ours[y], theirs[y]);
+    if (side == Side::kOurs) continue;
+    if (side == Side::kTheirs) {
+      rows[y] = theirs[y];
+      continue;
+    }
+    // Both changed the row: square by square.
+    const std::string& b = base[y].get_ref<const std::string&>();
+    const std::string& o = ours[y].get_ref<const std::string&>();
+    const std::string& t = theirs[y].get_ref<const std::string&>();
+    std::string row = o;
+    for (size_t x = 0; x * (kCellText + 1) + kCellText <= row.size(); ++x) {
+      size_t at = x * (kCellText + 1);
+      std::string bc = b.substr(at, kCellText), oc = o.substr(at, kCellText), tc = t.substr(at, kCellText);
+      Side cell = side_of(TextForm(bc), TextForm(oc), TextForm(tc));
+      if (cell == Side::kTheirs) row.replace(at, kCellText, tc);
+      if (cell == Side::kClash) {
+        clashes.push_back(label + "square (" + std::to_string(x + 1) + ", " + std::to_string(y + 1) + "): ours " + oc +
+                          ", theirs " + tc);
+      }
+    }
+    rows[y] = row;
+  }
+  return rows;
+}
+
+// ---- actors ------------------------------------------------------------------------------
+
+// Actors are followed by their index: each actor both sides kept is merged
+// field by field; actors added after the base's last are taken from the one
+// side that added them. Lists that changed length otherwise are taken whole
+// from the one side that changed them, or clash.
+TextForm merged_actors(const TextForm& base, const TextForm& ours, const TextForm& theirs, const std::string& label,
+                       Lines& clashes) {
+  Side whole = side_of(base, ours, theirs);
+  if (whole != Side::kClash) return whole == Side::kTheirs ? theirs : ours;
+  if (ours.size() < base.size() || theirs.size() < base.size()) {
+    clashes.push_back(label + "actors: both sides changed the list and one removed actors (ours kept)");
+    return ours;
+  }
+  TextForm out = TextForm::array();
+  for (size_t i = 0; i < base.size(); ++i) {
+    out.push_back(merged_members(base[i], ours[i], theirs[i], label + "actor " + std::to_string(i) + ": ", {}, clashes));
+  }
+  bool ours_added = ours.size() > base.size(), theirs_added = theirs.size() > base.size();
+  if (ours_added && theirs_added) {
+    clashes.push_back(label + "actors: both sides added actors after actor " + std::to_string(base.size() - 1) +
+                      " (ours kept)");
+  }
+  const TextForm& extra = ours_added || !theirs_added ? ours : theirs;
+  for (size_t i = base.size(); i < extra.size(); ++i) out.push_back(extra[i]);
+  return out;
+}
+
+// ---- boards ------------------------------------------------------------------------------
+
+std::string board_label(const TextForm& form, size_t n) {
+  const TextForm& title = member_or_absent(form, "title");
+  const TextForm& text = title.is_object() ? member_or_absent(title, "text") : title;
+  return "board " + std::to_string(n) + " " + quoted_bytes(text.is_string() ? text.get<std::string>() : "") + ": ";
+}
+
+TextForm merged_board(const TextForm& base, const TextForm& ours, const TextForm& theirs, size_t n, Lines& clashes) {
+  std::string label = board_label(ours, n);
+  TextForm out = merged_members(base, ours, theirs, label, {"rows", "actors", "bare"}, clashes);
+  // Squares stored without their actor on any side stay so.
+  TextForm bare = TextForm::array();
+  for (const TextForm* side : {&ours, &theirs, &base}) {
+    for (const TextForm& square : member_or_absent(*side, "bare")) {
+      if (std::find(bare.begin(), bare.end(), square) == bare.end()) bare.push_back(square);
+    }
+  }
+  if (!bare.empty()) out["bare"] = bare;
+  out["rows"] = merged_rows(base["rows"], ours["rows"], theirs["rows"], label, clashes);
+  out["actors"] = merged_actors(base["actors"], ours["actors"], theirs["actors"], label, clashes);
+  return out;
+}
+
+// Where one merged board comes from: its board in each world (-1 where it
+// has none).
+struct Source {
+  int base = -1;
+  int ours = -1;
+  int theirs = -1;
+};
+
+// The form of a stored board, its references renumbered into the merge.
+TextForm form_in_merge(BoardSet& set, int n, const Renumbering& renumbering) {
+  open_renumbered(set.bytes(static_cast<size_t>(n)), &renumbering);
+  return board_form();
+}
+
+bool changed_from_base(BoardSet& base, BoardSet& side, size_t n, size_t m, const Renumbering& renumbering) {
+  if (base.bytes_hash(n) == side.bytes_hash(m) && base.bytes(n) == side.bytes(m) &&
+      references_keep_numbers(base.identity(n), renumbering)) {
+    return false;
+  }
+  return base.identity(n).hash != side.identity(m).hash ||
+         !references_follow(base.identity(n), side.identity(m), renumbering);
+}
+
+// ---- the world ------------------------------------------------------------------------------
+
+// The merged world's boards, and how each world's numbers map into it.
+struct Plan {
+  std::vector<Source> boards;
+  Renumbering base, ours, theirs;  // each world's numbers in the merge
+};
+
+// Which boards the merge holds, in ours' order with theirs' added boards
+// after; a board deleted on one side stays deleted unless the other side
+// changed it (a clash when ours deleted it: ours is kept).
+Plan plan_boards(BoardSet& b, BoardSet& o, BoardSet& t, Lines& clashes) {
+  Renumbering to_ours = pair_boards(b, o), to_theirs = pair_boards(b, t);
+  std::vector<int> base_of_ours(o.size(), -1), base_of_theirs(t.size(), -1);
+  for (size_t n = 0; n < b.size(); ++n) {
+    if (to_ours.after(n) >= 0) base_of_ours[static_cast<size_t>(to_ours.after(n))] = static_cast<int>(n);
+    if (to_theirs.after(n) >= 0) base_of_theirs[static_cast<size_t>(to_theirs.after(n))] = static_cast<int>(n);
+  }
+  Plan plan;
+  for (size_t m = 0; m < o.size(); ++m) {
+    int n = base_of_ours[m];
+    Source source{n, static_cast<int>(m), n < 0 ? -1 : to_theirs.after(static_cast<size_t>(n))};
+    if (n >= 0 && source.theirs < 0) {
+      if (!changed_from_base(b, o, static_cast<size_t>(n), m, to_ours)) continue;
+      clashes.push_back("board " + std::to_string(n) + " " + quoted_bytes(b.identity(static_cast<size_t>(n)).title) +
+                        ": changed in ours, deleted in theirs (ours kept)");
+    }
+    plan.boards.push_back(source);
+  }
+  for (size_t n = 0; n < b.size(); ++n) {
+    int in_theirs = to_theirs.after(n);
+    if (to_ours.after(n) < 0 && in_theirs >= 0 &&
+        changed_from_base(b, t, n, static_cast<size_t>(in_theirs), to_theirs)) {
+      clashes.push_back("board " + std::to_string(n) + " " + quoted_bytes(b.identity(n).title) +
+                        ": deleted in ours, changed in theirs (ours kept)");
+    }
+  }
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (base_of_theirs[k] < 0) plan.boards.push_back({-1, -1, static_cast<int>(k)});
+  }
+  auto numbering = [&](size_t count, int Source::*side) {
+    Renumbering renumbering;
+    renumbering.number.assign(count, -1);
+    for (size_t r = 0; r < plan.boards.size(); ++r) {
+      int n = plan.boards[r].*side;
+      if (n >= 0) renumbering.number[static_cast<size_t>(n)] = static_cast<int>(r);
+    }
+    renumbering.shift = static_cast<int>(plan.boards.size()) - static_cast<int>(count);
+    return renumbering;
+  };
+  plan.base = numbering(b.size(), &Source::base);
+  plan.ours = numbering(o.size(), &Source::ours);
+  plan.theirs = numbering(t.size(), &Source::theirs);
+  return plan;
+}
+
+// The stored bytes of board r of the merge, when one world's bytes serve
+// as they stand: no side changed it but one, and no number in it moves.
+const std::vector<uint8_t>* bytes_as_they_stand(BoardSet& b, BoardSet& o, BoardSet& t, const Source& s,
+                                               const Plan& plan) {
+  if (!plan.base.keeps_numbers() || !plan.ours.keeps_numbers() || !plan.theirs.keeps_numbers()) return nullptr;
+  if (s.ours < 0) return &t.bytes(static_cast<size_t>(s.theirs));
+  if (s.base < 0 || s.theirs < 0) return &o.bytes(static_cast<size_t>(s.ours));
+  const auto& base = b.bytes(static_cast<size_t>(s.base));
+  const auto& ours = o.bytes(static_cast<size_t>(s.ours));
+  const auto& theirs = t.bytes(static_cast<size_t>(s.theirs));
+  if (ours == base || ours == theirs) return ours == base ? &theirs : &ours;
+  if (theirs == base) return &ours;
+  return nullptr;
+}
+
+void merge_board(BoardSet& b, BoardSet& o, BoardSet& t, const Source& s, const Plan& plan, size_t r, Lines& clashes) {
+  auto n = static_cast<int16_t>(r);
+  if (const std::vector<uint8_t>* bytes = bytes_as_they_stand(b, o, t, s, plan)) {
+    put_board_bytes(n, *bytes);
+    return;
+  }
+  TextForm ours = s.ours >= 0 ? form_in_merge(o, s.ours, plan.ours) : form_in_merge(t, s.theirs, plan.theirs);
+  TextForm merged = ours;
+  if (s.base >= 0 && s.ours >= 0 && s.theirs >= 0) {
+    TextForm base = form_in_merge(b, s.base, plan.base);
+    TextForm theirs = form_in_merge(t, s.theirs, plan.theirs);
+    merged = merged_board(base, ours, theirs, r, clashes);
+  }
+  std::string pointer = "/boards/" + std::to_string(r);
+  try {
+    import_board_form(merged, pointer, n);
+  } catch (const FormFault& fault) {
+    // Changes that each hold together may not together: ours stands.
+    clashes.push_back(board_label(ours, r) + "the merged board does not hold together (" + fault.what +
+                      "): ours kept");
+    import_board_form(ours, pointer, n);
+  }
+}
+
+TextForm header_in_merge(const TextForm& header, const Renumbering& renumbering) {
+  TextForm out = header;
+  const TextForm& current = member_or_absent(header, "current_board");
+  if (current.is_number_integer()) out["current_board"] = renumbering.reference(current.get<uint8_t>());
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> merge_worlds(const WorldParts& base, const WorldParts& ours, const WorldParts& theirs) {
+  Lines clashes;
+  BoardSet b(base), o(ours), t(theirs);
+  Plan plan = plan_boards(b, o, t, clashes);
+  TextForm header = merged_members(header_in_merge(base.header, plan.base), header_in_merge(ours.header, plan.ours),
+                                   header_in_merge(theirs.header, plan.theirs), "world: ", {}, clashes);
+  TextCoding coding = form_text_coding;
+  form_text_coding = TextCoding::kStoredBytes;
+  unload_world();
+  board_store.last_board = static_cast<int16_t>(plan.boards.size() - 1);
+  for (size_t r = 0; r < plan.boards.size(); ++r) merge_board(b, o, t, plan.boards[r], plan, r, clashes);
+  import_header_form(header, board_store.last_board);
+  form_text_coding = coding;
+  unpack_board(world_header.current_board);
+  return clashes;
+}

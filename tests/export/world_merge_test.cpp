@@ -1,0 +1,161 @@
+// Three-way merge of worlds: each side's changes taken where only it made
+// them, a clash (ours kept) where both changed one thing differently.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/world_info.h"
+#include "elements/catalog.h"
+#include "export/world_merge.h"
+#include "support/harness.h"
+#include "world/actors.h"
+#include "world/board_store.h"
+#include "world/consistency.h"
+#include "world/records.h"
+#include "world/world.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Board 1, the dock: a lion at (20, 5) and an object at (30, 8); its east
+// exit leads to board 2, the cave.
+void make_base() {
+  new_world();
+  board_store.last_board = 2;
+  change_board(2);
+  board.name.assign("Cave");
+  change_board(1);
+  board.name.assign("Dock");
+  board.settings.exit_east = 2;
+  add_actor(20, 5, kLion, 0x0C, 2, Actor{});
+  Actor object;
+  object.param1 = 4;
+  add_actor(30, 8, kObject, 0x0F, 3, object);
+}
+
+WorldParts version(void (*change)()) {
+  make_base();
+  change();
+  change_board(1);
+  return world_parts();
+}
+
+void nothing() {}
+
+struct MergeCase {
+  const char* label;
+  void (*ours)();
+  void (*theirs)();
+  Lines clashes;
+  void (*expect)();  // on the merged world, board 1 open
+};
+
+TEST(WorldMerge, TakesEachSidesChangesAndListsClashes) {
+  ScreenTest test;
+  MergeCase cases[] = {
+      {"different boards",
+       [] { board.settings.time_limit = 60; },
+       [] {
+         change_board(2);
+         board.name.assign("Grotto");
+       },
+       {},
+       [] {
+         EXPECT_EQ(board.settings.time_limit, 60);
+         change_board(2);
+         EXPECT_EQ(board.name.str(), "Grotto");
+       }},
+      {"different squares of one board",
+       [] { board.cells[3][3] = Cell{kSolid, 0x0F}; },
+       [] { board.cells[50][20] = Cell{kWater, 0x1F}; },
+       {},
+       [] {
+         EXPECT_EQ(board.cells[3][3], (Cell{kSolid, 0x0F}));
+         EXPECT_EQ(board.cells[50][20], (Cell{kWater, 0x1F}));
+       }},
+      {"the same square both ways",
+       [] { board.cells[3][3] = Cell{kSolid, 0x0F}; },
+       [] { board.cells[3][3] = Cell{kWater, 0x1F}; },
+       {"board 1 \"Dock\": square (3, 3): ours 150F, theirs 131F"},
+       [] { EXPECT_EQ(board.cells[3][3], (Cell{kSolid, 0x0F})); }},
+      {"an actor's parameter both ways",
+       [] { board.actors[2].param1 = 5; },
+       [] { board.actors[2].param1 = 7; },
+       {"board 1 \"Dock\": actor 2: \"param1\": ours 5, theirs 7"},
+       [] { EXPECT_EQ(board.actors[2].param1, 5); }},
+      {"two parameters of one actor",
+       [] { board.actors[2].param1 = 5; },
+       [] { board.actors[2].param2 = 9; },
+       {},
+       [] {
+         EXPECT_EQ(board.actors[2].param1, 5);
+         EXPECT_EQ(board.actors[2].param2, 9);
+       }},
+      {"a board added, another changed",
+       [] {
+         board_store.last_board = 3;
+         change_board(3);
+         board.name.assign("Hut");
+       },
+       [] {
+         change_board(2);
+         board.settings.message.assign("Dark in here");
+       },
+       {},
+       [] {
+         EXPECT_EQ(board_store.last_board, 3);
+         change_board(2);
+         EXPECT_EQ(board.settings.message.str(), "Dark in here");
+         change_board(3);
+         EXPECT_EQ(board.name.str(), "Hut");
+       }},
+      {"a board deleted, another changed",
+       [] { remove_board(2); },
+       [] { board.settings.time_limit = 30; },
+       {},
+       [] {
+         EXPECT_EQ(board_store.last_board, 1);
+         EXPECT_EQ(board.settings.time_limit, 30);
+         EXPECT_EQ(board.settings.exit_east, 0) << "the exit to the deleted board, as W's delete leaves it";
+       }},
+      {"a board deleted by theirs and changed by ours",
+       [] {
+         change_board(2);
+         board.settings.time_limit = 10;
+       },
+       [] { remove_board(2); },
+       {"board 2 \"Cave\": changed in ours, deleted in theirs (ours kept)"},
+       [] {
+         EXPECT_EQ(board_store.last_board, 2);
+         change_board(2);
+         EXPECT_EQ(board.settings.time_limit, 10);
+       }},
+      {"a header field both ways",
+       [] { world_header.health = 50; },
+       [] { world_header.health = 80; },
+       {"world: \"health\": ours 50, theirs 80"},
+       [] { EXPECT_EQ(world_header.health, 50); }},
+  };
+  for (const MergeCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    WorldParts base = version(nothing), ours = version(c.ours), theirs = version(c.theirs);
+    EXPECT_EQ(merge_worlds(base, ours, theirs), c.clashes);
+    EXPECT_EQ(world_consistency_problem(), nullptr);
+    change_board(1);
+    c.expect();
+  }
+}
+
+// Merging a world with itself and an unchanged copy gives it byte for byte.
+TEST(WorldMerge, AWorldWithItselfIsItself) {
+  ScreenTest test;
+  WorldParts base = version([] { board.actors[2].program = make_program({'@', 'x', '\r'}); });
+  merge_worlds(base, base, base);
+  WorldParts merged = world_parts();
+  EXPECT_EQ(merged.boards, base.boards);
+  EXPECT_EQ(merged.header, base.header);
+}
+
+}  // namespace
