@@ -51,8 +51,11 @@ set(MYR_SOURCES
     src/panels/panel_files.cpp
     src/panels/text_editor.cpp
     src/panels/text_editor_keys.cpp
+    src/panels/text_editor_outside.cpp
+    src/panels/text_editor_undo.cpp
     src/panels/text_editor_view.cpp
     src/platform/backend.cpp
+    src/platform/code_page.cpp
     src/platform/console.cpp
     src/platform/controller_setup.cpp
     src/platform/files.cpp
@@ -152,6 +155,7 @@ set(MYR_TEST_SOURCES
     tests/panels/panel_files_test.cpp
     tests/panels/text_editor_keys_test.cpp
     tests/panels/text_editor_test.cpp
+    tests/panels/text_editor_outside_test.cpp
     tests/platform/file_replacement_test.cpp
     tests/platform/files_test.cpp
     tests/platform/headless_test.cpp

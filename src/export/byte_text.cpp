@@ -2,9 +2,8 @@
 #include "export/byte_text.h"
 
 #include <array>
-#include <unordered_map>
 
-#include "platform/terminal/glyphs.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -46,27 +45,7 @@ bool bytes_of_hex(std::string_view hex, std::vector<uint8_t>& bytes) {
 
 namespace {
 
-// The terminal draws byte 255 as a plain space, which the text must not
-// confuse with byte 32: here it is the no-break space it stands for in the
-// code page.
-constexpr char32_t kByte255 = 0x00A0;
-
 bool is_control_byte(uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
-
-char32_t code_point_of_byte(uint8_t byte) { return byte == 0xFF ? kByte255 : glyph_code_point(byte); }
-
-// The byte each character above U+007F stands for.
-const std::unordered_map<char32_t, uint8_t>& bytes_of_code_points() {
-  static const std::unordered_map<char32_t, uint8_t> table = [] {
-    std::unordered_map<char32_t, uint8_t> built;
-    for (int byte = 1; byte <= 0xFF; ++byte) {
-      char32_t c = code_point_of_byte(static_cast<uint8_t>(byte));
-      if (c >= 0x80) built.emplace(c, static_cast<uint8_t>(byte));
-    }
-    return built;
-  }();
-  return table;
-}
 
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -112,7 +91,7 @@ void append_quoted_bytes(std::string& out, std::string_view raw) {
       out += kHexDigits[byte >> 4];
       out += kHexDigits[byte & 0x0F];
     } else {
-      append_utf8(out, code_point_of_byte(byte));
+      append_utf8(out, code_page_character(byte));
     }
   }
   out += '"';
@@ -133,7 +112,6 @@ bool raw_bytes_of_utf8(std::string_view utf8, std::string& raw, TextCoding codin
   }
   raw.clear();
   raw.reserve(utf8.size());
-  const auto& bytes = bytes_of_code_points();
   for (size_t i = 0; i < utf8.size();) {
     size_t length = 1;
     char32_t c = decode_utf8(utf8, i, length);
@@ -141,8 +119,7 @@ bool raw_bytes_of_utf8(std::string_view utf8, std::string& raw, TextCoding codin
     if (c < 0x80 || (coding == TextCoding::kByteNumbers && c <= 0xFF)) {
       byte = static_cast<int>(c);
     } else if (coding == TextCoding::kCodePage) {
-      auto found = bytes.find(c);
-      if (found != bytes.end()) byte = found->second;
+      byte = code_page_byte(c);
     }
     if (byte < 0) {
       bad = i;

@@ -1,7 +1,7 @@
 #pragma once
 // Bytes as text for the world's text form: hex for raw byte fields, and JSON
 // strings that show a text as the game shows it, each byte as the character
-// of the code page the terminal draws (export/byte_text.cpp holds the one
+// of the code page the terminal draws (platform/code_page.cpp holds the one
 // difference), control bytes escaped. Any title, message or program
 // survives a trip through any JSON tool, and reads as it will look.
 #include <cstdint>

@@ -9,6 +9,8 @@
 #include "panels/file_lists.h"
 #include "panels/help_data.h"
 #include "panels/panel_files.h"
+#include "panels/text_editor_outside.h"
+#include "panels/text_editor_undo.h"
 #include "panels/text_editor_view.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -143,7 +145,17 @@ void save_from_editor(const TextEditState& edit, TextPanel& panel) {
   input.key = 0;
 }
 
-void act_on_key(TextEditState& edit, TextPanel& panel, bool shift) {
+// Ctrl-E: the text back from the author's own editor is a new text, with
+// the cursor kept on its line where the text still has it.
+void edit_outside(TextEditState& edit) {
+  if (!edit_in_own_editor(edit)) return;
+  clear_selection(edit);
+  edit.redraw_all = true;
+}
+
+void act_on_key(TextEditState& edit, TextPanel& panel, TextUndo& undo, bool shift) {
+  bool pointer = input.pointer.action != PointerAction::kNone;
+  if (!pointer && input.key != ctrl_key('Z')) undo_before_key(undo, edit, text_change_of_key(input.key, input.key_from_paste));
   if (input.key_from_paste) {
     apply_pasted_key(edit, input.key);
     return;
@@ -163,6 +175,8 @@ void act_on_key(TextEditState& edit, TextPanel& panel, bool shift) {
     case KEY_F10: pick_custom_character(edit); break;
     case ctrl_key('O'): open_into_editor(edit, panel); break;
     case ctrl_key('S'): save_from_editor(edit, panel); break;
+    case ctrl_key('E'): edit_outside(edit); break;
+    case ctrl_key('Z'): undo_last_change(undo, edit); break;
     default: apply_edit_key(edit, input.key, shift); break;
   }
 }
@@ -180,6 +194,7 @@ void edit_text(TextPanel& panel, std::string_view extension, bool colour_syntax,
   redraw_text(edit, true);
   panel_title_row(panel.title);
   int left_out_told = 0;  // lines of the paste under way the author was told of
+  TextUndo undo;
   do {
     draw_insert_state(edit);
     clamp_column(edit);
@@ -191,7 +206,7 @@ void edit_text(TextPanel& panel, std::string_view extension, bool colour_syntax,
       left_out_told = 0;
     }
     edit.target_line = edit.position;
-    act_on_key(edit, panel, shift);
+    act_on_key(edit, panel, undo, shift);
     redraw_text(edit, settle_after_key(edit));
   } while (input.key != KEY_ESCAPE);
   end_edit_run(edit);

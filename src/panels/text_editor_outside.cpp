@@ -1,0 +1,149 @@
+#include "panels/text_editor_outside.h"
+
+#include <cstdio>
+
+#include "platform/code_page.h"
+#include "platform/files.h"
+#include "platform/handover.h"
+#include "view/error_box.h"
+
+namespace {
+
+constexpr const char* kEditorSettings[] = {"VISUAL", "EDITOR"};
+
+std::string chosen_editor() {
+  for (const char* name : kEditorSettings) {
+    std::string setting = environment_setting(name);
+    if (setting.find_first_not_of(" \t") != std::string::npos) return setting;
+  }
+  return {};
+}
+
+std::string code_point_name(char32_t c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+  return text;
+}
+
+void tell_fault(const OutsideText& text) {
+  std::string line = "Line " + std::to_string(text.line);
+  switch (text.fault) {
+    case OutsideFault::kLineTooLong:
+      show_sidebar_notice(line + ": over " + std::to_string(kEditLineCapacity), "chars; text kept");
+      break;
+    case OutsideFault::kTooManyLines:
+      show_sidebar_notice(std::to_string(text.count) + " lines, over", std::to_string(kOutsideLineLimit) + "; text kept");
+      break;
+    case OutsideFault::kNotInCodePage:
+      show_sidebar_notice(line + ": " + code_point_name(text.character) + " is", "not in code page");
+      break;
+    case OutsideFault::kTooLong: show_sidebar_notice("Text too long;", "text kept"); break;
+    case OutsideFault::kNone: break;
+  }
+}
+
+// How the author's editor ended, when it did not end well.
+void tell_end(const ProgramEnd& end) {
+  if (end.kind == ProgramEndKind::kExited && end.number == 127) {
+    show_sidebar_notice("Editor not found", "See EDITOR");
+  } else if (end.kind == ProgramEndKind::kExited) {
+    show_sidebar_notice("Editor status " + std::to_string(end.number) + ":", "text kept");
+  } else if (end.kind == ProgramEndKind::kKilled) {
+    show_sidebar_notice("Editor signal " + std::to_string(end.number) + ":", "text kept");
+  } else if (end.kind == ProgramEndKind::kNotStarted) {
+    show_sidebar_notice("Editor could not", "be started");
+  }
+}
+
+bool write_whole(const std::string& path, const std::string& text) {
+  ByteFile file;
+  if (!file_create_path(file, path)) return take_io_result() == 0;
+  file_write(file, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+  file_close(file);
+  return take_io_result() == 0;
+}
+
+bool read_whole(const std::string& path, std::string& text) {
+  ByteFile file;
+  if (!file_open_read_path(file, path)) {
+    take_io_result();
+    return false;
+  }
+  text.assign(file_size(file), '\0');
+  file_read_block(file, reinterpret_cast<uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+  file_close(file);
+  return take_io_result() == 0;
+}
+
+// Runs the editor on the file; true when it ended well and left a text.
+bool run_editor_on(const std::string& editor, const std::string& path, std::string& text) {
+  ProgramEnd end = run_handing_over(editor + " " + shell_quoted(path));
+  if (end.kind == ProgramEndKind::kEditorEnding) return false;
+  if (end.kind != ProgramEndKind::kExited || end.number != 0) {
+    tell_end(end);
+    return false;
+  }
+  if (!read_whole(path, text)) {
+    show_sidebar_notice("Could not read", "the edited text");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string outside_file_of_lines(const std::vector<std::string>& lines) {
+  std::string file;
+  for (const std::string& line : lines) file += utf8_of_code_page(line) + "\n";
+  return file;
+}
+
+OutsideText lines_of_outside_file(std::string_view file, int length_limit) {
+  OutsideText text;
+  int total = 0;
+  size_t start = 0;
+  while (start < file.size()) {
+    size_t end = file.find('\n', start);
+    if (end == std::string_view::npos) end = file.size();
+    std::string_view utf8 = file.substr(start, end - start);
+    if (!utf8.empty() && utf8.back() == '\r') utf8.remove_suffix(1);
+    start = end + 1;
+    int number = static_cast<int>(text.lines.size()) + 1;
+    std::string bytes;
+    if (!code_page_of_utf8(utf8, bytes, text.character)) {
+      return {.fault = OutsideFault::kNotInCodePage, .line = number, .character = text.character};
+    }
+    if (bytes.size() > kEditLineCapacity) return {.fault = OutsideFault::kLineTooLong, .line = number};
+    total += static_cast<int>(bytes.size()) + 1;
+    text.lines.push_back(std::move(bytes));
+  }
+  int count = static_cast<int>(text.lines.size());
+  if (count > kOutsideLineLimit) return {.fault = OutsideFault::kTooManyLines, .count = count};
+  if (total > length_limit) return {.fault = OutsideFault::kTooLong};
+  return text;
+}
+
+bool edit_in_own_editor(TextEditState& edit) {
+  std::string editor = chosen_editor();
+  if (editor.empty()) {
+    show_sidebar_notice("No editor set", "See EDITOR");
+    return false;
+  }
+  std::string folder = make_private_folder();
+  std::string path = folder + "/" + (edit.colour_syntax ? "PROGRAM" : "TEXT") + edit.extension;
+  std::string file;
+  bool ran = !folder.empty() && write_whole(path, outside_file_of_lines(edit.lines));
+  if (!ran) show_sidebar_notice("Could not write", "the text to edit");
+  ran = ran && run_editor_on(editor, path, file);
+  remove_private_folder(folder);
+  if (!ran) return false;
+  OutsideText text = lines_of_outside_file(file, edit.length_limit);
+  if (text.fault != OutsideFault::kNone) {
+    tell_fault(text);
+    return false;
+  }
+  if (text.lines.empty()) text.lines.emplace_back();
+  if (text.lines == edit.lines) return false;
+  edit.lines = std::move(text.lines);
+  return true;
+}
