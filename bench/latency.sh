@@ -24,6 +24,12 @@ press step $presses 60 \\e[C|\\e[D
 press plot $presses 60 \\e[1;2C|\\e[1;2D
 press board_change $presses 150 \\e[6~|\\e[5~
 press menu $presses 150 \\eOP \\e
+press map_open $presses 150 M \\e
+send M
+settle 250
+press map_move $presses 60 \\e[C|\\e[D
+send \\e
+settle 250
 SCRIPT
 }
 
@@ -88,6 +94,16 @@ bench_latency_rows() {
     read -r median spread < <(bench_latency_summary latency_myr.txt press "$name" 3)
     bench_row "key to screen: $label (us; rounds $spread)" "$median" "vim cursor step (rounds $vim_spread)" "$vim_step" "$goal"
   done
+  # The world map of the 256 full boards: opening it against its goal of
+  # 20 ms, and a move of its highlight against the editor's own cursor step.
+  local myr_step myr_step_spread
+  read -r median spread < <(bench_latency_summary latency_myr.txt press map_open 3)
+  bench_row "key to screen: the world map opening (M), 256 full boards (us; rounds $spread)" "$median" \
+    "vim cursor step (rounds $vim_spread)" "$vim_step" "<= 20000 us"
+  read -r myr_step myr_step_spread < <(bench_latency_summary latency_myr.txt press step 3)
+  read -r median spread < <(bench_latency_summary latency_myr.txt press map_move 3)
+  bench_row "key to screen: a move on the world map (us; rounds $spread)" "$median" \
+    "the editor's cursor step (rounds $myr_step_spread)" "$myr_step" "<= 2x"
   read -r median spread < <(bench_latency_summary latency_myr.txt press plot 6)
   bench_row "bytes per plotted cell (Shift-arrow: plot and cursor, median)" "$median" "two changed cells (goal)" 48 "<= 48"
   local vim_burst vim_burst_spread vim_bytes
