@@ -179,6 +179,7 @@ set(MYR_TEST_SOURCES
     tests/startup/startup_test.cpp
     tests/structure/include_direction_test.cpp
     tests/support/harness.cpp
+    tests/tools/html_site_test.cpp
     tests/tools/hand_edit_test.cpp
     tests/tools/merge_command_test.cpp
     tests/tools/myrtool_test.cpp

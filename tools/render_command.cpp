@@ -125,11 +125,30 @@ CellPicture draw_board(int n, const RenderRequest& request) {
   return screen_picture(kScreenWidth);
 }
 
-std::string board_page(int n, const RenderRequest& request) {
+// How a board's page stands: alone, or one page of the site --all writes,
+// linking to the map, to its neighbours by number and to where its
+// passages and exits lead.
+enum class PageKind : uint8_t { kAlone, kInSite };
+
+std::string site_links(int n) {
+  std::string nav = "<nav><a href=\"index.html\">World map</a>";
+  if (n > 0) nav += "<a href=\"" + board_file_name(n - 1, ".html") + "\">Previous: " + html_escaped(board_reference(n - 1)) + "</a>";
+  if (n < board_store.last_board) {
+    nav += "<a href=\"" + board_file_name(n + 1, ".html") + "\">Next: " + html_escaped(board_reference(n + 1)) + "</a>";
+  }
+  return nav + "</nav>\n";
+}
+
+std::string board_page(int n, const RenderRequest& request, PageKind kind) {
   CellPicture picture = draw_board(n, request);
   std::string title = cp437_to_utf8(world_header.world_name.str()) + " - board " + std::to_string(n) + ": " +
                       cp437_to_utf8(board.name.str());
-  return html_page(title, cells_html(picture, actor_tooltips(picture.columns)));
+  bool linked = kind == PageKind::kInSite;
+  std::string body = cells_html(picture, actor_tooltips(picture.columns), linked ? passage_links(picture.columns)
+                                                                                 : std::vector<std::string>{});
+  body += "\n" + board_settings_html(linked);
+  if (linked) body += site_links(n);
+  return html_page(title, body);
 }
 
 // The map page: every board linking to its own page beside it.
@@ -169,7 +188,7 @@ bool write_all(const RenderRequest& request, std::string& error) {
   fs::path directory(request.output);
   for (int n = 0; n <= board_store.last_board; ++n) {
     if (!write_png(draw_board(n, request), request.scale, directory / board_file_name(n, ".png"), error) ||
-        !write_text(directory / board_file_name(n, ".html"), board_page(n, request), error)) {
+        !write_text(directory / board_file_name(n, ".html"), board_page(n, request, PageKind::kInSite), error)) {
       return false;
     }
   }
@@ -187,7 +206,7 @@ bool write_output(const RenderRequest& request, std::string& error) {
   if (request.kind == OutputKind::kPng) {
     return write_png(draw_board(n, request), request.scale, request.output, error);
   }
-  return write_text(request.output, board_page(n, request), error);
+  return write_text(request.output, board_page(n, request, PageKind::kAlone), error);
 }
 
 }  // namespace

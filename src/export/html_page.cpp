@@ -1,8 +1,12 @@
 #include "export/html_page.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "elements/catalog.h"
+#include "export/world_map.h"
+#include "world/board_outline.h"
+#include "world/board_store.h"
 #include "platform/terminal/colour_mode.h"
 #include "platform/terminal/glyphs.h"
 #include "world/records.h"
@@ -32,20 +36,60 @@ std::string attribute_classes(uint8_t attribute) {
   return blinks ? classes + " k" : classes;
 }
 
+// A prompt of the parameter screen as a parameter's name: "Rate of fire?"
+// gives "rate of fire".
+std::string parameter_name(const std::string& prompt) {
+  std::string name = prompt;
+  while (!name.empty() && (name.back() == '?' || name.back() == ' ')) name.pop_back();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// The parameters the parameter screen asks for, by its names; the others
+// only when they hold something.
+std::string actor_parameters(const Actor& actor, const ElementSpec& spec) {
+  std::string text;
+  auto add = [&](const std::string& item) { text += (text.empty() ? "" : "\n") + item; };
+  auto value = [&](const TextField<20>& prompt, int number, int v) {
+    if (!prompt.empty()) {
+      add(parameter_name(prompt.str()) + ": " + std::to_string(v));
+    } else if (v != 0) {
+      add("param " + std::to_string(number) + ": " + std::to_string(v));
+    }
+  };
+  value(spec.prompt_param1, 1, actor.param1);
+  value(spec.prompt_param2, 2, spec.prompt_bullet.empty() ? actor.param2 : actor.param2 & 0x7F);
+  if (!spec.prompt_bullet.empty()) add(parameter_name(spec.prompt_bullet.str()) + ": " + ((actor.param2 & 0x80) ? "stars" : "bullets"));
+  if (!spec.prompt_board.empty()) {
+    add("destination: " + board_reference(actor.param3));
+  } else if (actor.param3 != 0) {
+    add("param 3: " + std::to_string(actor.param3));
+  }
+  return text;
+}
+
 std::string actor_tooltip(const Actor& actor, uint8_t element) {
-  std::string name = element_spec(element).name.str();
+  const ElementSpec& spec = element_spec(element);
+  std::string name = spec.name.str();
   if (name.empty()) name = "Element " + std::to_string(element);
   std::string tip = name + " at (" + std::to_string(actor.x) + ", " + std::to_string(actor.y) + ")\n";
   tip += "cycle " + std::to_string(actor.cycle) + ", step (" + std::to_string(actor.step_x) + ", " +
-         std::to_string(actor.step_y) + ")\n";
-  tip += "param 1: " + std::to_string(actor.param1) + ", param 2: " + std::to_string(actor.param2) +
-         ", param 3: " + std::to_string(actor.param3);
+         std::to_string(actor.step_y) + ")";
+  std::string parameters = actor_parameters(actor, spec);
+  if (!parameters.empty()) tip += "\n" + parameters;
   if (actor.program && !actor.program->empty()) {
     const std::vector<uint8_t>& bytes = *actor.program;
     tip += "\nprogram:\n" + cp437_to_utf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
   return tip;
 }
+
+// Cells of a fixed picture stand in boxes of one cell each.
+constexpr const char* kFixedCellStyle =
+    "pre.cells{font:14px/16px monospace}\n"
+    "pre.cells i{font-style:normal;display:inline-block;width:8px;height:16px;overflow:hidden;"
+    "vertical-align:top;text-align:center;background:inherit}\n"
+    "pre.cells a{background:inherit}\n";
 
 }  // namespace
 
@@ -90,41 +134,91 @@ std::vector<std::string> actor_tooltips(int columns) {
   return tips;
 }
 
-std::string cells_html(const CellPicture& picture, const std::vector<std::string>& tooltips) {
-  std::string html = "<pre>";
+std::vector<std::string> passage_links(int columns) {
+  std::vector<std::string> links(static_cast<size_t>(columns) * kBoardHeight);
+  for (int i = 0; i <= board.actor_count; ++i) {
+    const Actor& actor = board.actors[i];
+    if (!on_visible_board(actor.x, actor.y) || actor.x > columns) continue;
+    if (board.cells[actor.x][actor.y].element != kPassage || actor.param3 > board_store.last_board) continue;
+    links[static_cast<size_t>(actor.y - 1) * columns + (actor.x - 1)] = board_file_name(actor.param3, ".html");
+  }
+  return links;
+}
+
+std::string cells_html(const CellPicture& picture, const std::vector<std::string>& tooltips,
+                       const std::vector<std::string>& links, CellSizing sizing) {
+  std::string html = sizing == CellSizing::kFixed ? "<pre class=\"cells\">" : "<pre>";
+  auto character = [&](uint8_t code) {
+    std::string text = html_escaped(glyph_utf8(code));
+    return sizing == CellSizing::kFixed ? "<i>" + text + "</i>" : text;
+  };
   for (int y = 0; y < picture.rows; ++y) {
     size_t row_start = static_cast<size_t>(y) * picture.columns;
-    auto tooltip_at = [&](int x) -> const std::string* {
-      return tooltips.empty() || tooltips[row_start + x].empty() ? nullptr : &tooltips[row_start + x];
+    auto extra_at = [&](const std::vector<std::string>& texts, int x) -> const std::string* {
+      return texts.empty() || texts[row_start + x].empty() ? nullptr : &texts[row_start + x];
     };
+    auto alone = [&](int x) { return extra_at(tooltips, x) != nullptr || extra_at(links, x) != nullptr; };
     int x = 0;
     while (x < picture.columns) {
       uint8_t attribute = picture.at(x, y).attribute;
-      const std::string* tooltip = tooltip_at(x);
+      const std::string* tooltip = extra_at(tooltips, x);
+      const std::string* link = extra_at(links, x);
+      bool single = alone(x);
+      if (link != nullptr) html += "<a href=\"" + html_escaped(*link) + "\">";
       html += "<span class=\"" + attribute_classes(attribute) + "\"";
       if (tooltip != nullptr) html += " title=\"" + html_escaped(*tooltip) + "\"";
       html += ">";
-      // A run goes on while the attribute holds; a square with a tooltip
-      // stands alone so that only it carries the tooltip.
+      // A run goes on while the attribute holds; a square with a tooltip or
+      // a link stands alone so that only it carries them.
       do {
-        html += html_escaped(glyph_utf8(picture.at(x, y).character));
+        html += character(picture.at(x, y).character);
         ++x;
-      } while (tooltip == nullptr && x < picture.columns && picture.at(x, y).attribute == attribute &&
-               tooltip_at(x) == nullptr);
+      } while (!single && x < picture.columns && picture.at(x, y).attribute == attribute && !alone(x));
       html += "</span>";
+      if (link != nullptr) html += "</a>";
     }
     html += "\n";
   }
   return html + "</pre>";
 }
 
+std::string board_reference(int n) {
+  std::string title = n <= board_store.last_board ? board_outline(n).title : std::string();
+  if (title.empty() && n == 0) title = "Title screen";
+  return "board " + std::to_string(n) + " \"" + cp437_to_utf8(title) + "\"";
+}
+
+std::string board_settings_html(bool linked) {
+  BoardSettings settings = board.settings;
+  const char* const sides[4] = {"north", "south", "west", "east"};
+  std::string exits;
+  for (int side = 0; side < 4; ++side) {
+    int to = settings.exit(side);
+    std::string where = "none";
+    if (to != 0) {
+      where = html_escaped(board_reference(to));
+      if (linked && to <= board_store.last_board) where = "<a href=\"" + board_file_name(to, ".html") + "\">" + where + "</a>";
+    }
+    exits += std::string(side == 0 ? "" : ", ") + sides[side] + ": " + where;
+  }
+  auto item = [](const char* name, const std::string& value) { return "<dt>" + std::string(name) + "</dt><dd>" + value + "</dd>"; };
+  std::string message = settings.message.empty() ? "none" : html_escaped(cp437_to_utf8(settings.message.str()));
+  std::string limit = settings.time_limit == 0 ? "none" : std::to_string(settings.time_limit) + " seconds";
+  return "<dl class=\"settings\">" + item("Exits", exits) + item("Dark", settings.is_dark ? "yes" : "no") +
+         item("Message", message) + item("Shots", std::to_string(settings.max_shots)) + item("Time limit", limit) +
+         item("Re-enter when zapped", settings.reenter_when_zapped ? "yes" : "no") + "</dl>";
+}
+
 std::string html_page(std::string_view title, std::string_view body, std::string_view style) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
          html_escaped(title) +
          "</title>\n<style>\n"
-         "body{background:#000;color:#aaa;font-family:monospace}\n"
+         "body{background:#000;color:#aaa;font-family:monospace;margin:8px}\n"
          "pre{font:16px/1 monospace;margin:0;display:inline-block}\n"
          "a{color:inherit;text-decoration:none}\n"
+         "dl.settings{color:#aaa;font:14px/1.4 sans-serif}dt{color:#fff;float:left;clear:left;width:12em}dd{margin-left:12em}\n"
+         "nav{font:14px/2 sans-serif}nav a{color:#5ff;margin-right:1em}\n" +
+         std::string(kFixedCellStyle) +
          ".k{animation:k 0.5s steps(1,end) infinite}\n"
          "@keyframes k{50%{color:transparent}}\n" +
          colour_classes() + std::string(style) + "</style>\n</head>\n<body>\n" + std::string(body) + "\n</body>\n</html>\n";

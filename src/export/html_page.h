@@ -1,6 +1,7 @@
 #pragma once
 // Cell pictures as HTML: coloured runs of the characters the terminal shows
-// for the code page, copyable as text, blinking by CSS, with tooltips.
+// for the code page, copyable as text, blinking by CSS, with tooltips and
+// links; and what a board's page shows beside its cells.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,12 +16,30 @@ std::string html_escaped(std::string_view text);
 std::string cp437_to_utf8(std::string_view bytes);
 
 // One tooltip per cell of a picture `columns` wide (empty: none): each
-// actor of the open board on its square, with its parameters and program.
+// actor of the open board on its square, its parameters by the names the
+// parameter screen gives them, and its program.
 std::vector<std::string> actor_tooltips(int columns);
+// One link per cell of a picture `columns` wide (empty: none): each passage
+// of the open board links to its destination's page.
+std::vector<std::string> passage_links(int columns);
 
-// The cells as a <pre> of runs of one attribute each; `tooltips` is empty
-// or holds one text per cell.
-std::string cells_html(const CellPicture& picture, const std::vector<std::string>& tooltips);
+// How a picture's cells are laid out on a page. Fixed: each cell a box of
+// one cell's size, so a character a fallback font draws wider or taller
+// cannot push the row out of line. Flowing: plain text, for pictures
+// shown small.
+enum class CellSizing : uint8_t { kFixed, kFlowing };
+
+// The cells as a <pre> of runs of one attribute each; `tooltips` and
+// `links` are empty or hold one text per cell.
+std::string cells_html(const CellPicture& picture, const std::vector<std::string>& tooltips,
+                       const std::vector<std::string>& links = {}, CellSizing sizing = CellSizing::kFixed);
+
+// The open board's settings as a list: its exits (linking to their pages
+// when `linked`), darkness, message, shots, time limit and re-entry.
+std::string board_settings_html(bool linked);
+// `board 3 "Dock"`, the title as stored (board 0 untitled: "Title screen").
+std::string board_reference(int n);
+
 // A self-contained page: the title, the colour classes, any more style
 // and the body. The title is UTF-8 and is escaped here.
 std::string html_page(std::string_view title, std::string_view body, std::string_view style = {});

@@ -163,7 +163,7 @@ std::string world_map_html(const WorldLayout& layout, BoardLook look) {
   for_each_board([&](int n) {
     std::string caption = html_escaped(cp437_to_utf8(board_caption(n, board.name.str())));
     pieces[n] = "<figure><figcaption>" + caption + "</figcaption><a href=\"" + board_file_name(n, ".html") +
-                "\" title=\"" + caption + "\">" + cells_html(board_picture(look), {}) + "</a></figure>";
+                "\" title=\"" + caption + "\">" + cells_html(board_picture(look), {}, {}, CellSizing::kFlowing) + "</a></figure>";
   });
   std::string body = "<div class=\"map\">\n";
   for (const MapSpot& spot : layout.spots) {

@@ -15,6 +15,7 @@
 #include "export/font.h"
 #include "export/world_map.h"
 #include "support/harness.h"
+#include "support/png_picture.h"
 #include "support/run_tool.h"
 #include "support/temp_directory.h"
 #include "world/board_store.h"
@@ -23,41 +24,6 @@
 #include "world/world_files.h"
 
 namespace {
-
-struct Rgb {
-  uint8_t red, green, blue;
-  bool operator==(const Rgb&) const = default;
-};
-
-// The PC text palette as the VGA shows it.
-constexpr std::array<Rgb, 16> kPalette = {{{0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00},
-                                           {0x00, 0xAA, 0xAA}, {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA},
-                                           {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA}, {0x55, 0x55, 0x55},
-                                           {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-                                           {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55},
-                                           {0xFF, 0xFF, 0xFF}}};
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  Rgb at(int x, int y) const {
-    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    return {p[0], p[1], p[2]};
-  }
-};
-
-Picture decode_png(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return Picture{};
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  return picture;
-}
 
 // The 16 rows of a character in GNU Unifont's own file, found by its code
 // point: what every glyph of the pictures must match.
@@ -287,12 +253,13 @@ TEST_F(RenderTest, HtmlCarriesColoursTooltipsAndEscapedPrograms) {
   std::string html = read_text("HALL.html");
   EXPECT_NE(html.find(".f14{color:#ffff55}"), std::string::npos);
   EXPECT_NE(html.find(".b1{background:#0000aa}"), std::string::npos);
-  EXPECT_NE(html.find("<span class=\"f14 b0\">\xE2\x96\x93"), std::string::npos);  // walls, U+2593
-  EXPECT_NE(html.find("<span class=\"f14 b1 k\">\xE2\x96\x88"), std::string::npos);  // the blinking wall
+  // Each cell in a box of its own, a run of walls (U+2593) in one span.
+  EXPECT_NE(html.find("<span class=\"f14 b0\"><i>\xE2\x96\x93</i><i>\xE2\x96\x93</i>"), std::string::npos);
+  EXPECT_NE(html.find("<span class=\"f14 b1 k\"><i>\xE2\x96\x88</i></span>"), std::string::npos);  // the blinking wall
   size_t tip = html.find("title=\"Object at (10, 5)");
   ASSERT_NE(tip, std::string::npos);
   std::string tooltip = html.substr(tip, html.find('"', tip + 7) - tip);
-  EXPECT_NE(tooltip.find("param 1: 79"), std::string::npos) << tooltip;
+  EXPECT_NE(tooltip.find("character: 79"), std::string::npos) << tooltip;
   EXPECT_NE(tooltip.find("@guard\n&lt;script&gt;alert(1)&lt;/script&gt; &amp; more"), std::string::npos) << tooltip;
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_NE(html.find("title=\"Player at (30, 12)"), std::string::npos);

@@ -1,0 +1,133 @@
+// The pages `myrtool render --all` writes: what they link to and show, and
+// how they look in a real browser (Debian's chromium, headless).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "editor/board_world_fixture.h"
+#include "support/png_picture.h"
+#include "support/run_tool.h"
+#include "support/temp_directory.h"
+#include "world/world_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+constexpr uint8_t kTextOnBlue = kTextFirst;  // a space in it is a blue cell
+constexpr uint8_t kTextOnRed = kTextFirst + 3;
+
+// Hall (board 1): a passage at (12, 5) to Dock, whose exit west leads back;
+// blue cells at (10, 5) and, on the player's row, at (59, 12); a red one at
+// (3, 25), the last row. Beyond column 60 the page is black.
+class HtmlSiteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kToolPath)) GTEST_SKIP() << "myrtool is not built";
+    world_header.world_name.assign("SITE");
+    add_titled_board("Hall");
+    board.settings.exit_east = 2;
+    board.settings.message.assign("Mind the gap");
+    place_passage(12, 5, 2);
+    board.cells[10][5] = Cell{kTextOnBlue, ' '};
+    board.cells[59][12] = Cell{kTextOnBlue, ' '};
+    board.cells[3][25] = Cell{kTextOnRed, ' '};
+    add_titled_board("Dock");
+    board.settings.exit_west = 1;
+    change_board(1);
+    save_world("SITE", ".MYR");
+    ToolOutcome out = run_tool("render SITE.MYR --all -o site");
+    ASSERT_EQ(out.status, 0) << out.output;
+  }
+  TempDirectory directory;
+  ScreenTest test;
+};
+
+TEST_F(HtmlSiteTest, PagesLinkPassagesExitsTheMapAndTheNeighboursAndNameParameters) {
+  std::string hall = read_text("site/BOARD001.html");
+  EXPECT_NE(hall.find("<a href=\"BOARD002.html\"><span class=\"f15 b1\" title=\"Passage at (12, 5)"), std::string::npos)
+      << hall;
+  EXPECT_NE(hall.find("destination: board 2 &quot;Dock&quot;"), std::string::npos);
+  EXPECT_EQ(hall.find("param 3"), std::string::npos);
+  EXPECT_NE(hall.find("east: <a href=\"BOARD002.html\">board 2 &quot;Dock&quot;</a>"), std::string::npos);
+  EXPECT_NE(hall.find("<dt>Message</dt><dd>Mind the gap</dd>"), std::string::npos);
+  EXPECT_NE(hall.find("<dt>Dark</dt><dd>no</dd>"), std::string::npos);
+  EXPECT_NE(hall.find("<a href=\"index.html\">World map</a>"), std::string::npos);
+  EXPECT_NE(hall.find("<a href=\"BOARD000.html\">Previous: board 0 &quot;Title screen&quot;</a>"), std::string::npos);
+  EXPECT_NE(hall.find("<a href=\"BOARD002.html\">Next: board 2 &quot;Dock&quot;</a>"), std::string::npos);
+  std::string dock = read_text("site/BOARD002.html");
+  EXPECT_EQ(dock.find("Next:"), std::string::npos) << "the last board has no next";
+  // A page written alone links nowhere: the pages it would name are not there.
+  ASSERT_EQ(run_tool("render SITE.MYR -b 1 -o HALL.html").status, 0);
+  EXPECT_EQ(read_text("HALL.html").find("href="), std::string::npos);
+}
+
+// ---- in a browser ----------------------------------------------------------------
+
+std::string chromium_path() {
+  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
+    if (access(path, X_OK) == 0) return path;
+  }
+  return {};
+}
+
+// Runs headless chromium on the page with the extra flags; its output goes
+// to `log`. A fresh profile each time, and no sandbox only as root, where
+// it will not start with one.
+int run_chromium(const std::string& flags, const std::string& page, const std::string& log) {
+  std::string command = "timeout 60 " + chromium_path() +
+                        " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
+                        " --disable-component-update --disable-sync --hide-scrollbars"
+                        " --user-data-dir=" + (fs::current_path() / "profile").string() +
+                        (geteuid() == 0 ? " --no-sandbox" : "") + " " + flags + " 'file://" +
+                        fs::absolute(page).string() + "' > " + log + " 2>/dev/null";
+  return std::system(command.c_str());
+}
+
+// The colour at the middle of board cell (x, y), 1-based, of a page whose
+// board starts at the body's margin of 8 pixels, each cell 8 x 16 pixels.
+Rgb cell_colour(const Picture& shot, int x, int y) { return shot.at(8 + (x - 1) * 8 + 4, 8 + (y - 1) * 16 + 8); }
+
+TEST_F(HtmlSiteTest, InABrowserEveryCellIsOneCellAndAPassageLinkReachesItsDestination) {
+  if (chromium_path().empty()) GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
+  ASSERT_EQ(run_chromium("--window-size=640,600 --screenshot=" + (fs::current_path() / "shot.png").string(),
+                         "site/BOARD001.html", "shot.log"),
+            0);
+  Picture shot = decode_png("shot.png");
+  ASSERT_GT(shot.width, 0) << read_text("shot.log");
+  // The palette's colours where the board's cells are, in line on every row:
+  // the player's row (a glyph fallback fonts draw wide) and the last one.
+  struct Case {
+    int x, y, colour;
+  };
+  const Case cases[] = {{10, 5, 1}, {11, 5, 0}, {59, 12, 1}, {58, 12, 0}, {3, 25, 4}, {4, 24, 0}, {61, 12, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(cell_colour(shot, c.x, c.y), kPalette[c.colour]) << "cell " << c.x << ", " << c.y;
+  }
+  // The frame's wall ends the player's row where it ends every other row.
+  EXPECT_NE(cell_colour(shot, 60, 12), kPalette[0]);
+  EXPECT_NE(cell_colour(shot, 60, 11), kPalette[0]);
+  // Following the passage's link as the browser resolves it opens the
+  // destination's page.
+  ASSERT_EQ(run_chromium("--dump-dom", "site/BOARD001.html", "hall.dom"), 0);
+  std::string dom = read_text("hall.dom");
+  size_t at = dom.find("<a href=\"", dom.find("<pre"));
+  ASSERT_NE(at, std::string::npos) << dom.substr(0, 400);
+  std::string target = dom.substr(at + 9, dom.find('"', at + 9) - at - 9);
+  ASSERT_EQ(run_chromium("--dump-dom", "site/" + target, "dock.dom"), 0);
+  EXPECT_NE(read_text("dock.dom").find("<title>SITE - board 2: Dock</title>"), std::string::npos) << target;
+}
+
+}  // namespace
