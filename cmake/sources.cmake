@@ -58,6 +58,7 @@ set(MYR_SOURCES
     src/platform/code_page.cpp
     src/platform/console.cpp
     src/platform/controller_setup.cpp
+    src/platform/cp437_glyphs.cpp
     src/platform/files.cpp
     src/platform/files_printer.cpp
     src/platform/files_search.cpp
@@ -71,7 +72,6 @@ set(MYR_SOURCES
     src/platform/terminal/audio_output.cpp
     src/platform/terminal/child_program.cpp
     src/platform/terminal/colour_mode.cpp
-    src/platform/terminal/glyphs.cpp
     src/platform/terminal/key_decoder.cpp
     src/platform/terminal/key_trace.cpp
     src/platform/terminal/linux_joystick.cpp

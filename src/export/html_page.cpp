@@ -5,10 +5,10 @@
 
 #include "elements/catalog.h"
 #include "export/world_map.h"
+#include "platform/cp437_glyphs.h"
+#include "platform/pc_palette.h"
 #include "world/board_outline.h"
 #include "world/board_store.h"
-#include "platform/terminal/colour_mode.h"
-#include "platform/terminal/glyphs.h"
 #include "world/records.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "export/deflate_pieces.h"
 #include "export/font.h"
 #include "export/raster.h"
-#include "platform/terminal/colour_mode.h"
+#include "platform/pc_palette.h"
 
 namespace {
 

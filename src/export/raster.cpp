@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "export/font.h"
-#include "platform/terminal/colour_mode.h"
+#include "platform/pc_palette.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "platform/terminal/glyphs.h"
+#include "platform/cp437_glyphs.h"
 
 namespace {
 

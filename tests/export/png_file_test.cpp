@@ -8,7 +8,7 @@
 #include <random>
 
 #include "export/raster.h"
-#include "platform/terminal/colour_mode.h"
+#include "platform/pc_palette.h"
 #include "support/temp_directory.h"
 
 namespace {

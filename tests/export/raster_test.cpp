@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "export/font.h"
-#include "platform/terminal/colour_mode.h"
+#include "platform/pc_palette.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/terminal/colour_mode.h"
-#include "platform/terminal/glyphs.h"
+#include "platform/cp437_glyphs.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Every file under src/ includes only headers of its own folder and of the
 // folders below it, so each layer can be built, tested and reasoned about
-// without the ones above.
+// without the ones above; and only platform/ itself and the program's entry
+// include a backend's files, so the rest of the system runs on either.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,9 +44,25 @@ std::optional<int> rank_of(std::string_view folder) {
 // The first component of a path inside src/ ("view" for "view/sidebar.h").
 std::string top_folder(const std::string& path) { return path.substr(0, path.find('/')); }
 
+// The backends behind the platform seam. What they share with the rest of
+// the system (the palette, the code page) lives in platform/ itself.
+constexpr std::array<std::string_view, 2> kBackendFolders = {"platform/terminal/", "platform/headless/"};
+// The one file outside platform/ that picks a backend.
+constexpr std::string_view kProgramEntry = "startup/main.cpp";
+
+bool is_backend_header(const std::string& header) {
+  return std::any_of(kBackendFolders.begin(), kBackendFolders.end(),
+                     [&](std::string_view folder) { return header.rfind(folder, 0) == 0; });
+}
+
+// True when `file` may include the backend header: files of platform/ and
+// the program's entry.
+bool may_include_backend(const std::string& file) { return top_folder(file) == "platform" || file == kProgramEntry; }
+
 // Lists every include in the tree under `src_root` that points to a higher
-// folder, one "world/actors.cpp includes view/board_view.h" per line, and
-// every folder that has no place in the order.
+// folder, one "world/actors.cpp includes view/board_view.h" per line, every
+// include of a backend's header from outside platform/ and the program's
+// entry, and every folder that has no place in the order.
 std::vector<std::string> layer_faults(const fs::path& src_root) {
   static const std::regex kInclude(R"(^\s*#\s*include\s*[<"]([^">]+)[">])");
   std::vector<std::string> faults;
@@ -69,6 +86,9 @@ std::vector<std::string> layer_faults(const fs::path& src_root) {
       if (header.find('/') == std::string::npos) continue;  // beside the file itself
       std::optional<int> target = rank_of(top_folder(header));
       if (target && *target > *own) faults.push_back(file + " includes " + header);
+      if (is_backend_header(header) && !may_include_backend(file)) {
+        faults.push_back(file + " includes the backend's " + header);
+      }
     }
   }
   std::sort(faults.begin(), faults.end());
@@ -98,14 +118,22 @@ TEST(IncludeDirection, CheckFindsUpwardIncludesAndUnplacedFolders) {
   write_file(src / "elements/catalog.cpp", "#include \"world/records.h\"\n");
   write_file(src / "platform/timer.cpp", "#include \"startup/startup.h\"\n");
   write_file(src / "editor/menus.cpp", "#include \"panels/file_lists.h\"\n#include \"startup/startup.h\"\n");
-  write_file(src / "startup/main.cpp", "#include \"editor/editor_loop.h\"\n");
   write_file(src / "attic/old.cpp", "\n");
+  // A backend's header: from platform/ and the entry only.
+  write_file(src / "export/html_page.cpp", "#include \"platform/terminal/glyphs.h\"\n#include \"platform/video.h\"\n");
+  write_file(src / "startup/startup.cpp", "#include \"platform/headless/headless_backend.h\"\n");
+  write_file(src / "platform/backend.cpp", "#include \"platform/headless/headless_backend.h\"\n");
+  write_file(src / "platform/terminal/presenter.h", "#include \"platform/terminal/key_decoder.h\"\n");
+  write_file(src / "startup/main.cpp",
+             "#include \"editor/editor_loop.h\"\n#include \"platform/terminal/terminal_backend.h\"\n");
   write_file(src / "world/notes.txt", "#include \"editor/editor_state.h\"\n");
 
   EXPECT_EQ(layer_faults(src), (std::vector<std::string>{
                                    "attic/old.cpp is in a folder without a layer: give src/attic its place",
                                    "editor/menus.cpp includes startup/startup.h",
+                                   "export/html_page.cpp includes the backend's platform/terminal/glyphs.h",
                                    "platform/timer.cpp includes startup/startup.h",
+                                   "startup/startup.cpp includes the backend's platform/headless/headless_backend.h",
                                    "world/actors.cpp includes view/board_view.h",
                                }));
 }

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/terminal/glyphs.h"
+#include "platform/cp437_glyphs.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

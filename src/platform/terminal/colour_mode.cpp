@@ -8,32 +8,6 @@
 
 namespace {
 
-struct PaletteRow {
-  int number;
-  RgbColour rgb;
-};
-
-constexpr int kPaletteCount = 16;
-constexpr std::array<PaletteRow, kPaletteCount> kPcPalette = {{
-    {.number = 0, .rgb = {0x00, 0x00, 0x00}},   // black
-    {.number = 1, .rgb = {0x00, 0x00, 0xAA}},   // blue
-    {.number = 2, .rgb = {0x00, 0xAA, 0x00}},   // green
-    {.number = 3, .rgb = {0x00, 0xAA, 0xAA}},   // cyan
-    {.number = 4, .rgb = {0xAA, 0x00, 0x00}},   // red
-    {.number = 5, .rgb = {0xAA, 0x00, 0xAA}},   // magenta
-    {.number = 6, .rgb = {0xAA, 0x55, 0x00}},   // brown
-    {.number = 7, .rgb = {0xAA, 0xAA, 0xAA}},   // light grey
-    {.number = 8, .rgb = {0x55, 0x55, 0x55}},   // dark grey
-    {.number = 9, .rgb = {0x55, 0x55, 0xFF}},   // light blue
-    {.number = 10, .rgb = {0x55, 0xFF, 0x55}},  // light green
-    {.number = 11, .rgb = {0x55, 0xFF, 0xFF}},  // light cyan
-    {.number = 12, .rgb = {0xFF, 0x55, 0x55}},  // light red
-    {.number = 13, .rgb = {0xFF, 0x55, 0xFF}},  // light magenta
-    {.number = 14, .rgb = {0xFF, 0xFF, 0x55}},  // yellow
-    {.number = 15, .rgb = {0xFF, 0xFF, 0xFF}},  // white
-}};
-static_assert(kPcPalette.size() == kPaletteCount);
-
 constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The levels of the xterm colour cube, index 16 + 36 r + 6 g + b.
@@ -64,9 +38,9 @@ constexpr uint8_t closest_indexed_entry(RgbColour target) {
 
 // Every presented cell asks, and the very first frame asks for all of
 // them: the search is done by the compiler.
-constexpr std::array<uint8_t, kPaletteCount> kNearestIndexed = [] {
-  std::array<uint8_t, kPaletteCount> table{};
-  for (int c = 0; c < kPaletteCount; ++c) table[c] = closest_indexed_entry(kPcPalette[c].rgb);
+constexpr std::array<uint8_t, kPcColourCount> kNearestIndexed = [] {
+  std::array<uint8_t, kPcColourCount> table{};
+  for (int c = 0; c < kPcColourCount; ++c) table[c] = closest_indexed_entry(kPcPalette[c].rgb);
   return table;
 }();
 // The cube's own levels: full intensity is 255, the PC's 0xAA is 175.
@@ -77,8 +51,6 @@ bool contains(const char* text, std::string_view word) {
 }
 
 }  // namespace
-
-RgbColour pc_palette(int colour) { return kPcPalette[colour & 0x0F].rgb; }
 
 uint8_t nearest_indexed_colour(int colour) { return kNearestIndexed[colour & 0x0F]; }
 

@@ -4,14 +4,9 @@
 // monochrome (intensity and reverse only).
 #include <cstdint>
 
+#include "platform/pc_palette.h"
+
 enum class ColourMode { kTrueColour, kIndexed256, kAnsi16, kMonochrome };
-
-struct RgbColour {
-  uint8_t red, green, blue;
-};
-
-// The PC text palette, indexed by colour number 0..15.
-RgbColour pc_palette(int colour);
 
 // The entry of the xterm 256-colour palette closest to a PC colour. Only
 // the fixed cube and grey ramp (16..255) are used: entries 0..15 are

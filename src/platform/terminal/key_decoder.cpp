@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/terminal/glyphs.h"
+#include "platform/cp437_glyphs.h"
 #include "platform/terminal/mouse_report.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/terminal/glyphs.h"
+#include "platform/cp437_glyphs.h"
 
 namespace {
 

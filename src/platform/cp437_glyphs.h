@@ -1,6 +1,7 @@
 #pragma once
-// Code page 437 as the terminal shows it: each of the 256 glyph codes as
-// the UTF-8 bytes of its Unicode character.
+// Code page 437 as a terminal or a page shows it: each of the 256 glyph
+// codes as the UTF-8 bytes of its Unicode character. Neutral data: the
+// terminal backend sends it, the text and pictures of worlds are made of it.
 #include <cstdint>
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/glyphs.h"
+#include "platform/cp437_glyphs.h"
 
 #include <array>
 
