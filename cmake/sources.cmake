@@ -54,6 +54,7 @@ set(MYR_SOURCES
     src/panels/text_editor_outside.cpp
     src/panels/text_editor_undo.cpp
     src/panels/text_editor_view.cpp
+    src/panels/world_journal.cpp
     src/platform/backend.cpp
     src/platform/code_page.cpp
     src/platform/console.cpp
@@ -65,6 +66,7 @@ set(MYR_SOURCES
     src/platform/files_text.cpp
     src/platform/headless/headless_backend.cpp
     src/platform/handover.cpp
+    src/platform/held_file.cpp
     src/platform/input.cpp
     src/platform/program_data.cpp
     src/platform/run_time_stop.cpp
@@ -99,6 +101,7 @@ set(MYR_SOURCES
     src/world/board_outline.cpp
     src/world/board_store.cpp
     src/world/consistency.cpp
+    src/world/journal.cpp
     src/world/records.cpp
     src/world/rescue.cpp
     src/world/world.cpp
@@ -191,6 +194,7 @@ set(MYR_TEST_SOURCES
     tests/view/text_panel_test.cpp
     tests/world/actors_test.cpp
     tests/world/board_store_test.cpp
+    tests/world/journal_test.cpp
     tests/world/records_test.cpp
     tests/world/storage_results_test.cpp
     tests/world/world_files_test.cpp

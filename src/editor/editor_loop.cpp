@@ -18,6 +18,7 @@
 #include "elements/catalog.h"
 #include "panels/debug_command.h"
 #include "panels/file_lists.h"
+#include "panels/world_journal.h"
 #include "platform/input.h"
 #include "platform/timer.h"
 #include "platform/video.h"
@@ -25,6 +26,7 @@
 #include "view/error_box.h"
 #include "view/sidebar.h"
 #include "world/board_store.h"
+#include "world/journal.h"
 #include "world/world.h"
 
 namespace {
@@ -51,6 +53,9 @@ std::string enter_editor(std::string_view start_world) {
     if (opened.loaded) return {};
     failure = std::move(opened.failure);
   }
+  // A world never saved that a stopped session left in this folder is
+  // offered before a blank one is begun.
+  if (begin_world_journal({}, JournalOffer::kOffer)) refresh_editor_screen();
   // A blank world has only its title board; editing starts on a real one.
   if (board_store.last_board == 0) {
     create_board();
@@ -63,6 +68,8 @@ std::string enter_editor(std::string_view start_world) {
 
 void leave_editor() {
   clear_status_line();
+  // Whether saved or not, the author is done with this world's changes.
+  journal_end();
   clipboard_release();
   for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, SlotClearing::kRelease);
   input.key = 0;
@@ -221,6 +228,8 @@ void editor_turn() {
   history_note_turn_read();
   editor_take_pointer();
   history_note_turn_input();
+  bool quiet = input.key == 0 && input.delta_x == 0 && input.delta_y == 0 &&
+               input.pointer.action == PointerAction::kNone && !input_pending();
   if (editor.message_shown && input.key != 0) {
     editor.message_shown = false;
     redraw_sidebar_legend();
@@ -242,6 +251,9 @@ void editor_turn() {
   }
   history_end_turn();
   show_editor_status();
+  // A turn without input comes once the screen shows everything: the
+  // journal records then, never ahead of a key's update.
+  journal_update(quiet ? JournalPace::kNow : JournalPace::kWhenDue);
 }
 
 }  // namespace
@@ -260,6 +272,7 @@ void start_blank_world() {
   unload_world();
   new_world();
   use_editing_catalog();
+  journal_begin({});
 }
 
 void offer_save() {
@@ -277,8 +290,13 @@ void offer_save() {
 
 void show_loaded_world(bool loaded) {
   if (loaded) {
-    check_world_lock(true);
     world_changed = false;
+    // What a stopped session left for this world is offered before the
+    // world's own notices.
+    begin_world_journal(world_file_name.str() + world_file_extension, JournalOffer::kOffer);
+    check_world_lock(true);
+  } else {
+    journal_begin({});
   }
   // Loading, or the blank world after a failed load, installs the plain
   // catalog: the editing one goes back before anything is drawn.

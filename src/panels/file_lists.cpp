@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "panels/panel_files.h"
+#include "panels/world_journal.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -15,6 +16,7 @@
 #include "view/text_panel.h"
 #include "world/board_store.h"
 #include "world/consistency.h"
+#include "world/journal.h"
 #include "world/records.h"
 #include "world/world.h"
 #include "world/world_files.h"
@@ -114,9 +116,14 @@ bool prompt_save_world(std::string_view title, TextField<50>& file_name) {
   // The world goes back to the very file it came from; a new name is a file
   // of the usual extension.
   if (name != file_name.str()) world_file_extension = kWorldExtension;
+  // A file another program changed since this editor read it is replaced
+  // only when the author says so.
+  if (!confirm_overwrite(resolve_file_name(name + world_file_extension))) return false;
   file_name.assign(name);
   world_header.world_name.assign(name);
-  return static_cast<bool>(save_world_on_screen(name, world_file_extension));
+  bool saved = static_cast<bool>(save_world_on_screen(name, world_file_extension));
+  if (saved) journal_saved(resolve_file_name(name + world_file_extension));
+  return saved;
 }
 
 namespace {
@@ -149,7 +156,7 @@ bool prompt_load_world() {
   io_buffer_release();
   ChosenFile chosen = choose_file("MYR Worlds", kWorldExtension, worlds_list_position);
   io_buffer_obtain(buffer_size);
-  if (chosen.name.empty()) return false;
+  if (chosen.name.empty() || !confirm_open_elsewhere(chosen.name + chosen.extension)) return false;
   bool loaded = load_world_or_blank(chosen.name, chosen.extension);
   fill_board_dissolve(kDissolveCharacter, kDissolveColour);
   return loaded;
@@ -206,5 +213,8 @@ OpenedWorld open_world_path(std::string_view path) {
   const bool exact_file = has_extension && resolve_file_name(given_name) == given_name;
   const std::string stored = exact_file ? given_name : resolve_file_name(name + std::string(extension));
   if (stored.size() != name.size() + extension.size()) return load_world_at_start(name, extension, shown);
+  // Another editor with the world open is asked about first; no leaves
+  // everything as it was.
+  if (!confirm_open_elsewhere(stored)) return {};
   return load_world_at_start(stored.substr(0, name.size()), stored.substr(name.size()), shown);
 }

@@ -39,9 +39,13 @@ std::string file_line(std::string_view file) {
 // The jingle plays in the background while the program holds still, so the
 // message the caller just wrote can be read.
 void error_beep() {
+  error_jingle();
+  delay_ms(2000);
+}
+
+void error_jingle() {
   sound_alert();
   sound_play(1, parse_tone_string("s004x114x9"));
-  delay_ms(2000);
 }
 
 bool report_io_error() { return report_file_error(take_io_result()); }

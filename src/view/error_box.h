@@ -7,6 +7,8 @@
 
 // Sounds the error jingle and holds the program for two seconds.
 void error_beep();
+// The jingle alone, for a question that is answered while it plays.
+void error_jingle();
 // Blanks sidebar rows 3-5 and shows a two-line message on rows 4 and 5 in
 // yellow on blue.
 void show_sidebar_message(std::string_view first, std::string_view second);

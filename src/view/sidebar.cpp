@@ -321,9 +321,14 @@ bool ask_yes_no_at(int x, int y, std::string_view question) {
 }
 
 // Asks a question on row 5; true only for Y (in either case).
-bool prompt_yes_no(std::string_view question) {
+bool prompt_yes_no(std::string_view question, std::string_view first_line) {
   clear_rows(3, 5);
-  bool yes = ask_yes_no_at(kChoiceColumn, 5, question);
+  // A question too long for the usual column starts earlier, so that its
+  // cursor stays on the screen.
+  int column = std::min(kChoiceColumn, kScreenWidth - 1 - static_cast<int>(question.size()));
+  if (!first_line.empty()) write(column, 4, kActiveColour, first_line);
+  bool yes = ask_yes_no_at(column, 5, question);
+  if (!first_line.empty()) sidebar_clear_row(4);
   sidebar_clear_row(5);
   return yes;
 }

@@ -46,8 +46,8 @@ void prompt_text(int x, int y, uint8_t marker_colour, uint8_t text_colour, int w
                  FieldMode mode, std::string& text);
 // The question on row 5 (rows 3-5 cleared first); waits for Y or N, in
 // either case, or Escape, which input.key then holds; row 5 is cleared
-// again. True only for Y.
-bool prompt_yes_no(std::string_view question);
+// again. True only for Y. A first line, when given, goes on row 4 above it.
+bool prompt_yes_no(std::string_view question, std::string_view first_line = {});
 // The same question written at (x, y) with its cursor after it, on
 // whatever is there (a window's title row): the keys and the clicks of
 // prompt_yes_no, a click counting on row y. Clears nothing.

@@ -11,6 +11,7 @@
 #include "platform/run_time_stop.h"
 #include "platform/termination.h"
 #include "world/board_store.h"
+#include "world/journal.h"
 #include "world/records.h"
 #include "world/world_files.h"
 
@@ -177,6 +178,8 @@ void rescue_and_tell(const RescueWork& work) {
   // the tick thread must not end the program while the file is written.
   backend->restore();
   RescueResult result = rescue_work(work);
+  // The rescue file is whole: the journal of the same changes is not needed.
+  if (work.world && result.written) journal_end();
   tell_on_standard_error(result.message);
 }
 

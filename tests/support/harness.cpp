@@ -6,6 +6,7 @@
 #include "startup/startup.h"
 #include "view/text_panel.h"
 #include "world/board_store.h"
+#include "world/journal.h"
 #include "world/world.h"
 
 Script& Script::type(std::string_view text) {
@@ -27,6 +28,10 @@ ScreenTest::ScreenTest() : headless(install_headless_backend()), script(headless
   // Every screen test checks the history's rule, whatever the build: an
   // edit that does not mark the world changed stops the test naming its key.
   history_rule_check = HistoryRuleCheck::kAbort;
+  // Tests run side by side in one folder: only the journal's own tests
+  // (which turn it on in a folder of their own) keep journals and locks.
+  journal_end();
+  journal_mode = JournalMode::kOff;
 }
 
 RunEnd ScreenTest::run(const std::function<void()>& body) {

@@ -1,0 +1,100 @@
+#include "panels/world_journal.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/held_file.h"
+#include "platform/input.h"
+#include "view/error_box.h"
+#include "view/sidebar.h"
+#include "world/board_store.h"
+#include "world/journal.h"
+#include "world/records.h"
+#include "world/rescue.h"
+#include "world/world.h"
+
+namespace {
+
+// The jingle plays while the question waits: an answer typed meanwhile is
+// taken at once.
+bool ask_with_jingle(std::string_view first_line, std::string_view question) {
+  error_jingle();
+  bool yes = prompt_yes_no(question, first_line);
+  sidebar_clear_row(4);
+  return yes && input.key != KEY_ESCAPE;
+}
+
+// Writes the journal's world as a rescue file, the world in memory left as
+// it was; the journal goes once the copy is whole. Tells the author where.
+void keep_as_rescue(const JournalReading& reading, HeldFile& held) {
+  pack_board();
+  BoardStore store = board_store;
+  WorldHeader header = world_header;
+  apply_journal(reading);
+  RescueResult kept = rescue_world();
+  pack_board();
+  board_store = store;
+  world_header = header;
+  unpack_board(world_header.current_board);
+  if (kept.written) {
+    release_file(held, Release::kRemove);
+    show_sidebar_notice("Changes kept as", kept.file_name);
+  } else {
+    // The journal is the only copy: it stays, to be offered again.
+    release_file(held, Release::kKeep);
+    show_sidebar_notice("Journal left:", "could not copy");
+  }
+}
+
+// Deals with one journal left by a stopped session. True when it was
+// applied to the world in memory.
+bool take_up_journal(const std::string& name, bool may_apply) {
+  HeldFile held;
+  if (hold_file(held, name, HoldKind::kExclusive, HoldOpen::kExisting) != HoldOutcome::kHeld) return false;
+  std::vector<uint8_t> bytes;
+  read_held_file(held, bytes);
+  JournalReading reading = read_journal(bytes, journal_base());
+  switch (reading.check) {
+    case JournalCheck::kEmpty:
+      release_file(held, Release::kRemove);
+      return false;
+    case JournalCheck::kGood:
+      if (may_apply && ask_with_jingle("Unsaved changes", "found. Recover? ")) {
+        apply_journal(reading);
+        mark_world_changed();
+        journal_adopt(held);
+        return true;
+      }
+      break;
+    case JournalCheck::kDamaged:
+      show_sidebar_notice("Damaged journal", "not applied");
+      break;
+    case JournalCheck::kOtherFile:
+      show_sidebar_notice("Journal is for", "an older file");
+      break;
+  }
+  keep_as_rescue(reading, held);
+  return false;
+}
+
+}  // namespace
+
+bool confirm_open_elsewhere(std::string_view world_file) {
+  if (!world_open_elsewhere(world_file)) return true;
+  return ask_with_jingle("Open in another", "editor! Open? ");
+}
+
+bool begin_world_journal(std::string_view world_file, JournalOffer offer) {
+  journal_begin(world_file);
+  if (offer == JournalOffer::kNone) return false;
+  bool recovered = false;
+  // Only one journal is applied: a second one (two editors stopped on one
+  // world) is kept as a rescue file for the author to compare.
+  for (const std::string& name : orphan_journals(world_file)) recovered = take_up_journal(name, !recovered) || recovered;
+  return recovered;
+}
+
+bool confirm_overwrite(std::string_view world_file) {
+  if (world_file != journal_world_file() || !world_file_changed_on_disk()) return true;
+  return ask_with_jingle("File changed on", "disk! Overwrite? ");
+}

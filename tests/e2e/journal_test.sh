@@ -1,0 +1,283 @@
+#!/usr/bin/env bash
+# The recovery journal as it happens: an editor killed two seconds after a
+# change offers it back at the next start (yes: the world with it, saved
+# byte for byte as an editor never killed saves it; no: RESCUE1.MYR holds
+# it); the same for a world never saved and for a change on the second board
+# of a 256-board world; kills during the journal's own writes never give a
+# wrong world; a second editor on the same world asks first, a lock left by
+# a killed one does not; a world file changed by another program is not
+# overwritten without a question; a damaged journal is not applied; the
+# file list shows no journal; the journal's bytes are flushed to disk.
+source "$(dirname "$0")/lib.sh"
+: "${MYRTOOL_BINARY:?MYRTOOL_BINARY must name the built myrtool}"
+export LC_ALL=C.UTF-8
+
+journal="$E2E_DIR/.HALL.MYR-journal"
+
+# Starts the editor on the arguments and waits for the board.
+open_editor() {
+  e2e_start "$@"
+  e2e_wait_for "Video mode:"
+  e2e_keys c
+}
+
+kill_editor() {
+  local pid
+  pid="$(e2e_program_pid)"
+  [ -n "$pid" ] || e2e_fail "the editor is not running"
+  kill -9 "$pid"
+  e2e_wait_until "the killed editor is gone" process_gone "$pid"
+  e2e_tmux kill-session -t "$E2E_SESSION"
+}
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# Leaves with Q, answering a "Save first?" with N.
+quit_editor() {
+  e2e_keys q
+  if [ "$(e2e_wait_for_any "Save first?" "EXIT=")" = "Save first?" ]; then e2e_keys n; fi
+  e2e_wait_for "EXIT=0"
+  e2e_tmux kill-session -t "$E2E_SESSION"
+}
+
+# S with the name offered, back in the editor once it says so.
+save_as_offered() {
+  e2e_keys s
+  e2e_wait_for "Save world:"
+  e2e_keys Enter
+  e2e_wait_for "Saved"
+}
+
+file_size() { stat -c %s "$1" 2>/dev/null || echo 0; }
+journal_holds_a_change() { [ "$(file_size "$1")" -gt "$2" ]; }
+
+# Waits until the journal named holds more than its header, and fails
+# unless that happened within two seconds of the change.
+wait_journal_recorded() {
+  local file="$1" started=$SECONDS
+  e2e_wait_until "the journal records the change" journal_holds_a_change "$file" 100
+  [ $((SECONDS - started)) -le 2 ] || e2e_fail "the journal took more than 2 s to record the change"
+}
+
+# ---- a world saved before: one plot, killed, offered back ------------------------
+
+e2e_start_editor Hall
+e2e_save_world HALL
+quit_editor
+[ -e "$E2E_DIR/.HALL.MYR-lock" ] && e2e_fail "a lock stays after the editor ended"
+mkdir -p "$E2E_DIR/ref"
+cp "$E2E_DIR/HALL.MYR" "$E2E_DIR/BASE.MYR"
+
+# What an editor that is never killed saves after the same plot.
+cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/ref/HALL.MYR"
+open_editor -- ref/HALL
+e2e_wait_for " Hall "
+e2e_keys Right Space
+save_as_offered
+quit_editor
+
+open_editor -- HALL
+e2e_wait_for " Hall "
+e2e_keys Right Space
+wait_journal_recorded "$journal"
+kill_editor
+[ -s "$journal" ] || e2e_fail "the journal went with the killed editor"
+
+open_editor -- HALL
+e2e_wait_for "Unsaved changes"
+e2e_wait_for "found. Recover?"
+e2e_keys y
+e2e_wait_for " Hall "
+save_as_offered
+cmp -s "$E2E_DIR/HALL.MYR" "$E2E_DIR/ref/HALL.MYR" || e2e_fail "the world recovered and saved differs from one never killed"
+e2e_wait_until "the save removes the journal" test ! -e "$journal"
+quit_editor
+
+# No: the journal's world is kept as RESCUE1.MYR, the world opens as stored.
+cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
+open_editor -- HALL
+e2e_wait_for " Hall "
+e2e_keys Right Space
+wait_journal_recorded "$journal"
+kill_editor
+open_editor -- HALL
+e2e_wait_for "found. Recover?"
+e2e_keys n
+e2e_wait_for "Changes kept as"
+e2e_wait_for "RESCUE1.MYR"
+cmp -s "$E2E_DIR/RESCUE1.MYR" "$E2E_DIR/ref/HALL.MYR" || e2e_fail "RESCUE1.MYR does not hold the change"
+cmp -s "$E2E_DIR/HALL.MYR" "$E2E_DIR/BASE.MYR" || e2e_fail "the world file changed"
+[ -e "$journal" ] && e2e_fail "the journal stays after its world was kept"
+quit_editor
+
+# ---- a world never saved ----------------------------------------------------------
+
+unnamed="$E2E_DIR/.myr-unnamed-journal"
+e2e_start_editor Yard
+e2e_keys Right Space
+e2e_save_world REFYARD
+quit_editor
+rm -f "$E2E_DIR/REFYARD.MYR"
+# The reference is saved under the name the recovered world will be saved as.
+e2e_start_editor Yard
+e2e_keys Right Space
+e2e_save_world YARD
+quit_editor
+mv "$E2E_DIR/YARD.MYR" "$E2E_DIR/ref/YARD.MYR"
+
+e2e_start_editor Yard
+e2e_keys Right Space
+wait_journal_recorded "$unnamed"
+kill_editor
+open_editor
+e2e_wait_for "found. Recover?"
+e2e_keys y
+e2e_wait_for " Yard "
+e2e_save_world YARD
+cmp -s "$E2E_DIR/YARD.MYR" "$E2E_DIR/ref/YARD.MYR" || e2e_fail "the unnamed world recovered and saved differs"
+[ -e "$unnamed" ] && e2e_fail "the unnamed world's journal stays after its save"
+quit_editor
+
+# ---- the second board of a 256-board world -----------------------------------------
+
+# HALL has the title board and "Hall": the world made of the title board and
+# 255 copies of Hall, the first block's board count set to 255.
+make_big_world() {
+  local from="$1" to="$2" first
+  first="$(od -An -tu2 -j512 -N2 "$from" | tr -d ' ')"
+  { head -c 2 "$from"; printf '\377\000'; tail -c +5 "$from" | head -c 508
+    tail -c +513 "$from" | head -c $((2 + first)); } > "$to"
+  tail -c +$((512 + 2 + first + 1)) "$from" > "$E2E_DIR/entry"
+  for _ in $(seq 255); do cat "$E2E_DIR/entry"; done >> "$to"
+}
+make_big_world "$E2E_DIR/BASE.MYR" "$E2E_DIR/BIG.MYR"
+"$MYRTOOL_BINARY" check "$E2E_DIR/BIG.MYR" >/dev/null || e2e_fail "the 256-board world does not check"
+cp "$E2E_DIR/BIG.MYR" "$E2E_DIR/BIGBASE.MYR"
+cp "$E2E_DIR/BIG.MYR" "$E2E_DIR/ref/BIG.MYR"
+open_editor -- ref/BIG
+e2e_wait_for " Hall "
+e2e_keys PageDown Right Space
+save_as_offered
+quit_editor
+
+open_editor -- BIG
+e2e_wait_for " Hall "
+e2e_keys PageDown Right Space
+wait_journal_recorded "$E2E_DIR/.BIG.MYR-journal"
+kill_editor
+# The journal grows by the board changed and the header, not the world.
+entry="$(file_size "$E2E_DIR/entry")"
+[ "$(file_size "$E2E_DIR/.BIG.MYR-journal")" -le $((2 * entry + 700)) ] ||
+  e2e_fail "the journal holds $(file_size "$E2E_DIR/.BIG.MYR-journal") bytes for one board of $entry"
+open_editor -- BIG
+e2e_wait_for "found. Recover?"
+e2e_keys y
+save_as_offered
+cmp -s "$E2E_DIR/BIG.MYR" "$E2E_DIR/ref/BIG.MYR" || e2e_fail "the 256-board world recovered and saved differs"
+quit_editor
+
+# ---- kills during the journal's own writes -------------------------------------------
+
+# Draw mode plots a square at each step; the editor is killed at a
+# different moment of the stroke each time. Whatever is recovered checks
+# and reads; the journal's reading itself is tried cut at every byte by the
+# unit tests.
+for try in 1 2 3 4 5 6; do
+  cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
+  open_editor -- HALL
+  e2e_wait_for " Hall "
+  e2e_keys Down Tab
+  for _ in $(seq 12); do e2e_keys Right; done
+  sleep "0.$((try * 15))"
+  kill_editor
+  open_editor -- HALL
+  answer="$(e2e_wait_for_any "found. Recover?" " Hall ")"
+  if [ "$answer" = "found. Recover?" ]; then
+    e2e_keys y
+    e2e_wait_for " Hall "
+    save_as_offered
+  fi
+  quit_editor
+  "$MYRTOOL_BINARY" check "$E2E_DIR/HALL.MYR" >/dev/null || e2e_fail "try $try: the recovered world does not check"
+  "$MYRTOOL_BINARY" export "$E2E_DIR/HALL.MYR" -o "$E2E_DIR/try.json" >/dev/null ||
+    e2e_fail "try $try: the recovered world cannot be read"
+done
+
+# ---- two editors on one world ----------------------------------------------------------
+
+cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
+open_editor -- HALL
+e2e_wait_for " Hall "
+E2E_SESSION=second open_editor -- HALL
+E2E_SESSION=second e2e_wait_for "Open in another"
+E2E_SESSION=second e2e_wait_for "editor! Open?"
+E2E_SESSION=second e2e_keys n
+# No: the world was not opened; a blank one is begun as at any start.
+E2E_SESSION=second e2e_wait_for "Room's Title:"
+E2E_SESSION=second e2e_tmux kill-session -t second
+# A killed editor's lock is left behind, and asks nothing.
+kill_editor
+[ -e "$E2E_DIR/.HALL.MYR-lock" ] || e2e_fail "the killed editor left no lock to try"
+open_editor -- HALL
+e2e_wait_for " Hall "
+e2e_screen | grep -qF "Open in another" && e2e_fail "a dead editor's lock asked"
+quit_editor
+
+# ---- the world file changed by another program -----------------------------------------
+
+"$MYRTOOL_BINARY" copy "$E2E_DIR/BIGBASE.MYR" "$E2E_DIR/OTHER.MYR" >/dev/null
+open_editor -- HALL
+e2e_wait_for " Hall "
+e2e_keys Right Space
+"$MYRTOOL_BINARY" copy "$E2E_DIR/OTHER.MYR" "$E2E_DIR/HALL.MYR" >/dev/null || e2e_fail "myrtool copy failed"
+cp "$E2E_DIR/HALL.MYR" "$E2E_DIR/theirs.MYR"
+e2e_keys s
+e2e_wait_for "Save world:"
+e2e_keys Enter
+e2e_wait_for "File changed on"
+e2e_wait_for "disk! Overwrite?"
+e2e_keys n
+e2e_wait_for "Switch boards"
+cmp -s "$E2E_DIR/HALL.MYR" "$E2E_DIR/theirs.MYR" || e2e_fail "N did not keep the other program's file"
+# Yes replaces it.
+e2e_keys s
+e2e_wait_for "Save world:"
+e2e_keys Enter
+e2e_wait_for "disk! Overwrite?"
+e2e_keys y
+e2e_wait_for "Saved"
+cmp -s "$E2E_DIR/HALL.MYR" "$E2E_DIR/theirs.MYR" && e2e_fail "Y did not save"
+quit_editor
+
+# ---- a damaged journal -----------------------------------------------------------------
+
+cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
+open_editor -- HALL
+e2e_wait_for " Hall "
+e2e_keys Right Space
+wait_journal_recorded "$journal"
+kill_editor
+rm -f "$E2E_DIR"/RESCUE*.MYR
+# One byte of the recorded board flipped.
+size="$(file_size "$journal")"
+byte="$(od -An -tu1 -j $((size - 40)) -N1 "$journal" | tr -d ' ')"
+printf "$(printf '\\%03o' $((byte ^ 1)))" | dd of="$journal" bs=1 seek=$((size - 40)) conv=notrunc 2>/dev/null
+open_editor -- HALL
+e2e_wait_for "Damaged journal"
+e2e_wait_for "Changes kept as"
+e2e_wait_for " Hall "
+cmp -s "$E2E_DIR/HALL.MYR" "$E2E_DIR/BASE.MYR" || e2e_fail "the damaged journal changed the world file"
+[ -e "$E2E_DIR/RESCUE1.MYR" ] || e2e_fail "the damaged journal's world was not kept"
+
+# ---- the file list ----------------------------------------------------------------------
+
+e2e_keys Right Space
+wait_journal_recorded "$journal"
+e2e_keys l
+e2e_wait_for "Save first?"
+e2e_keys n
+e2e_wait_for "MYR Worlds"
+e2e_screen | grep -qi "journal\|lock\|unnamed" && e2e_fail "the world list shows a journal or a lock"
+e2e_keys Escape
+e2e_wait_gone "MYR Worlds"
+quit_editor
+exit 0

@@ -1,0 +1,279 @@
+// The recovery journal: what a journal's bytes are read as when whole, cut
+// short anywhere or damaged anywhere; what a session records for an edit;
+// replaying it; the holds that tell a live editor from a dead one.
+#include "world/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/editor_state.h"
+#include "platform/files.h"
+#include "platform/held_file.h"
+#include "robustness/world_fixtures.h"
+#include "support/harness.h"
+#include "support/temp_directory.h"
+#include "world/board_store.h"
+#include "world/records.h"
+#include "world/world.h"
+#include "world/world_files.h"
+
+namespace {
+
+JournalPart board_part(int16_t n, size_t size, uint8_t fill) { return {.board = n, .bytes = std::vector<uint8_t>(size, fill)}; }
+
+// A journal of a header and two batches: board 1, then board 2 and the
+// first block.
+struct SmallJournal {
+  JournalBase base{.identity = {.exists = true, .size = 1000}, .checksum = 0x1234'5678};
+  std::vector<std::vector<JournalPart>> batches{
+      {board_part(1, 40, 0xA1)},
+      {board_part(2, 30, 0xB2), {.board = -1, .bytes = std::vector<uint8_t>(kWorldFirstBlockSize, 0)}}};
+  std::vector<uint8_t> bytes;
+  size_t header_size = 0;
+  std::vector<size_t> batch_ends;
+  SmallJournal() {
+    bytes = encode_journal_header(base, "W.MYR");
+    header_size = bytes.size();
+    for (const auto& batch : batches) {
+      std::vector<uint8_t> encoded = encode_journal_batch(batch);
+      bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+      batch_ends.push_back(bytes.size());
+    }
+  }
+};
+
+bool same_parts(const std::vector<JournalPart>& a, const std::vector<JournalPart>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].board != b[i].board || a[i].bytes != b[i].bytes) return false;
+  }
+  return true;
+}
+
+TEST(JournalReading, AWholeJournalGivesItsBatchesForItsOwnFileOnly) {
+  SmallJournal journal;
+  JournalReading good = read_journal(journal.bytes, journal.base);
+  EXPECT_EQ(good.check, JournalCheck::kGood);
+  EXPECT_EQ(good.world_file, "W.MYR");
+  ASSERT_EQ(good.batches.size(), 2u);
+  EXPECT_TRUE(same_parts(good.batches[1], journal.batches[1]));
+
+  JournalBase changed = journal.base;
+  changed.checksum ^= 1;
+  EXPECT_EQ(read_journal(journal.bytes, changed).check, JournalCheck::kOtherFile);
+  JournalBase gone;
+  EXPECT_EQ(read_journal(journal.bytes, gone).check, JournalCheck::kOtherFile);
+  std::vector<uint8_t> header_only(journal.bytes.begin(), journal.bytes.begin() + journal.header_size);
+  EXPECT_EQ(read_journal(header_only, journal.base).check, JournalCheck::kEmpty);
+}
+
+// A kill while a batch is written leaves the journal cut anywhere: only the
+// batches written whole before the cut are read, and nothing is damaged.
+TEST(JournalReading, CutAnywhereGivesTheWholeBatchesBeforeTheCut) {
+  SmallJournal journal;
+  for (size_t cut = journal.header_size; cut < journal.bytes.size(); ++cut) {
+    std::vector<uint8_t> bytes(journal.bytes.begin(), journal.bytes.begin() + static_cast<long>(cut));
+    JournalReading reading = read_journal(bytes, journal.base);
+    size_t whole = cut >= journal.batch_ends[0] ? 1 : 0;
+    ASSERT_NE(reading.check, JournalCheck::kDamaged) << "cut at " << cut;
+    ASSERT_EQ(reading.batches.size(), whole) << "cut at " << cut;
+    EXPECT_EQ(reading.cut_short, cut != journal.header_size && cut != journal.batch_ends[0]) << "cut at " << cut;
+  }
+}
+
+// Any flipped bit is either seen as damage, or (in a batch's length, which
+// then reads as cut short) leaves out batches: what is read is always a
+// beginning of what was written, never anything else.
+TEST(JournalReading, AFlippedBitAnywhereIsSeenOrLeavesOutBatches) {
+  SmallJournal journal;
+  for (size_t at = 0; at < journal.bytes.size(); ++at) {
+    for (int bit : {0, 7}) {
+      std::vector<uint8_t> bytes = journal.bytes;
+      bytes[at] = static_cast<uint8_t>(bytes[at] ^ (1 << bit));
+      JournalReading reading = read_journal(bytes, journal.base);
+      if (reading.check == JournalCheck::kDamaged) continue;
+      ASSERT_LT(reading.batches.size(), 2u) << "flip at " << at;
+      for (size_t i = 0; i < reading.batches.size(); ++i) {
+        ASSERT_TRUE(same_parts(reading.batches[i], journal.batches[i])) << "flip at " << at;
+      }
+    }
+  }
+}
+
+TEST(JournalReading, NotAJournalIsDamaged) {
+  for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{}, std::vector<uint8_t>(100, 0x55)}) {
+    EXPECT_EQ(read_journal(bytes, JournalBase{}).check, JournalCheck::kDamaged);
+  }
+}
+
+TEST(JournalChecksum, IsTheCommonCrc32) {
+  const char* text = "123456789";
+  EXPECT_EQ(crc32_of(reinterpret_cast<const uint8_t*>(text), 9), 0xCBF43926u);
+}
+
+// A world of three boards saved as W.MYR, board 2 open, in a folder of
+// the test's own, with a journal session begun on it.
+class JournalSession : public ::testing::Test {
+ protected:
+  TempDirectory folder;
+  ScreenTest test;
+  void SetUp() override {
+    journal_mode = JournalMode::kOn;
+    io_result = 0;
+    editor = EditorState{};
+    new_world();
+    board_store.last_board = 2;
+    change_board(1);
+    fixtures::fill_board(1, 100);
+    change_board(2);
+    board.name.assign("Open");
+    ASSERT_TRUE(save_world("W", ".MYR"));
+    world_changed = false;
+    journal_begin("W.MYR");
+  }
+  void TearDown() override { journal_end(); }
+
+  std::vector<uint8_t> journal_bytes() {
+    std::vector<uint8_t> bytes;
+    read_whole_file(journal_file_name("W.MYR"), bytes);
+    return bytes;
+  }
+  static void plot(int x, int y) {
+    board.cells[x][y] = Cell{kSolid, 0x0E};
+    mark_world_changed();
+  }
+};
+
+TEST_F(JournalSession, APlotRecordsTheOpenBoardAloneAndReplaysOntoTheFile) {
+  EXPECT_FALSE(std::filesystem::exists(journal_file_name("W.MYR")));
+  EXPECT_TRUE(std::filesystem::exists(lock_file_name("W.MYR")));
+  // Going to another board is a turn of its own, and no change.
+  change_board(1);
+  journal_update(JournalPace::kNow);
+  EXPECT_FALSE(journal_active());
+  plot(10, 10);
+  // A turn with input waits for the change to age; a quiet turn records.
+  journal_update(JournalPace::kWhenDue);
+  EXPECT_FALSE(journal_active());
+  journal_update(JournalPace::kNow);
+  ASSERT_TRUE(journal_active());
+  journal_wait_flushed();
+  uint32_t packed = packed_board_size();
+  uint64_t header = encode_journal_header(journal_base(), "W.MYR").size();
+  EXPECT_LE(journal_size() - header, 2u * packed);
+  JournalReading reading = read_journal(journal_bytes(), read_journal_base("W.MYR"));
+  ASSERT_EQ(reading.check, JournalCheck::kGood);
+  ASSERT_EQ(reading.batches.size(), 1u);
+  // Board 1 alone, and the header, which now names board 1 as the open one.
+  std::vector<int16_t> boards;
+  for (const JournalPart& part : reading.batches[0]) boards.push_back(part.board);
+  EXPECT_EQ(boards, (std::vector<int16_t>{-1, 1}));
+
+  // Going to another board changes no stored bytes: nothing but the header.
+  uint64_t size = journal_size();
+  change_board(2);
+  journal_update(JournalPace::kNow);
+  reading = read_journal(journal_bytes(), read_journal_base("W.MYR"));
+  ASSERT_EQ(reading.batches.size(), 2u);
+  ASSERT_EQ(reading.batches[1].size(), 1u);
+  EXPECT_EQ(reading.batches[1][0].board, -1);
+  EXPECT_EQ(journal_size() - size, 12u + 1u + kWorldFirstBlockSize);
+
+  // Replayed onto the file as stored, the journal gives the world edited.
+  pack_board();
+  std::vector<uint8_t> edited(board_store.blocks[1].data.get(), board_store.blocks[1].data.get() + board_store.sizes[1]);
+  unpack_board(world_header.current_board);
+  ASSERT_TRUE(load_world("W", ".MYR"));
+  EXPECT_EQ(board.cells[10][10].element, kEmpty);
+  apply_journal(reading);
+  EXPECT_EQ(world_header.current_board, 2);
+  pack_board();
+  EXPECT_EQ(std::vector<uint8_t>(board_store.blocks[1].data.get(), board_store.blocks[1].data.get() + board_store.sizes[1]),
+            edited);
+}
+
+TEST_F(JournalSession, SavingOrUndoingBackToTheSavedWorldRemovesTheJournal) {
+  plot(5, 5);
+  journal_update(JournalPace::kNow);
+  ASSERT_TRUE(std::filesystem::exists(journal_file_name("W.MYR")));
+  world_changed = false;  // as the history leaves it after undoing every step
+  journal_update(JournalPace::kNow);
+  EXPECT_FALSE(std::filesystem::exists(journal_file_name("W.MYR")));
+
+  plot(6, 6);
+  journal_update(JournalPace::kNow);
+  ASSERT_TRUE(std::filesystem::exists(journal_file_name("W.MYR")));
+  ASSERT_TRUE(save_world("W", ".MYR"));
+  world_changed = false;
+  journal_saved("W.MYR");
+  EXPECT_FALSE(std::filesystem::exists(journal_file_name("W.MYR")));
+  // Saved under another name, the session moves there with its lock.
+  journal_saved("X.MYR");
+  EXPECT_FALSE(std::filesystem::exists(lock_file_name("W.MYR")));
+  EXPECT_TRUE(std::filesystem::exists(lock_file_name("X.MYR")));
+}
+
+TEST_F(JournalSession, ALiveHolderIsToldFromAJournalLeftBehind) {
+  plot(5, 5);
+  journal_update(JournalPace::kNow);
+  // This session holds its journal: to another editor it is no orphan.
+  EXPECT_TRUE(orphan_journals("W.MYR").empty());
+  EXPECT_TRUE(file_held_elsewhere(journal_file_name("W.MYR")));
+
+  // Another editor (another hold in this process stands for it) has the world open.
+  HeldFile other;
+  ASSERT_EQ(hold_file(other, lock_file_name("W.MYR"), HoldKind::kShared, HoldOpen::kCreate), HoldOutcome::kHeld);
+  EXPECT_TRUE(world_open_elsewhere("W.MYR"));
+  release_file(other, Release::kKeep);
+  EXPECT_FALSE(world_open_elsewhere("W.MYR"));
+
+  // A journal whose holder is gone: its file stays, and nobody holds it.
+  std::filesystem::copy_file(journal_file_name("W.MYR"), journal_file_name("W.MYR", 2));
+  EXPECT_EQ(orphan_journals("W.MYR"), std::vector<std::string>{journal_file_name("W.MYR", 2)});
+  ASSERT_EQ(hold_file(other, journal_file_name("W.MYR", 2), HoldKind::kExclusive, HoldOpen::kExisting),
+            HoldOutcome::kHeld);
+  EXPECT_TRUE(orphan_journals("W.MYR").empty());
+  release_file(other, Release::kRemove);
+  EXPECT_FALSE(std::filesystem::exists(journal_file_name("W.MYR", 2)));
+}
+
+TEST_F(JournalSession, AFileChangedOnDiskIsSeenByItsSizeTimeOrIdentity) {
+  EXPECT_FALSE(world_file_changed_on_disk());
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(read_whole_file("W.MYR", bytes));
+  // Another program writes a file of the same size in its place.
+  std::filesystem::remove("W.MYR");
+  std::ofstream("W.MYR", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+  EXPECT_TRUE(world_file_changed_on_disk());
+  // A file removed is nothing this editor would overwrite.
+  std::filesystem::remove("W.MYR");
+  EXPECT_FALSE(world_file_changed_on_disk());
+}
+
+TEST(HeldFile, AnExclusiveHoldShutsOutOthersUntilLetGoAndFlushesOnTheWorker) {
+  TempDirectory folder;
+  HeldFile first, second;
+  ASSERT_EQ(hold_file(first, "J", HoldKind::kExclusive, HoldOpen::kCreate), HoldOutcome::kHeld);
+  EXPECT_EQ(hold_file(second, "J", HoldKind::kExclusive, HoldOpen::kExisting), HoldOutcome::kHeldElsewhere);
+  EXPECT_EQ(hold_file(second, "K", HoldKind::kExclusive, HoldOpen::kExisting), HoldOutcome::kMissing);
+  const uint8_t bytes[] = {1, 2, 3};
+  ASSERT_TRUE(held_append(first, bytes, sizeof bytes));
+  uint64_t flushes = held_flush_count();
+  held_flush_wait(first);
+  EXPECT_TRUE(held_flushed(first));
+  EXPECT_GT(held_flush_count(), flushes);
+  release_file(first, Release::kKeep);
+  EXPECT_FALSE(file_held_elsewhere("J"));
+  EXPECT_EQ(hold_file(second, "J", HoldKind::kExclusive, HoldOpen::kExisting), HoldOutcome::kHeld);
+  EXPECT_EQ(second.size, 3u);
+  release_file(second, Release::kRemove);
+  EXPECT_FALSE(std::filesystem::exists("J"));
+}
+
+}  // namespace
