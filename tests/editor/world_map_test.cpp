@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_loop.h"
+#include "editor/editor_fixture.h"
 #include "support/linked_world.h"
 #include "world/board_store.h"
 #include "world/world.h"
@@ -113,6 +114,30 @@ TEST(WorldMapNeighbour, ArrowsGoToTheNearestBoardThatWay) {
   const Case cases[] = {{0, KEY_RIGHT, 1}, {1, KEY_RIGHT, 1}, {0, KEY_DOWN, 2}, {1, KEY_DOWN, 3},
                         {3, KEY_UP, 1},    {2, KEY_RIGHT, 3}, {3, KEY_LEFT, 2}, {2, KEY_UP, 0}};
   for (const Case& c : cases) EXPECT_EQ(map_neighbour(layout, c.from, c.key), c.to) << c.from << " " << c.key;
+}
+
+}  // namespace
+
+namespace {
+
+// Through the editor's own turn, as an author presses M: the history's
+// check of every turn sees no change to the world, and none is marked.
+TEST(WorldMapScreen, MInTheEditorOpensTheMapAndChangesNothingInTheWorld) {
+  ScreenTest test;
+  title_first_board(test.script, "Hall");
+  test.script.then([] {
+    add_titled_board("Cave");
+    change_board(1);
+    world_changed = false;
+    take_world_as_loaded();
+  });
+  test.script.key('m').then([] { EXPECT_EQ(screen_text(0, 0, 11), " World map ") << screen_dump(); });
+  test.script.key(KEY_DOWN).key(KEY_ENTER).then([] {
+    EXPECT_EQ(world_header.current_board, 2);
+    EXPECT_EQ(screen_text(27, 0, 6), " Cave ") << screen_dump();
+  });
+  EXPECT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  EXPECT_FALSE(world_changed);
 }
 
 }  // namespace
