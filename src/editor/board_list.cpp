@@ -13,6 +13,7 @@
 #include "view/error_box.h"
 #include "view/sidebar.h"
 #include "view/text_panel.h"
+#include "world/board_outline.h"
 #include "world/board_store.h"
 #include "world/records.h"
 #include "world/world.h"
@@ -20,17 +21,9 @@
 
 // ---- board list --------------------------------------------------------------
 
-namespace {
-
-// The title board with no title of its own (an older world's) is still
-// told apart from the rest as what it is.
-std::string named(int n, std::string title) { return n == 0 && title.empty() ? "Title screen" : title; }
-
-}  // namespace
-
 std::string board_label(int n, bool none_for_0) {
   if (n == 0 && none_for_0) return "None";
-  if (n == world_header.current_board) return named(n, board.name.str());
+  if (n == world_header.current_board) return listed_title(n, board.name.str());
   if (n < 0 || n > board_store.last_board) return std::string();
   // Only the title is wanted: the first bytes of the stored form, never more
   // than the board holds.
@@ -40,7 +33,7 @@ std::string board_label(int n, bool none_for_0) {
   TextField<kPackedNameSize - 1> name;
   name.decode(stored);
   name.length = static_cast<uint8_t>(std::min<int>(name.length, std::max(0, available - 1)));
-  return named(n, name.str());
+  return listed_title(n, name.str());
 }
 
 int16_t pick_board(std::string_view title, int start, BoardListStyle style) {

@@ -74,7 +74,7 @@ BoardThumb board_thumb(const BoardOutline& outline) {
 }
 
 std::string board_map_line(int n, const BoardOutline& outline) {
-  std::string title = outline.title.empty() && n == 0 ? "Title screen" : outline.title;
+  std::string title = listed_title(n, outline.title);
   std::string line = "Board " + std::to_string(n) + " \"" + title + "\" ";
   const char* const letters[4] = {"N", "S", "W", "E"};
   BoardSettings settings = outline.settings;
@@ -166,7 +166,7 @@ void fill_row(int y, uint8_t colour) { screen_write(0, static_cast<uint8_t>(y), 
 void draw_slot(const WorldMapView& view, int n, int left, int top) {
   uint8_t colour = n == view.highlight ? kHighlightColour : n == view.edited ? kEditedColour : kLabelColour;
   std::string label = std::string(1, n == view.edited ? static_cast<char>(kEditedMark) : ' ') + std::to_string(n) +
-                      " " + (view.outlines[n].title.empty() && n == 0 ? "Title screen" : view.outlines[n].title);
+                      " " + listed_title(n, view.outlines[n].title);
   label.resize(kThumbColumns, ' ');
   screen_write(static_cast<uint8_t>(left), static_cast<uint8_t>(top), colour, label);
   if (!view.warnings[n].empty()) {

@@ -183,8 +183,7 @@ std::string cells_html(const CellPicture& picture, const std::vector<std::string
 }
 
 std::string board_reference(int n) {
-  std::string title = n <= board_store.last_board ? board_outline(n).title : std::string();
-  if (title.empty() && n == 0) title = "Title screen";
+  std::string title = listed_title(n, n <= board_store.last_board ? board_outline(n).title : std::string());
   return "board " + std::to_string(n) + " \"" + cp437_to_utf8(title) + "\"";
 }
 

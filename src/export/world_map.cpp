@@ -9,6 +9,7 @@
 #include "export/font.h"
 #include "export/html_page.h"
 #include "export/png_file.h"
+#include "world/board_outline.h"
 #include "world/board_store.h"
 #include "world/records.h"
 
@@ -53,7 +54,7 @@ CellPicture block_letters(std::string_view text, int columns) {
 // ---- captions ----------------------------------------------------------------------
 
 std::string board_caption(int n, const std::string& title) {
-  return "Board " + std::to_string(n) + ": " + (title.empty() && n == 0 ? std::string("Title screen") : title);
+  return "Board " + std::to_string(n) + ": " + listed_title(n, title);
 }
 
 int caption_rows(int scale) { return scale >= kFirstBandScale ? kGlyphHeight / 2 : 1; }

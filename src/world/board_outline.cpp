@@ -91,3 +91,5 @@ std::string object_name(const ProgramText& program) {
   auto end = std::find(program->begin() + 1, program->end(), static_cast<uint8_t>('\r'));
   return std::string(program->begin() + 1, end);
 }
+
+std::string listed_title(int n, const std::string& title) { return n == 0 && title.empty() ? "Title screen" : title; }

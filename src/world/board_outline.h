@@ -33,3 +33,8 @@ std::vector<BoardOutline> world_outlines();
 // The name an object's program gives it: the rest of its first line when
 // that line starts with '@', else empty.
 std::string object_name(const ProgramText& program);
+
+// A board's title as the lists and maps show it: the title board without a
+// title of its own (an older world's) as "Title screen", so it is still
+// told apart from the rest.
+std::string listed_title(int n, const std::string& title);

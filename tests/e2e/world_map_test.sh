@@ -56,6 +56,7 @@ e2e_start_editor Hall --size 80x26
 e2e_assert_at 26 1 'Board 1 "Hall"  30,12  Player'
 e2e_keys Right
 e2e_assert_at 26 1 'Board 1 "Hall"  31,12  Empty '
+e2e_assert_at 1 28 " Hall "  # the last row's last cell written, and nothing scrolled
 e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
 e2e_wait_until "the status line is gone" bash -c "! tmux -L '$E2E_SOCKET' capture-pane -p -t '$E2E_SESSION' | grep -q 'Board 1'"
 e2e_keys Q
