@@ -272,12 +272,10 @@ constexpr EditorCommand kEditorCommands[] = {
 };
 static_assert(std::size(kEditorCommands) == 36, "one row per command key of the editor");
 
-KeyCode upper_case(KeyCode key) { return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 32) : key; }
-
 }  // namespace
 
 void dispatch_editor_command(KeyCode raw) {
-  KeyCode key = upper_case(raw);
+  KeyCode key = key_upper(raw);
   for (const EditorCommand& command : kEditorCommands) {
     if (key >= command.first && key <= command.last) {
       command.action(raw);

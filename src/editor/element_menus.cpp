@@ -40,10 +40,6 @@ void write_glyph(uint8_t column, int row, uint8_t colour, uint8_t glyph) {
   screen_write(column, static_cast<uint8_t>(row), colour, std::string_view(&character, 1));
 }
 
-uint8_t upper_case(uint8_t key) {
-  return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
-
 // The catalog entry of the category with this key, or -1. Entry 0 (the empty
 // square) is never offered for placing.
 int element_with_key(int category, uint8_t key) {
@@ -152,7 +148,7 @@ void element_menu(int category) {
     ++row;
   }
   input_wait_key();
-  const int chosen = element_with_key(category, upper_case(input.key));
+  const int chosen = element_with_key(category, key_upper(input.key));
   if (chosen == kPlayer) {
     move_player_to_cursor();
   } else if (chosen > 0) {
@@ -169,7 +165,7 @@ void advanced_menu() {
     write_menu_line(entry.row, entry.key, entry.name, entry.glyph, advanced_colour(entry));
   }
   input_wait_key();
-  const uint8_t key = upper_case(input.key);
+  const uint8_t key = key_upper(input.key);
   for (const AdvancedEntry& entry : kAdvancedEntries) {
     if (entry.key == key) {
       place_advanced(entry);

@@ -138,7 +138,7 @@ static_assert(std::size(kShapes) == 5, "one row per shape");
 const ShapeRow& shape_row(ShapeKind kind) { return kShapes[static_cast<size_t>(kind)]; }
 
 const ShapeRow* shape_with_key(KeyCode key) {
-  KeyCode upper = key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 32) : key;
+  KeyCode upper = key_upper(key);
   for (const ShapeRow& row : kShapes) {
     if (row.key == upper) return &row;
   }

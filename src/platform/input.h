@@ -42,6 +42,10 @@ constexpr KeyCode KEY_DELETE = 211;
 // Ctrl plus a letter, as the keyboard delivers it (Ctrl-C is 3).
 constexpr KeyCode ctrl_key(char letter) { return static_cast<KeyCode>(letter & 0x1F); }
 
+// The key with a lower-case letter made upper-case, as the commands and
+// menus take their letters; every other code unchanged.
+constexpr KeyCode key_upper(KeyCode key) { return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 32) : key; }
+
 constexpr int kKeyBufferCapacity = 255;
 
 // What the loop reading keys does with keys that came from a paste: only

@@ -246,9 +246,6 @@ bool field_accepts(FieldMode mode, uint8_t key) {
   return false;
 }
 
-// The key with a lower-case letter made upper-case; other codes unchanged.
-uint8_t upper_case_letter(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 32) : key; }
-
 // Draws the field with its marker above the place of the next character,
 // scrolled so that the end of the text stays in view.
 void draw_text_field(int x, int y, uint8_t marker_colour, uint8_t text_colour, int width, const std::string& text) {
@@ -266,7 +263,7 @@ void edit_text(uint8_t key, int max_length, FieldMode mode, bool first_key, std:
   if (static_cast<int>(text.size()) < max_length && key >= 32 && key <= 127) {
     if (first_key) text.clear();
     if (field_accepts(mode, key) && text.size() < kTextCapacity) {
-      text.push_back(static_cast<char>(mode == FieldMode::kName ? upper_case_letter(key) : key));
+      text.push_back(static_cast<char>(mode == FieldMode::kName ? key_upper(key) : key));
     }
   } else if ((key == KEY_LEFT || key == KEY_BACKSPACE) && !text.empty()) {
     text.pop_back();
@@ -314,7 +311,7 @@ bool ask_yes_no_at(int x, int y, std::string_view question) {
     if (answer != 0) {
       input.key = answer;
     } else {
-      answer = upper_case_letter(input.key);
+      answer = key_upper(input.key);
     }
   } while (answer != 'Y' && answer != 'N' && answer != KEY_ESCAPE);
   return answer == 'Y';
