@@ -50,18 +50,24 @@ struct Step {
   WorldHeader header_before, header_after;
   int16_t last_before = 0, last_after = 0;
   std::vector<BoardChange> changes;
-  int16_t board = 0;                 // the board the change was made on
+  int16_t board = 0;                 // the board open after the change, the one it was made on
+  int16_t board_before = 0;          // the board open before it (another after adding or deleting boards)
   int16_t col = 1, row = 1;          // where the cursor was when it began
   size_t bytes = 0;                  // memory of the boards this step alone holds
 };
 
 // The world as the history last saw it: the state that the step at the
-// present position leaves, which undo and redo move from.
+// present position leaves, which undo and redo move from. A board keeps the
+// bytes it had in that state (as loaded, or as a step left it) while the
+// store packs it again unchanged, in the packer's own form, on leaving it or
+// saving: undoing gives back those bytes, not a repacking of them.
 struct Seen {
   WorldHeader header;
   int16_t last_board = 0;
-  std::array<MemBlock, kMaxBoards> blocks;
+  std::array<MemBlock, kMaxBoards> blocks;  // each board's bytes in that state
   std::array<uint16_t, kMaxBoards> sizes{};
+  std::array<MemBlock, kMaxBoards> stored;  // what the store held when last compared
+  std::array<uint16_t, kMaxBoards> stored_sizes{};
 };
 
 using Squares = std::array<std::array<Cell, kBoardHeight + 2>, kBoardWidth + 2>;
@@ -217,14 +223,28 @@ bool title_changed(const BoardChange& change) {
 }
 
 void see_world() {
-  history.seen.header = world_header;
-  history.seen.last_board = board_store.last_board;
-  history.seen.blocks = board_store.blocks;
-  history.seen.sizes = board_store.sizes;
+  Seen& seen = history.seen;
+  seen.header = world_header;
+  seen.last_board = board_store.last_board;
+  seen.blocks = seen.stored = board_store.blocks;
+  seen.sizes = seen.stored_sizes = board_store.sizes;
+}
+
+// After a turn that changed nothing but the form boards are stored in.
+void see_store() {
+  Seen& seen = history.seen;
+  if (seen.last_board != board_store.last_board || !same_stored_header(seen.header, world_header)) {
+    see_world();
+    return;
+  }
+  seen.header = world_header;
+  seen.stored = board_store.blocks;
+  seen.stored_sizes = board_store.sizes;
 }
 
 // The boards that differ from what the history saw. A board whose bytes are
-// equal under a new handle (packed again unchanged) is taken as seen.
+// those the store held, or those of the state seen, under a new handle
+// (packed again unchanged) is taken as seen.
 std::vector<BoardChange> changed_boards() {
   std::vector<BoardChange> changes;
   Seen& seen = history.seen;
@@ -234,8 +254,10 @@ std::vector<BoardChange> changed_boards() {
     MemBlock before = was ? seen.blocks[i] : MemBlock{};
     MemBlock after = is ? board_store.blocks[i] : MemBlock{};
     uint16_t size_before = was ? seen.sizes[i] : 0, size_after = is ? board_store.sizes[i] : 0;
-    if (was && is && same_bytes(before, size_before, after, size_after)) {
-      seen.blocks[i] = after;
+    if (was && is &&
+        (same_bytes(seen.stored[i], seen.stored_sizes[i], after, size_after) ||
+         same_bytes(before, size_before, after, size_after))) {
+      seen.stored[i] = after;
       continue;
     }
     changes.push_back(compact_change(static_cast<int16_t>(i), before, size_before, after, size_after));
@@ -393,7 +415,23 @@ std::string grown_name(StepKind kind) {
                                    : "Plot " + squares_text(count);
 }
 
+// After recording a step of the boards changed: those boards are seen as
+// the store now holds them; the others keep the bytes of the state seen.
+void see_recorded(const std::vector<int16_t>& changed) {
+  Seen& seen = history.seen;
+  seen.header = world_header;
+  seen.last_board = board_store.last_board;
+  seen.stored = board_store.blocks;
+  seen.stored_sizes = board_store.sizes;
+  for (int16_t i : changed) {
+    seen.blocks[i] = board_store.blocks[i];
+    seen.sizes[i] = board_store.sizes[i];
+  }
+}
+
 void record(std::vector<BoardChange> changes, StepKind kind) {
+  std::vector<int16_t> changed;
+  for (const BoardChange& change : changes) changed.push_back(change.index);
   if (grows_open_step(kind)) {
     Step& step = history.steps.back();
     grow_step(step, changes);
@@ -407,6 +445,7 @@ void record(std::vector<BoardChange> changes, StepKind kind) {
     step.last_after = board_store.last_board;
     step.changes = std::move(changes);
     step.board = world_header.current_board;
+    step.board_before = history.turn.board;
     step.col = history.turn.col;
     step.row = history.turn.row;
     if (kind != StepKind::kSingle) history.stroke_start = history.turn.squares;
@@ -415,7 +454,7 @@ void record(std::vector<BoardChange> changes, StepKind kind) {
     pushed.name = kind == StepKind::kSingle ? command_step_name(pushed) : grown_name(kind);
   }
   history.stroke_open = kind != StepKind::kSingle;
-  see_world();
+  see_recorded(changed);
 }
 
 bool turn_had_input(const TurnStart& turn) {
@@ -430,21 +469,23 @@ void put_board(int16_t index, const MemBlock& block, uint16_t size) {
 }
 
 // Puts one board as it was before (forward false) or after the change; the
-// store holds the other side at that moment.
+// state seen holds the other side at that moment.
 void restore_board(const BoardChange& change, bool forward) {
   uint16_t size = forward ? change.size_after : change.size_before;
   if (!change.delta) {
     put_board(change.index, forward ? change.after : change.before, size);
     return;
   }
-  const MemBlock& other = board_store.blocks[change.index];
+  // The bytes of the state moved from, as the step holds them: the store
+  // may hold the board packed again since, in another form.
+  const MemBlock& other = history.seen.blocks[change.index];
   uint16_t other_size = forward ? change.size_before : change.size_after;
   put_board(change.index, block_of(splice(other, other_size, change, forward ? change.middle_after : change.middle_before)),
             size);
 }
 
 // Brings the world to the state before (forward false) or after a step and
-// opens the board it was made on.
+// opens the board that was open then.
 void apply(const Step& step, bool forward) {
   for (const BoardChange& change : step.changes) restore_board(change, forward);
   // The world's name is the file it was last saved as, whatever the step.
@@ -453,7 +494,7 @@ void apply(const Step& step, bool forward) {
   world_header.world_name = name;
   board_store.last_board = forward ? step.last_after : step.last_before;
   for (int i = board_store.last_board + 1; i < kMaxBoards; ++i) put_board(static_cast<int16_t>(i), MemBlock{}, 0);
-  int16_t open = std::min(step.board, board_store.last_board);
+  int16_t open = std::min(forward ? step.board : step.board_before, board_store.last_board);
   world_header.current_board = open;
   unpack_board(open);
   editor.cursor_col = std::clamp<int16_t>(step.col, 1, kBoardWidth);
@@ -507,7 +548,7 @@ void compare_and_record(StepKind kind) {
     update_world_changed();
     return;
   }
-  if (changed) see_world();
+  if (changed) see_store();
   note_saved_world();
   // A command that marked a change and changed nothing (Enter through a
   // parameter screen, a cut of empty squares) leaves the world as saved.
@@ -522,7 +563,7 @@ bool store_as_seen() {
   const Seen& seen = history.seen;
   if (board_store.last_board != seen.last_board) return false;
   for (int i = 0; i <= board_store.last_board; ++i) {
-    if (board_store.blocks[i].data != seen.blocks[i].data || board_store.sizes[i] != seen.sizes[i]) return false;
+    if (board_store.blocks[i].data != seen.stored[i].data || board_store.sizes[i] != seen.stored_sizes[i]) return false;
   }
   return same_stored_header(world_header, seen.header);
 }
@@ -565,7 +606,9 @@ void history_reset() {
   history.stroke_open = false;
   history.fold = PendingFold{};
   history.started = true;
-  store_open_board();
+  // A board read from a block of a form of its own keeps that block, so
+  // that undoing every step gives back the bytes it was loaded with.
+  if (!open_board_as_read()) store_open_board();
   see_world();
   // A world loaded or made anew in the middle of a turn is the start of the
   // turn's comparison, not a change of it.

@@ -39,6 +39,9 @@ bool board_as_started(int n, const std::vector<uint8_t>& open_now) {
                      board_store.sizes[n] == start.store.sizes[n];
   bool open_then = n == start.open, open_now_here = n == world_header.current_board;
   if (!open_then && !open_now_here && same_handle) return true;
+  // A board just opened from a block of a form of its own packs in the
+  // packer's form, and is still the board that block holds.
+  if (!open_then && open_now_here && same_handle && open_board_as_read()) return true;
   const std::vector<uint8_t>& then = open_then ? start.open_bytes : stored_bytes(start.store, n);
   return then == (open_now_here ? open_now : stored_bytes(board_store, n));
 }

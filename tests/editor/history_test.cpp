@@ -195,6 +195,102 @@ TEST_F(HistoryTest, UndoOfABoardDeletionRestoresEveryBoardsExitsAndPassages) {
   EXPECT_EQ(run(make_linked_world), RunEnd::kScriptEnded) << screen_dump();
 }
 
+// A board's stored bytes with its cell runs written as runs of up to 256
+// (count 0), as some stored boards have them where runs of 255 would fit.
+std::vector<uint8_t> with_long_runs(const std::vector<uint8_t>& packed) {
+  std::vector<uint8_t> out(packed.begin(), packed.begin() + kPackedNameSize);
+  size_t pos = kPackedNameSize;
+  int cells = 0, count = 0;
+  uint8_t element = 0, colour = 0;
+  auto flush = [&] {
+    if (count == 0) return;
+    out.insert(out.end(), {static_cast<uint8_t>(count & 0xFF), element, colour});
+    count = 0;
+  };
+  while (cells < kBoardWidth * kBoardHeight) {
+    int run = packed[pos] == 0 ? 256 : packed[pos];
+    uint8_t e = packed[pos + 1], c = packed[pos + 2];
+    pos += kPackedRunSize;
+    cells += run;
+    if (count > 0 && (e != element || c != colour)) flush();
+    element = e;
+    colour = c;
+    while (run > 0) {
+      int taken = std::min(run, 256 - count);
+      count += taken;
+      run -= taken;
+      if (count == 256) flush();
+    }
+  }
+  flush();
+  out.insert(out.end(), packed.begin() + static_cast<ptrdiff_t>(pos), packed.end());
+  return out;
+}
+
+// Boards 1 and 2 (and a third), empty but for the player, stored with runs
+// of 256; board 1 open, taken as loaded; and every board's bytes then.
+std::vector<std::vector<uint8_t>> long_run_world_as_loaded;
+void make_long_run_world() {
+  make_numbered_world(2, 1);
+  for (int16_t n = 1; n <= 2; ++n) {
+    change_board(n);
+    for (int x = 1; x <= kBoardWidth; ++x)
+      for (int y = 1; y <= kBoardHeight; ++y) board.cells[x][y] = Cell{kEmpty, 0};
+    board.cells[board.actors[0].x][board.actors[0].y] = Cell{kPlayer, 0x1F};
+  }
+  pack_board();
+  for (int16_t n = 1; n <= 2; ++n) {
+    std::vector<uint8_t> bytes = with_long_runs(stored_board(n));
+    ASSERT_NE(bytes, stored_board(n)) << "the fixture stores another form";
+    MemBlock block;
+    ASSERT_TRUE(block_alloc(block, static_cast<uint16_t>(bytes.size())));
+    block_store(block, bytes.data(), static_cast<uint16_t>(bytes.size()));
+    board_store.blocks[n] = block;
+    board_store.sizes[n] = static_cast<uint16_t>(bytes.size());
+  }
+  unpack_board(1);
+  take_world_as_loaded();
+  long_run_world_as_loaded.clear();
+  for (int n = 0; n <= board_store.last_board; ++n) long_run_world_as_loaded.push_back(stored_board(n));
+}
+
+// Every board's bytes as the store holds them now.
+std::vector<std::vector<uint8_t>> store_as_it_stands() {
+  std::vector<std::vector<uint8_t>> boards;
+  for (int n = 0; n <= board_store.last_board; ++n) boards.push_back(stored_board(n));
+  return boards;
+}
+
+TEST_F(HistoryTest, UndoingEveryStepGivesBackBoardsStoredWithRunsOf256ByteForByte) {
+  title_first_board(script);
+  script.then(make_long_run_world);
+  // Both boards are looked at, packed again as they are left, and changed.
+  keys({KEY_PAGE_DOWN, KEY_PAGE_UP, KEY_RIGHT, ' ', KEY_PAGE_DOWN, KEY_DOWN, ' ', KEY_PAGE_UP});
+  script.then([&] { ASSERT_EQ(history_step_names().size(), 2u); });
+  keys({kUndo, kUndo});
+  script.then([&] {
+    EXPECT_EQ(history_steps_applied(), 0u);
+    EXPECT_EQ(store_as_it_stands(), long_run_world_as_loaded);
+    EXPECT_FALSE(world_changed);
+  });
+  keys({kRedo, kRedo, KEY_PAGE_DOWN, kUndo, kUndo});
+  script.then([&] { EXPECT_EQ(store_as_it_stands(), long_run_world_as_loaded); });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded) << screen_dump();
+}
+
+TEST_F(HistoryTest, UndoingABoardDeletionOpensTheBoardThatWasOpen) {
+  // World information, Delete board, board 2, from board 3.
+  keys({'W', KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER, KEY_ENTER});
+  script.then([] { ASSERT_EQ(board_store.last_board, 2) << screen_dump(); });
+  keys({kUndo});
+  script.then([] {
+    EXPECT_EQ(world_header.current_board, 3);
+    EXPECT_EQ(board.name.str(), "B3");
+    EXPECT_NE(screen_text(0, 0, 60).find(" B3 "), std::string::npos) << screen_dump();
+  });
+  EXPECT_EQ(run([] { make_numbered_world(3, 3); }), RunEnd::kScriptEnded) << screen_dump();
+}
+
 std::string program_text(const Actor& actor) {
   return actor.program ? std::string(actor.program->begin(), actor.program->begin() + actor.program_length) : "";
 }
