@@ -47,6 +47,10 @@ constexpr Setting kSettings[] = {
     {"MYR_KEY_TRACE", "a file each key received is appended to, as its code"},
     {"MYR_SOUND", "off, bell, or wav:FILE to record the speaker"},
     {"MYR_MOUSE", "0 keeps the mouse out, 1 takes it whatever the terminal"},
+    {"MYR_PLAYER", "the player F9 runs (a shell command): %f is the world file to\n"
+                   "                  play, %b the board, %w the world's own file, %% a percent;\n"
+                   "                  for example MYR_PLAYER='myplayer -b %b %f'"},
+    {"VISUAL, EDITOR", "the text editor Ctrl-E opens a program or a text in"},
 };
 
 const Option* find_option(std::string_view argument) {
