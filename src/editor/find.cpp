@@ -256,12 +256,18 @@ void retype_actor(int16_t i, const CopySlot& slot) {
   board.cells[actor.x][actor.y] = Cell{slot.element, slot.colour};
 }
 
-// The stored bytes the retyped actor adds: a longer program, and the runs
-// its square may split off.
+// The stored bytes the retyped actor adds: the slot's program where it
+// takes the slot's, and the runs its square may split off.
 uint32_t retype_growth(int16_t i, const CopySlot& slot) {
-  int old_length = board.actors[i].program ? std::max<int>(board.actors[i].program_length, 0) : 0;
+  const Actor& actor = board.actors[i];
+  uint32_t runs = 2 * kPackedRunSize;
+  if (both_ask(element_spec(board.cells[actor.x][actor.y].element), element_spec(slot.element),
+               &ElementSpec::prompt_program)) {
+    return runs;
+  }
+  int old_length = actor.program ? std::max<int>(actor.program_length, 0) : 0;
   int new_length = slot.actor.program ? std::max<int>(slot.actor.program_length, 0) : 0;
-  return static_cast<uint32_t>(std::max(0, new_length - old_length)) + 2 * kPackedRunSize;
+  return static_cast<uint32_t>(std::max(0, new_length - old_length)) + runs;
 }
 
 void replace_square(int col, int row, ReplaceTally& tally, bool& changed) {

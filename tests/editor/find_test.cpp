@@ -280,4 +280,47 @@ TEST(ReplaceMatches, ActorsTakeOnlyActorsAndKeepTheParametersBothElementsHave) {
   EXPECT_TRUE(world_changed);
 }
 
+TEST(ReplaceMatches, ObjectsMadeAnotherObjectKeepTheirOwnCharacterAndProgram) {
+  EditorUnit unit;
+  make_find_world(1);
+  Actor other = kDefaultActor;
+  other.cycle = 1;
+  other.param1 = 'Z';
+  const std::string text = "@Other\r";
+  other.program = make_program(std::vector<uint8_t>(text.begin(), text.end()));
+  other.program_length = static_cast<int16_t>(text.size());
+  select_actor_slot(kObject, 0x1D, 'Z', other);
+  FindQuery query;
+  ASSERT_TRUE(parse_find_query("object", query));
+  ReplaceTally tally = replace_matches(find_in_world(query));
+  EXPECT_EQ(tally.replaced, 2);
+  EXPECT_EQ(tally.boards, 2);
+  int16_t index = find_actor_at(14, 7);
+  ASSERT_GT(index, 0);
+  const Actor& guard = board.actors[index];
+  EXPECT_EQ(cell_at(14, 7), (Cell{kObject, 0x1D})) << "the colour is the slot's";
+  EXPECT_EQ(guard.param1, 'G');
+  EXPECT_EQ(guard.cycle, 1) << "the speed, which no prompt asks for, is the slot's";
+  ASSERT_TRUE(guard.program);
+  EXPECT_EQ(std::string(guard.program->begin(), guard.program->end()), "@Guard\r#end\r'The key is mine\r");
+}
+
+TEST(ReplaceMatches, PlainSquaresTakeASlotsActorUpToTheActorLimit) {
+  EditorUnit unit;
+  make_find_world(2);
+  for (int col = 10; col <= 12; ++col) board.cells[col][20] = Cell{kGem, 0x0B};
+  for (int i = board.actor_count; i < kActorLimit - 1; ++i) {
+    add_actor(static_cast<int16_t>(2 + i % 50), static_cast<int16_t>(21 + i / 50), kBear, 0x06, 3, kDefaultActor);
+  }
+  select_tiger_slot();
+  FindQuery query;
+  ASSERT_TRUE(parse_find_query("gem", query));
+  ReplaceTally tally = replace_matches(find_in_world(query));
+  EXPECT_EQ(tally.replaced, 1);
+  EXPECT_EQ(tally.left_out, 2);
+  EXPECT_EQ(board.actor_count, kActorLimit);
+  EXPECT_EQ(cell_at(10, 20).element, kTiger);
+  EXPECT_EQ(cell_at(11, 20).element, kGem);
+}
+
 }  // namespace
