@@ -31,6 +31,37 @@ press map_move $presses 60 \\e[C|\\e[D
 send \\e
 settle 250
 SCRIPT
+  bench_latency_shape_lines "$presses"
+}
+
+# A filled box over the whole board, plotted by its Enter: each press is
+# the Enter, and what follows it (untimed) takes the box back with Ctrl-Z
+# and stretches the next one from the top-left square to the bottom-right,
+# which Escape leaves after the last press. Then a find of normal walls
+# across the 256 boards: each press is F and Enter on the empty prompt,
+# which lists the last search again; Escape closes the list.
+bench_latency_shape_lines() {
+  local presses="$1" to_corner="" stretch="" n
+  for n in $(seq 59); do to_corner+='\e[D'; done
+  for n in $(seq 24); do to_corner+='\e[A'; done
+  for n in $(seq 12); do stretch+='\e[1;2C'; done
+  for n in $(seq 5); do stretch+='\e[1;2B'; done
+  cat <<SCRIPT
+settle 250
+send $to_corner
+settle 250
+send rf$stretch
+settle 250
+press shape_box $presses 300 \\r \\x1a${to_corner}rf$stretch
+settle 250
+send \\e
+settle 250
+send Fnormal\\r
+settle 250
+send \\e
+settle 250
+press find $presses 300 F\\r \\e
+SCRIPT
 }
 
 # The bursts go to a blank world, where every key can act: the noisy
@@ -104,6 +135,16 @@ bench_latency_rows() {
   read -r median spread < <(bench_latency_summary latency_myr.txt press map_move 3)
   bench_row "key to screen: a move on the world map (us; rounds $spread)" "$median" \
     "the editor's cursor step (rounds $myr_step_spread)" "$myr_step" "<= 2x"
+  local plot_median plot_spread
+  read -r plot_median plot_spread < <(bench_latency_summary latency_myr.txt press plot 3)
+  for name in shape_box find; do
+    case "$name" in
+      shape_box) label="a filled box of the whole busy board (Enter)"; goal="<= 10000" ;;
+      find) label="find of a common element, 256 boards (F, Enter)"; goal="<= 50000" ;;
+    esac
+    read -r median spread < <(bench_latency_summary latency_myr.txt press "$name" 3)
+    bench_row "key to screen: $label (us; rounds $spread)" "$median" "a plot (Shift-arrow; rounds $plot_spread)" "$plot_median" "$goal"
+  done
   read -r median spread < <(bench_latency_summary latency_myr.txt press plot 6)
   bench_row "bytes per plotted cell (Shift-arrow: plot and cursor, median)" "$median" "two changed cells (goal)" 48 "<= 48"
   local vim_burst vim_burst_spread vim_bytes
