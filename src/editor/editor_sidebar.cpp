@@ -1,5 +1,6 @@
 #include "editor/editor_sidebar.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,47 +14,59 @@
 
 namespace {
 
-struct LegendText {
-  uint8_t x;
-  uint8_t y;
-  uint8_t colour;
-  const char* text;
-};
-
-// The legend's fixed texts. Key boxes alternate between black on grey and
-// black on cyan from line to line so the eye can follow a row across.
-constexpr LegendText kLegendTexts[] = {
+// The legend's texts. Key boxes alternate between black on grey and black
+// on cyan from line to line so the eye can follow a row across. A click on
+// a key box or on its text runs the command; each half of a row such as
+// " L  Load  H  Help" is its own.
+constexpr LegendItem kLegendItems[] = {
     {.x = 61, .y = 0, .colour = 0x1F, .text = "     - - - -       "},
     {.x = 62, .y = 1, .colour = 0x70, .text = "  MYR* Editor  "},
     {.x = 61, .y = 2, .colour = 0x1F, .text = "     - - - -       "},
-    {.x = 61, .y = 4, .colour = 0x70, .text = " L "},
-    {.x = 64, .y = 4, .colour = 0x1F, .text = " Load"},
-    {.x = 70, .y = 4, .colour = 0x70, .text = " H "},
-    {.x = 73, .y = 4, .colour = 0x1F, .text = " Help"},
-    {.x = 61, .y = 5, .colour = 0x30, .text = " S "},
-    {.x = 64, .y = 5, .colour = 0x1F, .text = " Save"},
-    {.x = 70, .y = 5, .colour = 0x30, .text = " Q "},
-    {.x = 73, .y = 5, .colour = 0x1F, .text = " Quit"},
-    {.x = 61, .y = 7, .colour = 0x70, .text = " B "},
-    {.x = 64, .y = 7, .colour = 0x1F, .text = " Switch boards"},
-    {.x = 61, .y = 8, .colour = 0x30, .text = " I "},
-    {.x = 64, .y = 8, .colour = 0x1F, .text = " Board Info"},
-    {.x = 61, .y = 10, .colour = 0x70, .text = "  f1   "},
-    {.x = 68, .y = 10, .colour = 0x1F, .text = " Item"},
-    {.x = 61, .y = 11, .colour = 0x30, .text = "  f2   "},
-    {.x = 68, .y = 11, .colour = 0x1F, .text = " Creature"},
-    {.x = 61, .y = 12, .colour = 0x70, .text = "  f3   "},
-    {.x = 68, .y = 12, .colour = 0x1F, .text = " Terrain"},
-    {.x = 61, .y = 13, .colour = 0x30, .text = "  f4   "},
-    {.x = 68, .y = 13, .colour = 0x1F, .text = " Enter text"},
-    {.x = 61, .y = 16, .colour = 0x30, .text = "  Tab  "},
-    {.x = 68, .y = 16, .colour = 0x1F, .text = " Mode:"},
-    {.x = 61, .y = 18, .colour = 0x70, .text = " P "},
-    {.x = 64, .y = 18, .colour = 0x1F, .text = " Pattern"},
-    {.x = 61, .y = 19, .colour = 0x30, .text = " C "},
-    {.x = 64, .y = 19, .colour = 0x1F, .text = " Color:"},
-    {.x = 75, .y = 19, .colour = 0x1F, .text = "\x1A"},
+    {.x = 61, .y = 4, .colour = 0x70, .text = " L ", .left = 'L', .right = 'L'},
+    {.x = 64, .y = 4, .colour = 0x1F, .text = " Load", .left = 'L', .right = 'L'},
+    {.x = 70, .y = 4, .colour = 0x70, .text = " H ", .left = 'H', .right = 'H'},
+    {.x = 73, .y = 4, .colour = 0x1F, .text = " Help", .left = 'H', .right = 'H'},
+    {.x = 61, .y = 5, .colour = 0x30, .text = " S ", .left = 'S', .right = 'S'},
+    {.x = 64, .y = 5, .colour = 0x1F, .text = " Save", .left = 'S', .right = 'S'},
+    {.x = 70, .y = 5, .colour = 0x30, .text = " Q ", .left = 'Q', .right = 'Q'},
+    {.x = 73, .y = 5, .colour = 0x1F, .text = " Quit", .left = 'Q', .right = 'Q'},
+    {.x = 61, .y = 7, .colour = 0x70, .text = " B ", .left = 'B', .right = 'B'},
+    {.x = 64, .y = 7, .colour = 0x1F, .text = " Switch boards", .left = 'B', .right = 'B'},
+    {.x = 61, .y = 8, .colour = 0x30, .text = " I ", .left = 'I', .right = 'I'},
+    {.x = 64, .y = 8, .colour = 0x1F, .text = " Board Info", .left = 'I', .right = 'I'},
+    {.x = 61, .y = 10, .colour = 0x70, .text = "  f1   ", .left = KEY_F1, .right = KEY_F1},
+    {.x = 68, .y = 10, .colour = 0x1F, .text = " Item", .left = KEY_F1, .right = KEY_F1},
+    {.x = 61, .y = 11, .colour = 0x30, .text = "  f2   ", .left = KEY_F2, .right = KEY_F2},
+    {.x = 68, .y = 11, .colour = 0x1F, .text = " Creature", .left = KEY_F2, .right = KEY_F2},
+    {.x = 61, .y = 12, .colour = 0x70, .text = "  f3   ", .left = KEY_F3, .right = KEY_F3},
+    {.x = 68, .y = 12, .colour = 0x1F, .text = " Terrain", .left = KEY_F3, .right = KEY_F3},
+    {.x = 61, .y = 13, .colour = 0x30, .text = "  f4   ", .left = KEY_F4, .right = KEY_F4},
+    {.x = 68, .y = 13, .colour = 0x1F, .text = " Enter text", .left = KEY_F4, .right = KEY_F4},
+    // Text mode shows "f10 Custom" here, and a click then opens the picker.
+    {.x = 61, .y = 15, .colour = 0x70, .text = " Space ", .left = ' ', .right = ' '},
+    {.x = 68, .y = 15, .colour = 0x1F, .text = " Plot  ", .left = ' ', .right = ' '},
+    {.x = 61, .y = 16, .colour = 0x30, .text = "  Tab  ", .left = KEY_TAB, .right = KEY_TAB},
+    {.x = 68, .y = 16, .colour = 0x1F, .text = " Mode:", .left = KEY_TAB, .right = KEY_TAB},
+    {.x = 61, .y = 18, .colour = 0x70, .text = " P ", .left = 'p', .right = 'P'},
+    {.x = 64, .y = 18, .colour = 0x1F, .text = " Pattern", .left = 'p', .right = 'P'},
+    {.x = 61, .y = 19, .colour = 0x30, .text = " C ", .left = 'C', .right = 'c'},
+    {.x = 64, .y = 19, .colour = 0x1F, .text = " Color:", .left = 'C', .right = 'c'},
+    {.x = 75, .y = 19, .colour = 0x1F, .text = "\x1A", .left = 'C', .right = 'c'},
+    // The menu-colour indicator, "d" while they are on.
+    {.x = 78, .y = 23, .colour = 0x1F, .text = "D", .left = 'D', .right = 'D', .last_x = 78},
 };
+
+constexpr int kLastSidebarColumn = 79;
+
+// The last column of the item's click area.
+int last_column(const LegendItem& item) {
+  if (item.last_x != 0) return item.last_x;
+  int last = kLastSidebarColumn;
+  for (const LegendItem& other : kLegendItems) {
+    if (other.y == item.y && other.x > item.x) last = std::min(last, other.x - 1);
+  }
+  return last;
+}
 
 constexpr int kColourCount = 16;
 constexpr std::array<const char*, kColourCount> kColourNames = {
@@ -72,7 +85,7 @@ void put_char(int x, int y, uint8_t colour, uint8_t character) {
 }
 
 void draw_fixed_texts() {
-  for (const LegendText& item : kLegendTexts) screen_write(item.x, item.y, item.colour, item.text);
+  for (const LegendItem& item : kLegendItems) screen_write(item.x, item.y, item.colour, item.text);
 }
 
 // Sixteen blocks, colour i on blue, so the paint colour can be read off.
@@ -87,6 +100,15 @@ void draw_builtin_patterns() {
 }
 
 }  // namespace
+
+std::span<const LegendItem> legend_items() { return kLegendItems; }
+
+const LegendItem* legend_item_at(int x, int y) {
+  for (const LegendItem& item : kLegendItems) {
+    if (item.left != 0 && item.y == y && x >= item.x && x <= last_column(item)) return &item;
+  }
+  return nullptr;
+}
 
 std::string_view colour_name(int colour) { return kColourNames[static_cast<size_t>(colour & 15)]; }
 

@@ -15,37 +15,6 @@ namespace {
 
 // ---- the legend's click areas ---------------------------------------------------
 
-// A row of the legend, or the half of one, that stands for a command key.
-struct LegendArea {
-  uint8_t y;
-  uint8_t first_x, last_x;
-  KeyCode left, right;  // the key of a left and of a right click
-};
-constexpr LegendArea kLegendAreas[] = {
-    {.y = 4, .first_x = 61, .last_x = 69, .left = 'L', .right = 'L'},
-    {.y = 4, .first_x = 70, .last_x = 79, .left = 'H', .right = 'H'},
-    {.y = 5, .first_x = 61, .last_x = 69, .left = 'S', .right = 'S'},
-    {.y = 5, .first_x = 70, .last_x = 79, .left = 'Q', .right = 'Q'},
-    {.y = 7, .first_x = 61, .last_x = 79, .left = 'B', .right = 'B'},
-    {.y = 8, .first_x = 61, .last_x = 79, .left = 'I', .right = 'I'},
-    {.y = 10, .first_x = 61, .last_x = 79, .left = KEY_F1, .right = KEY_F1},
-    {.y = 11, .first_x = 61, .last_x = 79, .left = KEY_F2, .right = KEY_F2},
-    {.y = 12, .first_x = 61, .last_x = 79, .left = KEY_F3, .right = KEY_F3},
-    {.y = 13, .first_x = 61, .last_x = 79, .left = KEY_F4, .right = KEY_F4},
-    {.y = 15, .first_x = 61, .last_x = 79, .left = ' ', .right = ' '},
-    {.y = 16, .first_x = 61, .last_x = 79, .left = KEY_TAB, .right = KEY_TAB},
-    {.y = 18, .first_x = 61, .last_x = 79, .left = 'p', .right = 'P'},
-    {.y = 19, .first_x = 61, .last_x = 79, .left = 'C', .right = 'c'},
-    {.y = 23, .first_x = 78, .last_x = 78, .left = 'D', .right = 'D'},
-};
-
-const LegendArea* legend_area_at(int x, int y) {
-  for (const LegendArea& area : kLegendAreas) {
-    if (area.y == y && x >= area.first_x && x <= area.last_x) return &area;
-  }
-  return nullptr;
-}
-
 // A click on a swatch, or on the marker under it, chooses its colour: the
 // left button as foreground, the right as background (which only the
 // first eight colours can be; the rest leave it as it is). The swatches
@@ -73,9 +42,9 @@ void legend_click(const PointerEvent& pointer) {
     show_pattern_marker();
     return;
   }
-  const LegendArea* area = legend_area_at(pointer.x, pointer.y);
-  if (area == nullptr) return;
-  KeyCode key = pointer.button == PointerButton::kRight ? area->right : area->left;
+  const LegendItem* item = legend_item_at(pointer.x, pointer.y);
+  if (item == nullptr) return;
+  KeyCode key = pointer.button == PointerButton::kRight ? item->right : item->left;
   // In text mode the Space row offers the character picker instead.
   if (key == ' ' && editor.entry_mode == EntryMode::kText) key = KEY_F10;
   input.key = key;

@@ -51,6 +51,57 @@ TEST(EditorLegend, FreshEditorShowsEveryFixedTextInItsColour) {
   for (const LegendCase& item : kLegend) expect_text(item);
 }
 
+// The one table the legend is drawn from and clicked through: every row is
+// on the screen where its click area is, and each of its cells runs its
+// command (texts without one run nothing).
+TEST(EditorLegend, EveryTextIsDrawnWhereAClickRunsItsCommand) {
+  ScreenTest test;
+  title_first_board(test.script);
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  for (const LegendItem& item : legend_items()) {
+    std::string text = item.text;
+    SCOPED_TRACE("\"" + text + "\" at (" + std::to_string(item.x) + ", " + std::to_string(item.y) + ")");
+    expect_text({item.x, item.y, item.colour, text});
+    for (int x = item.x; x < item.x + static_cast<int>(text.size()); ++x) {
+      const LegendItem* clicked = legend_item_at(x, item.y);
+      if (item.left == 0) {
+        EXPECT_EQ(clicked, nullptr) << "column " << x;
+      } else {
+        ASSERT_NE(clicked, nullptr) << "column " << x;
+        EXPECT_EQ(clicked->left, item.left) << "column " << x;
+        EXPECT_EQ(clicked->right, item.right) << "column " << x;
+      }
+    }
+  }
+}
+
+// The gaps between texts belong to the text before them, up to the next
+// text or the sidebar's edge; the menu-colour letter takes its cell only.
+TEST(EditorLegend, ClickAreasReachAcrossTheGapsOfTheirRow) {
+  struct Probe {
+    int x, y;
+    KeyCode left, right;  // 0: nothing there
+  };
+  const Probe probes[] = {
+      {69, 4, 'L', 'L'},        {79, 4, 'H', 'H'},          {69, 5, 'S', 'S'},    {79, 5, 'Q', 'Q'},
+      {79, 7, 'B', 'B'},        {79, 13, KEY_F4, KEY_F4},   {79, 15, ' ', ' '},   {79, 16, KEY_TAB, KEY_TAB},
+      {79, 18, 'p', 'P'},       {74, 19, 'C', 'c'},         {79, 19, 'C', 'c'},   {78, 23, 'D', 'D'},
+      {79, 23, 0, 0},           {77, 23, 0, 0},             {70, 1, 0, 0},        {70, 3, 0, 0},
+      {70, 14, 0, 0},           {70, 20, 0, 0},
+  };
+  for (const Probe& probe : probes) {
+    const LegendItem* item = legend_item_at(probe.x, probe.y);
+    SCOPED_TRACE(std::to_string(probe.x) + ", " + std::to_string(probe.y));
+    if (probe.left == 0) {
+      EXPECT_EQ(item, nullptr);
+      continue;
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->left, probe.left);
+    EXPECT_EQ(item->right, probe.right);
+  }
+}
+
 TEST(EditorLegend, PatternRowSwatchesAndMarkers) {
   ScreenTest test;
   title_first_board(test.script);
