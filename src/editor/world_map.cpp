@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <utility>
 
 #include "editor/board_list.h"
@@ -58,8 +57,6 @@ ScreenCell half_blocks(int top, int bottom) {
   return ScreenCell{kUpperHalf, static_cast<uint8_t>((bottom & 0x07) << 4 | top)};
 }
 
-std::string exit_text(uint8_t to) { return to == 0 ? std::string("-") : std::to_string(to); }
-
 }  // namespace
 
 BoardThumb board_thumb(const BoardOutline& outline) {
@@ -71,22 +68,6 @@ BoardThumb board_thumb(const BoardOutline& outline) {
     }
   }
   return thumb;
-}
-
-std::string board_map_line(int n, const BoardOutline& outline) {
-  std::string title = listed_title(n, outline.title);
-  std::string line = "Board " + std::to_string(n) + " \"" + title + "\" ";
-  const char* const letters[4] = {"N", "S", "W", "E"};
-  BoardSettings settings = outline.settings;
-  for (int side = 0; side < 4; ++side) line += std::string(" ") + letters[side] + ":" + exit_text(settings.exit(side));
-  std::set<int> destinations;
-  for (const PassageOutline& passage : outline.passages) destinations.insert(passage.to);
-  line += "  passages: ";
-  if (destinations.empty()) return line + "none";
-  for (auto it = destinations.begin(); it != destinations.end(); ++it) {
-    line += (it == destinations.begin() ? "" : ", ") + std::to_string(*it);
-  }
-  return line;
 }
 
 // ---- moving ---------------------------------------------------------------------------

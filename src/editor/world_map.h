@@ -29,9 +29,6 @@ inline constexpr int kInfoRow = kMapTop + kSlotsDown * kSlotHeight + 1;  // then
 using BoardThumb = std::array<ScreenCell, kThumbColumns * kThumbRows>;
 BoardThumb board_thumb(const BoardOutline& outline);
 
-// The line naming a board: `Board 2 "Dock"  N:1 S:- W:- E:3  passages: 0, 4`.
-std::string board_map_line(int n, const BoardOutline& outline);
-
 // Where the arrow `key` moves the highlight from `from_board`: the nearest board
 // that way on the map (the same row first across, the nearest row first up
 // and down), or `from_board` itself when none lies that way.

@@ -161,10 +161,13 @@ const char* const kWorldMapStyle =
 
 std::string world_map_html(const WorldLayout& layout, BoardLook look) {
   std::vector<std::string> pieces(static_cast<size_t>(board_store.last_board) + 1);
+  // Each board's tooltip says where its exits and passages lead.
   for_each_board([&](int n) {
     std::string caption = html_escaped(cp437_to_utf8(board_caption(n, board.name.str())));
+    std::string line = html_escaped(cp437_to_utf8(board_map_line(n, board_outline(n))));
     pieces[n] = "<figure><figcaption>" + caption + "</figcaption><a href=\"" + board_file_name(n, ".html") +
-                "\" title=\"" + caption + "\">" + cells_html(board_picture(look), {}, {}, CellSizing::kFlowing) + "</a></figure>";
+                "\" title=\"" + line + "\">" + cells_html(board_picture(look), {}, {}, CellSizing::kFlowing) +
+                "</a></figure>";
   });
   std::string body = "<div class=\"map\">\n";
   for (const MapSpot& spot : layout.spots) {

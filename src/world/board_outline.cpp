@@ -1,6 +1,7 @@
 #include "world/board_outline.h"
 
 #include <algorithm>
+#include <set>
 
 #include "elements/catalog.h"
 #include "world/board_store.h"
@@ -93,3 +94,23 @@ std::string object_name(const ProgramText& program) {
 }
 
 std::string listed_title(int n, const std::string& title) { return n == 0 && title.empty() ? "Title screen" : title; }
+
+std::string board_map_line(int n, const BoardOutline& outline) {
+  std::string title = listed_title(n, outline.title);
+  std::string line = "Board " + std::to_string(n) + " \"" + title + "\" ";
+  const char* const letters[4] = {"N", "S", "W", "E"};
+  BoardSettings settings = outline.settings;
+  for (int side = 0; side < 4; ++side) {
+    int to = settings.exit(side);
+    line += std::string(" ") + letters[side] + ":" + (to == 0 ? std::string("-") : std::to_string(to));
+  }
+  std::set<int> destinations;
+  for (const PassageOutline& passage : outline.passages) destinations.insert(passage.to);
+  line += "  passages: ";
+  if (destinations.empty()) return line + "none";
+  for (auto it = destinations.begin(); it != destinations.end(); ++it) {
+    line += (it == destinations.begin() ? "" : ", ") + std::to_string(*it);
+  }
+  return line;
+}
+

@@ -38,3 +38,7 @@ std::string object_name(const ProgramText& program);
 // title of its own (an older world's) as "Title screen", so it is still
 // told apart from the rest.
 std::string listed_title(int n, const std::string& title);
+
+// The line naming a board and where it leads, as the world map shows it:
+// `Board 2 "Dock"  N:1 S:- W:- E:3  passages: 0, 4`.
+std::string board_map_line(int n, const BoardOutline& outline);

@@ -367,7 +367,7 @@ TEST(RenderMapTest, BoardsSitWhereTheExitsSayAndTheRestBelowWithCaptions) {
                       "<a href=\"BOARD000.html\""),
             std::string::npos);
   EXPECT_NE(html.find("<div style=\"grid-column:1;grid-row:2\"><figure><figcaption>Board 3: Room 3</figcaption>"
-                      "<a href=\"BOARD003.html\""),
+                      "<a href=\"BOARD003.html\" title=\"Board 3 &quot;Room 3&quot;  N:1 S:- W:- E:5  passages: none\""),
             std::string::npos);
 }
 
