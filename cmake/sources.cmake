@@ -210,6 +210,7 @@ set(MYR_BENCH_SOURCES
     bench/board_view_bench.cpp
     bench/editor_bench.cpp
     bench/history_bench.cpp
+    bench/journal_bench.cpp
     bench/mouse_bench.cpp
     bench/presenter_bench.cpp
     bench/remove_board_bench.cpp

@@ -280,4 +280,60 @@ e2e_screen | grep -qi "journal\|lock\|unnamed" && e2e_fail "the world list shows
 e2e_keys Escape
 e2e_wait_gone "MYR Worlds"
 quit_editor
+
+# ---- the journal reaches the disk ---------------------------------------------------------
+
+# Power loss cannot be made here: a preloaded library notes every flush to
+# disk (fsync, fdatasync) with the name of the file flushed.
+if command -v cc >/dev/null; then
+  cat > "$E2E_DIR/count_flushes.c" <<'C'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+static void note(int descriptor) {
+  char link[64], name[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
+  ssize_t length = readlink(link, name, sizeof name - 1);
+  if (length < 0) return;
+  name[length] = 0;
+  FILE* log = fopen(getenv("FLUSH_LOG"), "a");
+  if (log) {
+    fprintf(log, "%s\n", name);
+    fclose(log);
+  }
+}
+int fsync(int descriptor) {
+  static int (*real)(int);
+  if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  note(descriptor);
+  return real(descriptor);
+}
+int fdatasync(int descriptor) {
+  static int (*real)(int);
+  if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+  note(descriptor);
+  return real(descriptor);
+}
+C
+  cc -shared -fPIC -o "$E2E_DIR/count_flushes.so" "$E2E_DIR/count_flushes.c" -ldl || e2e_fail "the flush counter did not build"
+  flushes="$E2E_DIR/flushes.log"
+  : > "$flushes"
+  cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
+  open_editor --env "LD_PRELOAD=$E2E_DIR/count_flushes.so" --env "FLUSH_LOG=$flushes" -- HALL
+  e2e_wait_for " Hall "
+  e2e_keys Right Space
+  started=$SECONDS
+  e2e_wait_until "the journal is flushed to disk" grep -q "HALL.MYR-journal" "$flushes"
+  [ $((SECONDS - started)) -le 2 ] || e2e_fail "the journal reached the disk more than 2 s after the change"
+  # Once flushed, an idle editor flushes nothing more.
+  settled="$(wc -l < "$flushes")"
+  e2e_keys_all_read
+  E2E_TIMEOUT=3 e2e_wait_file_settled "$flushes"
+  [ "$(wc -l < "$flushes")" = "$settled" ] || e2e_fail "an idle editor went on flushing: $(cat "$flushes")"
+  quit_editor
+fi
 exit 0
