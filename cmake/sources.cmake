@@ -120,6 +120,7 @@ set(MYRTOOL_SOURCES
     tools/import_command.cpp
     tools/merge_command.cpp
     tools/myrtool.cpp
+    tools/recover_command.cpp
     tools/render_command.cpp
     tools/world_check.cpp
 )

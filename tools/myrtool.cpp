@@ -19,6 +19,7 @@
 #include "command_table.h"
 #include "dat_command.h"
 #include "myrtool.h"
+#include "recover_command.h"
 #include "render_command.h"
 #include "text_form_commands.h"
 #include "world_check.h"
@@ -297,6 +298,14 @@ constexpr ToolCommand kCommands[] = {
                 "the clash is listed on standard error. Ends with 0 when merged cleanly, 1\n"
                 "when something clashed (OUT is written all the same), 2 on trouble.\n",
      .run = run_merge_command},
+    {.name = "recover", .forms = "WORLD.MYR -o OUT.MYR", .summary = "the world with a stopped editor's journal",
+     .details = "Applies the journal that an editor killed or stopped without saving left beside\n"
+                "WORLD.MYR (.WORLD.MYR-journal) and writes the world to OUT.MYR; the world file\n"
+                "and the journal are left as they are. A journal that is damaged, that was\n"
+                "written for other contents of the world file, or that a running editor holds\n"
+                "is not applied. Ends with 0 when one was applied, 1 when none could be, 2 on\n"
+                "trouble.\n",
+     .run = run_recover_command},
 };
 
 }  // namespace

@@ -81,6 +81,10 @@ e2e_keys Right Space
 wait_journal_recorded "$journal"
 kill_editor
 [ -s "$journal" ] || e2e_fail "the journal went with the killed editor"
+# myrtool takes the changes up without the editor, and leaves the journal.
+"$MYRTOOL_BINARY" recover "$E2E_DIR/HALL.MYR" -o "$E2E_DIR/TOOL.MYR" >/dev/null || e2e_fail "myrtool recover failed"
+cmp -s "$E2E_DIR/TOOL.MYR" "$E2E_DIR/ref/HALL.MYR" || e2e_fail "myrtool recover gives another world"
+[ -s "$journal" ] || e2e_fail "myrtool recover removed the journal"
 
 open_editor -- HALL
 e2e_wait_for "Unsaved changes"
@@ -329,10 +333,11 @@ C
   started=$SECONDS
   e2e_wait_until "the journal is flushed to disk" grep -q "HALL.MYR-journal" "$flushes"
   [ $((SECONDS - started)) -le 2 ] || e2e_fail "the journal reached the disk more than 2 s after the change"
-  # Once flushed, an idle editor flushes nothing more.
+  # Once flushed (the journal, then its folder), an idle editor flushes
+  # nothing more: the count stays through four windows of half a second.
+  e2e_wait_file_settled "$flushes"
   settled="$(wc -l < "$flushes")"
-  e2e_keys_all_read
-  E2E_TIMEOUT=3 e2e_wait_file_settled "$flushes"
+  for _ in 1 2 3 4; do e2e_wait_file_settled "$flushes"; done
   [ "$(wc -l < "$flushes")" = "$settled" ] || e2e_fail "an idle editor went on flushing: $(cat "$flushes")"
   quit_editor
 fi
