@@ -10,16 +10,18 @@
 
 namespace {
 
-// Writes the text beside the target and renames it into place, so a failed
-// write never leaves half a file under the target's name.
-bool write_text_file(const std::string& path, const std::string& text, std::string& error) {
+// Writes the world's text beside the target and renames it into place, so
+// a failed write never leaves half a file under the target's name.
+bool write_text_file(const std::string& path, std::string& error) {
   std::string partial = path + ".partial";
   FILE* file = std::fopen(partial.c_str(), "wb");
   if (file == nullptr) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  bool written = write_world_json([file](std::string_view piece) {
+    return std::fwrite(piece.data(), 1, piece.size(), file) == piece.size();
+  });
   written = std::fclose(file) == 0 && written;
   if (written && std::rename(partial.c_str(), path.c_str()) == 0) return true;
   error = "cannot write " + path + ": " + std::strerror(errno);
@@ -44,11 +46,12 @@ int run_export_command(const std::vector<std::string>& args) {
   }
   std::string error;
   if (!load_file(in, FileKind::kWorld, error)) return fail(error);
-  std::string text = world_json();
   if (args.size() == 1) {
-    bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    bool written = write_world_json([](std::string_view piece) {
+      return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+    });
     return std::fflush(stdout) == 0 && written ? 0 : fail("cannot write the standard output");
   }
-  if (!write_text_file(args[2], text, error)) return fail(error);
+  if (!write_text_file(args[2], error)) return fail(error);
   return 0;
 }

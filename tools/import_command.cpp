@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "export/world_json.h"
@@ -18,12 +17,33 @@ bool read_text_file(const std::string& path, std::string& text, std::string& err
     error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  text.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || in.gcount() != static_cast<std::streamsize>(text.size())) {
     error = "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
   return true;
+}
+
+// Imports the text as it is read from the file; false with `error` set when
+// the file cannot be read, false alone when the text has a fault.
+bool import_in_pieces(const std::string& path, std::string& error) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool imported = import_world_json_pieces([file](char* buffer, size_t size) {
+    return std::fread(buffer, 1, size, file);
+  });
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) error = "cannot read " + path + ": " + std::strerror(errno);
+  return imported && !failed;
 }
 
 int usage() {
@@ -38,13 +58,19 @@ int run_import_command(const std::vector<std::string>& args) {
   const std::string& in = args[0];
   const std::string& out = args[2];
   if (file_kind_of(out) != FileKind::kWorld) return fail("import: " + out + " must be a .MYR file");
-  std::string text;
   std::string error;
-  if (!read_text_file(in, text, error)) return fail(error);
-  JsonImport result = import_world_json(text);
-  if (!result.ok) {
+  if (!import_in_pieces(in, error)) {
+    if (!error.empty()) return fail(error);
+    // A fault: the whole text, read again, says where. The first reading
+    // left a world of its own half made.
     new_world();
-    return fail(in + ":" + std::to_string(result.line) + ":" + std::to_string(result.column) + ": " + result.what);
+    std::string text;
+    if (!read_text_file(in, text, error)) return fail(error);
+    JsonImport result = import_world_json(text);
+    if (!result.ok) {
+      new_world();
+      return fail(in + ":" + std::to_string(result.line) + ":" + std::to_string(result.column) + ": " + result.what);
+    }
   }
   if (!save_file(out, FileKind::kWorld, error)) return fail(error);
   return 0;

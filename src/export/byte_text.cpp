@@ -79,21 +79,46 @@ char32_t decode_utf8(std::string_view utf8, size_t i, size_t& length) {
 
 // ---- quoting ---------------------------------------------------------------------------
 
-void append_quoted_bytes(std::string& out, std::string_view raw) {
-  out += '"';
-  for (char c : raw) {
-    auto byte = static_cast<uint8_t>(c);
+namespace {
+
+// What each byte is written as inside a string literal, worked out once.
+struct QuotedByte {
+  char text[6];
+  uint8_t length;
+};
+
+std::array<QuotedByte, 256> make_quoted_bytes() {
+  std::array<QuotedByte, 256> table{};
+  for (int i = 0; i < 256; ++i) {
+    auto byte = static_cast<uint8_t>(i);
+    std::string text;
     if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += c;
+      text = {'\\', static_cast<char>(byte)};
     } else if (is_control_byte(byte)) {
-      out += "\\u00";
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0x0F];
+      text = {'\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]};
     } else {
-      append_utf8(out, code_page_character(byte));
+      append_utf8(text, code_page_character(byte));
     }
+    std::copy(text.begin(), text.end(), table[i].text);
+    table[i].length = static_cast<uint8_t>(text.size());
   }
+  return table;
+}
+
+}  // namespace
+
+void append_quoted_bytes(std::string& out, std::string_view raw) {
+  static const std::array<QuotedByte, 256> kQuoted = make_quoted_bytes();
+  out += '"';
+  size_t plain = 0;  // the start of a run that stands as it is
+  for (size_t i = 0; i < raw.size(); ++i) {
+    auto byte = static_cast<uint8_t>(raw[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') continue;
+    out.append(raw.data() + plain, i - plain);
+    out.append(kQuoted[byte].text, kQuoted[byte].length);
+    plain = i + 1;
+  }
+  out.append(raw.data() + plain, raw.size() - plain);
   out += '"';
 }
 

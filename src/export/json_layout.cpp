@@ -1,6 +1,8 @@
 #include "export/json_layout.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 
 #include "export/byte_text.h"
 
@@ -8,16 +10,30 @@ namespace {
 
 constexpr int kIndent = 2;
 
-void append_value(std::string& out, const TextForm& value, int depth);
+}  // namespace
 
-void append_line_start(std::string& out, int depth) {
+void append_json_line_start(std::string& out, int depth) {
   out += '\n';
   out.append(static_cast<size_t>(depth * kIndent), ' ');
+}
+
+namespace {
+
+void append_line_start(std::string& out, int depth) { append_json_line_start(out, depth); }
+
+void append_whole(std::string& out, auto number) {
+  char digits[24];
+  auto written = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, written.ptr);
 }
 
 void append_scalar(std::string& out, const TextForm& value) {
   if (value.is_string()) {
     append_quoted_bytes(out, value.get_ref<const std::string&>());
+  } else if (value.is_number_unsigned()) {
+    append_whole(out, value.get<uint64_t>());
+  } else if (value.is_number_integer()) {
+    append_whole(out, value.get<int64_t>());
   } else {
     out += value.dump();
   }
@@ -36,7 +52,7 @@ void append_object(std::string& out, const TextForm& value, int depth) {
     append_line_start(out, depth + 1);
     append_quoted_bytes(out, item.key());
     out += ": ";
-    append_value(out, item.value(), depth + 1);
+    append_json_value(out, item.value(), depth + 1);
   }
   append_line_start(out, depth);
   out += '}';
@@ -57,13 +73,15 @@ void append_array(std::string& out, const TextForm& value, int depth) {
   for (size_t i = 0; i < value.size(); ++i) {
     if (i) out += ',';
     append_line_start(out, depth + 1);
-    append_value(out, value[i], depth + 1);
+    append_json_value(out, value[i], depth + 1);
   }
   append_line_start(out, depth);
   out += ']';
 }
 
-void append_value(std::string& out, const TextForm& value, int depth) {
+}  // namespace
+
+void append_json_value(std::string& out, const TextForm& value, int depth) {
   if (value.is_object()) {
     append_object(out, value, depth);
   } else if (value.is_array()) {
@@ -73,11 +91,9 @@ void append_value(std::string& out, const TextForm& value, int depth) {
   }
 }
 
-}  // namespace
-
 std::string layout_json(const TextForm& form) {
   std::string out;
-  append_value(out, form, 0);
+  append_json_value(out, form, 0);
   out += '\n';
   return out;
 }

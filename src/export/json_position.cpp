@@ -89,14 +89,18 @@ size_t literal_offset(std::string_view text, size_t literal, size_t index) {
 
 namespace {
 
-// A character iterator that tells how far the parser has read.
-class CountingIterator {
- public:
+// What the parser asks of an iterator over characters.
+struct CharIterator {
   using iterator_category = std::input_iterator_tag;
   using value_type = char;
   using difference_type = std::ptrdiff_t;
   using pointer = const char*;
   using reference = const char&;
+};
+
+// A character iterator that tells how far the parser has read.
+class CountingIterator : public CharIterator {
+ public:
 
   CountingIterator(const char* at, const char* base, size_t* read) : at_(at), base_(base), read_(read) {}
   reference operator*() const { return *at_; }
@@ -314,7 +318,51 @@ Reader run_reader(std::string_view text, const JsonReadOptions& options) {
   return reader;
 }
 
+// A text arriving in pieces, and an input iterator over it.
+struct Pieces {
+  const std::function<size_t(char*, size_t)>& source;
+  std::vector<char> buffer = std::vector<char>(1 << 16);
+  size_t at = 0;
+  size_t size = 0;
+  bool ended = false;
+
+  // True while there is a character at `at`.
+  bool ready() {
+    if (at < size) return true;
+    if (ended) return false;
+    size = source(buffer.data(), buffer.size());
+    at = 0;
+    ended = size == 0;
+    return size > 0;
+  }
+};
+
+class PieceIterator : public CharIterator {
+ public:
+
+  explicit PieceIterator(Pieces* pieces) : pieces_(pieces) {}
+  reference operator*() const { return pieces_->buffer[pieces_->at]; }
+  PieceIterator& operator++() {
+    ++pieces_->at;
+    return *this;
+  }
+  // Only "at the end or not" is ever asked: the end iterator has no pieces.
+  bool operator==(const PieceIterator& other) const { return at_end() == other.at_end(); }
+  bool operator!=(const PieceIterator& other) const { return !(*this == other); }
+
+ private:
+  bool at_end() const { return pieces_ == nullptr || !pieces_->ready(); }
+  Pieces* pieces_;
+};
+
 }  // namespace
+
+JsonRead read_json_pieces(const std::function<size_t(char*, size_t)>& source, const JsonReadOptions& options) {
+  Reader reader("", options);
+  Pieces pieces{source};
+  Json::sax_parse(PieceIterator(&pieces), PieceIterator(nullptr), &reader);
+  return {std::move(reader.root), reader.failed, std::move(reader.fault)};
+}
 
 JsonRead read_json(std::string_view text, const JsonReadOptions& options) {
   Reader reader = run_reader(text, options);

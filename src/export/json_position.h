@@ -64,3 +64,8 @@ struct JsonRead {
   SyntaxFault fault;
 };
 JsonRead read_json(std::string_view text, const JsonReadOptions& options = {});
+// The same for a text read a piece at a time from `source`, which fills
+// the buffer it is given and returns how much it put there (0 at the end),
+// so that a long text is never held whole. Its faults carry no place: read
+// the text whole to find them.
+JsonRead read_json_pieces(const std::function<size_t(char*, size_t)>& source, const JsonReadOptions& options);

@@ -150,7 +150,51 @@ TextForm world_form() {
   return form;
 }
 
-std::string world_json() { return layout_json(world_form()); }
+bool write_world_json(const std::function<bool(std::string_view)>& write) {
+  pack_board();
+  int16_t current = world_header.current_board;
+  // Laid out as layout_json lays out the whole form, "boards" its last member.
+  std::string out = "{";
+  TextForm header = header_form();
+  for (const auto& item : header.items()) {
+    append_json_line_start(out, 1);
+    append_quoted_bytes(out, item.key());
+    out += ": ";
+    append_json_value(out, item.value(), 1);
+    out += ',';
+  }
+  append_json_line_start(out, 1);
+  out += "\"boards\": [";
+  bool written = true;
+  for (int16_t n = 0; n <= board_store.last_board && written; ++n) {
+    std::vector<uint8_t> stored = stored_board(n);
+    unpack_board_bytes(stored.data(), static_cast<uint32_t>(stored.size()));
+    TextForm entry = board_form();
+    if (!packs_to(stored, n)) entry["stored"] = hex_of(stored.data(), stored.size());
+    if (n > 0) out += ',';
+    append_json_line_start(out, 2);
+    append_json_value(out, entry, 2);
+    written = write(out);
+    out.clear();
+  }
+  append_json_line_start(out, 1);
+  out += ']';
+  append_json_line_start(out, 0);
+  out += "}\n";
+  written = written && write(out);
+  world_header.current_board = current;
+  unpack_board(current);
+  return written;
+}
+
+std::string world_json() {
+  std::string text;
+  write_world_json([&text](std::string_view piece) {
+    text += piece;
+    return true;
+  });
+  return text;
+}
 
 // ---- import -------------------------------------------------------------------------------
 
@@ -261,13 +305,34 @@ void import_header_form(const TextForm& form, int last_board) {
   world_header = header;
 }
 
-JsonImport import_world_json(std::string_view text) {
-  BoardsRead read;
+namespace {
+
+JsonReadOptions boards_streamed(BoardsRead& read) {
   JsonReadOptions options;
   options.streamed_list = "boards";
   options.sink = [&read](const TextForm& root, size_t index, TextForm& entry) {
     return take_board(root, index, entry, read);
   };
+  return options;
+}
+
+}  // namespace
+
+bool import_world_json_pieces(const std::function<size_t(char*, size_t)>& source) {
+  BoardsRead read;
+  try {
+    JsonRead parsed = read_json_pieces(source, boards_streamed(read));
+    if (parsed.failed) return false;
+    read_world_form(parsed.form, read);
+  } catch (const FormFault&) {
+    return false;
+  }
+  return true;
+}
+
+JsonImport import_world_json(std::string_view text) {
+  BoardsRead read;
+  JsonReadOptions options = boards_streamed(read);
   try {
     JsonRead parsed = read_json(text, options);
     if (parsed.failed) {

@@ -6,6 +6,7 @@
 // fields still describe it; once those are edited it is packed afresh. So a
 // world exported and imported again gives the very bytes a save writes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -21,6 +22,9 @@ TextForm world_header_form();
 std::vector<uint8_t> stored_board_bytes(int16_t n);
 // The same, laid out for reading and for line diffs.
 std::string world_json();
+// The same text handed to `write` a board at a time, so that the text of a
+// large world is never held whole; false (at once) when `write` is.
+bool write_world_json(const std::function<bool(std::string_view)>& write);
 
 struct JsonImport {
   bool ok = false;
@@ -33,6 +37,10 @@ struct JsonImport {
 // current board open. On a fault nothing is written anywhere, but the world
 // in memory is gone: the caller makes a new one.
 JsonImport import_world_json(std::string_view text);
+// The same for a text read a piece at a time (read_json_pieces), so that a
+// large world's text is never held whole; false on any fault, which
+// import_world_json of the whole text then names.
+bool import_world_json_pieces(const std::function<size_t(char*, size_t)>& source);
 
 // Pieces of an import for a world put together in memory (a merge): board n
 // of the store as its form describes it, or as the bytes given; the header
