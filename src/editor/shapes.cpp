@@ -271,6 +271,23 @@ struct Drawing {
   bool dragging = false;           // the corners come from a mouse drag
 };
 
+constexpr size_t kMessageWidth = 17;  // columns 63..79
+
+// The message rows: "Box 12 x 5" with what Enter and Escape do below it. A
+// label too long for a row (a large filled ellipse) is given as its name
+// over its size, and only Enter is named.
+void show_drawing_status(const Drawing& drawing) {
+  std::string label = shape_label(drawing.kind, drawing.anchor, drawing.corner);
+  if (label.size() <= kMessageWidth) {
+    show_sidebar_message("Enter: plot", "Esc: cancel");
+    screen_write(63, 3, 0x1F, label);
+    return;
+  }
+  std::string name = shape_row(drawing.kind).name;
+  show_sidebar_message(label.substr(name.size() + 1), "Enter: plot");
+  screen_write(63, 3, 0x1F, name);
+}
+
 void show_drawing(Drawing& drawing) {
   draw_cell(editor.cursor_col, editor.cursor_row);
   erase_preview(drawing.shown);
@@ -281,8 +298,7 @@ void show_drawing(Drawing& drawing) {
   keep_cursor_in_view();
   // The moving corner stays in sight even where the shape leaves it out.
   draw_cursor_glyph();
-  show_sidebar_message("Enter: plot", "Esc: cancel");
-  screen_write(63, 3, 0x1F, shape_label(drawing.kind, drawing.anchor, drawing.corner));
+  show_drawing_status(drawing);
 }
 
 BoardSquare stepped(BoardSquare square, int steps) {

@@ -217,8 +217,12 @@ TEST(ShapeCommand, EachShapeDrawnByKeysInEachDirectionPlotsItsSquaresAsOneStep) 
     test.script.then([&] {
       // While it is shown, the sidebar names the shape and its size, and
       // nothing is on the board yet.
-      EXPECT_EQ(screen_text(63, 3, static_cast<int>(std::string(c.label).size())), c.label) << screen_dump();
-      EXPECT_EQ(screen_text(63, 4, 11), "Enter: plot");
+      std::string label = c.label;
+      size_t name_end = label.find_first_of("0123456789") - 1;
+      EXPECT_EQ(screen_text(63, 3, static_cast<int>(name_end)), label.substr(0, name_end)) << screen_dump();
+      std::string rows = screen_text(63, 3, 17) + screen_text(63, 4, 17) + screen_text(63, 5, 17);
+      EXPECT_NE(rows.find(label.substr(name_end + 1)), std::string::npos) << "the size";
+      EXPECT_NE(rows.find("Enter: plot"), std::string::npos);
       EXPECT_EQ(cell_at(c.b.col, c.b.row).element, kEmpty);
     });
     test.script.key(KEY_ENTER).then([&] {
@@ -301,6 +305,23 @@ TEST(ShapeCommand, ThePreviewShowsThePatternOnTheScreenOnlyAndEscapeLeavesEveryt
         break;
       }
     }
+  });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+}
+
+TEST(ShapeCommand, ALabelTooLongForTheSidebarGivesTheSizeOnARowOfItsOwn) {
+  ScreenTest test;
+  title_first_board(test.script);
+  click_square(test.script, 5, 3).key('R').key('O');
+  move_by(test.script, 20, 15);
+  test.script.then([] {
+    EXPECT_EQ(screen_text(63, 3, 17), "Filled ellipse   ") << screen_dump();
+    EXPECT_EQ(screen_text(63, 4, 17), "21 x 16          ");
+    EXPECT_EQ(screen_text(63, 5, 17), "Enter: plot      ");
+    EXPECT_EQ(screen_text(0, 4, 4), std::string(1, '\xB2') + "   ") << "nothing ran past the sidebar's edge";
+  });
+  test.script.key(KEY_ENTER).then([] {
+    EXPECT_EQ(history_step_names(), std::vector<std::string>{"Filled ellipse 21 x 16"});
   });
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
 }
