@@ -208,6 +208,7 @@ void clipboard_paste(int col, int row) {
     refuse_paste();
   } else {
     mark_world_changed();
+    history_name_step("Paste " + std::to_string(clipboard.width) + " x " + std::to_string(clipboard.height));
   }
   refresh_area(col, row, clipboard.width, clipboard.height);
 }

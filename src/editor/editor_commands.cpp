@@ -150,7 +150,7 @@ void switch_boards(KeyCode) {
 
 // DARK and NODARK redraw the board, whose top edge covers the title.
 void run_debug_command(KeyCode) {
-  history_note_debug_command(debug_command());
+  history_name_step("Debug: " + debug_command());
   redraw_sidebar_legend();
   show_board_title();
 }
@@ -197,10 +197,23 @@ void edit_text_file(KeyCode) {
 
 void transfer_board(KeyCode) { import_export_board(); }
 
+// "Object parameters", or "Program of object" when the program changed.
+std::string parameters_step_name(const Actor& actor, const ProgramText& program_before) {
+  std::string name = element_spec(board.cells[actor.x][actor.y].element).name.str();
+  const ProgramText& program = actor.program;
+  bool same_text = program == program_before || (program && program_before && *program == *program_before) ||
+                   (!program && !program_before);
+  if (same_text) return name + " parameters";
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "Program of " + name;
+}
+
 void enter_on_square(KeyCode) {
   int index = find_actor_at(editor.cursor_col, editor.cursor_row);
   if (index >= 0) {
+    ProgramText program_before = board.actors[index].program;
     actor_parameter_screen(static_cast<int16_t>(index));
+    history_name_step(parameters_step_name(board.actors[index], program_before));
     redraw_sidebar_legend();
   } else {
     capture_at_cursor();
@@ -240,7 +253,7 @@ constexpr EditorCommand kEditorCommands[] = {
     {.first = 'D', .last = 'D', .action = toggle_override},
     {.first = 'L', .last = 'L', .action = load_world_command},
     {.first = 'S', .last = 'S', .action = save_world_command},
-    {.first = 'Z', .last = 'Z', .action = clear_open_board},
+    {.first = 'Z', .last = 'Z', .action = clear_open_board, .step = "Clear board"},
     {.first = 'N', .last = 'N', .action = make_new_world},
     {.first = 'Q', .last = 'Q', .action = request_leave},
     {.first = KEY_ESCAPE, .last = KEY_ESCAPE, .action = request_leave},
@@ -253,15 +266,15 @@ constexpr EditorCommand kEditorCommands[] = {
     {.first = KEY_F4, .last = KEY_F4, .action = toggle_text_mode},
     {.first = KEY_F5, .last = KEY_F5, .action = open_advanced_menu},
     {.first = 'H', .last = 'H', .action = show_help},
-    {.first = 'X', .last = 'X', .action = fill},
+    {.first = 'X', .last = 'X', .action = fill, .step = "Fill"},
     {.first = '!', .last = '!', .action = edit_text_file},
-    {.first = 'T', .last = 'T', .action = transfer_board},
+    {.first = 'T', .last = 'T', .action = transfer_board, .step = "Import board"},
     {.first = KEY_ENTER, .last = KEY_ENTER, .action = enter_on_square},
-    {.first = 'I', .last = 'I', .action = board_settings},
-    {.first = 'W', .last = 'W', .action = world_settings},
-    {.first = ctrl_key('X'), .last = ctrl_key('X'), .action = cut_area},
+    {.first = 'I', .last = 'I', .action = board_settings, .step = "Board information"},
+    {.first = 'W', .last = 'W', .action = world_settings, .step = "World information"},
+    {.first = ctrl_key('X'), .last = ctrl_key('X'), .action = cut_area, .step = "Cut"},
     {.first = ctrl_key('C'), .last = ctrl_key('C'), .action = copy_area},
-    {.first = ctrl_key('V'), .last = ctrl_key('V'), .action = paste_area},
+    {.first = ctrl_key('V'), .last = ctrl_key('V'), .action = paste_area, .step = "Paste"},
     {.first = ctrl_key('Z'), .last = ctrl_key('Z'), .action = undo_step},
     {.first = ctrl_key('Y'), .last = ctrl_key('Y'), .action = redo_step},
     {.first = 'U', .last = 'U', .action = show_history},
@@ -278,6 +291,7 @@ void dispatch_editor_command(KeyCode raw) {
   KeyCode key = key_upper(raw);
   for (const EditorCommand& command : kEditorCommands) {
     if (key >= command.first && key <= command.last) {
+      if (command.step) history_name_step(command.step);
       command.action(raw);
       return;
     }

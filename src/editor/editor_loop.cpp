@@ -171,11 +171,14 @@ void plot_or_erase() {
   if (input.fire || input.key == ' ') {
     input.fire_held = true;
     if (plots_instead_of_erasing(board.cells[col][row])) {
+      history_name_step("Plot");
       stamp_pattern(col, row);
     } else if (square_change_fits(col, row, Cell{kEmpty, board.cells[col][row].colour}) && vacate_square(col, row)) {
+      history_name_step("Erase");
       board.cells[col][row].element = kEmpty;
     }
   } else if (input.key == KEY_DELETE) {
+    history_name_step("Delete");
     wipe_square();
   }
 }

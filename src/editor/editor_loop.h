@@ -31,6 +31,9 @@ struct EditorCommand {
   KeyCode first;              // first key of the range, after upper-casing
   KeyCode last;               // last key of the range
   void (*action)(KeyCode raw);  // called with the key as typed
+  // The name of the undo step the command's change makes; nullptr for a
+  // command that changes nothing or names its step itself (history_name_step).
+  const char* step = nullptr;
 };
 // Runs the command for `raw` (upper-cased for the lookup); other keys do
 // nothing.

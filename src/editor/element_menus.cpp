@@ -1,5 +1,7 @@
 #include "editor/element_menus.h"
 
+#include "editor/history.h"
+
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -7,6 +9,7 @@
 #include "editor/actor_params.h"
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
+#include "editor/history.h"
 #include "editor/plotting.h"
 #include "elements/catalog.h"
 #include "platform/input.h"
@@ -177,6 +180,7 @@ void advanced_menu() {
 
 void put_element(uint8_t element, uint8_t colour) {
   const ElementSpec& spec = element_spec(element);
+  history_name_step("Place " + spec.name.str());
   if (spec.cycle == -1) {
     put_plain_element(element, colour);
     return;

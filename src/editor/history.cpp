@@ -106,7 +106,6 @@ struct History {
   TurnStart turn;
   bool stroke_open = false;  // the newest step may still grow
   Squares stroke_start{};    // the open stroke's board before it began
-  std::string debug_command;
   std::string command_name;  // the name the turn's command gave its step, if any
   std::string last_moved;
   PendingFold fold;
@@ -267,17 +266,6 @@ std::vector<BoardChange> changed_boards() {
 
 // ---- naming a step ---------------------------------------------------------
 
-KeyCode upper(KeyCode key) { return key >= 'a' && key <= 'z' ? static_cast<KeyCode>(key - 32) : key; }
-
-std::string element_name_at(int col, int row) {
-  return element_spec(board.cells[col][row].element).name.str();
-}
-
-std::string lower_case(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string squares_text(int count) { return std::to_string(count) + (count == 1 ? " square" : " squares"); }
 
 // The first board whose title differs: the one a deletion took out.
@@ -288,45 +276,13 @@ int16_t first_board_renamed(const Step& step) {
   return step.changes.empty() ? 0 : step.changes.front().index;
 }
 
-std::string actor_step_name(const TurnStart& start) {
-  int index = find_actor_at(start.col, start.row);
-  std::string name = element_name_at(start.col, start.row);
-  if (index >= 0) {
-    const auto& program = board.actors[index].program;
-    bool same_text = program == start.program ||
-                     (program && start.program && *program == *start.program) ||
-                     (!program && !start.program);
-    if (!same_text) return "Program of " + lower_case(name);
-  }
-  return name + " parameters";
-}
-
+// A single step is named by what it did to the boards when it added or
+// deleted one, and otherwise by its command (the command table's step
+// column, or the command itself).
 std::string command_step_name(const Step& step) {
-  const TurnStart& start = history.turn;
-  KeyCode key = start.key;
   if (step.last_after > step.last_before) return "Add board " + std::to_string(step.last_after);
   if (step.last_after < step.last_before) return "Delete board " + std::to_string(first_board_renamed(step));
   if (!history.command_name.empty()) return history.command_name;
-  switch (upper(key)) {
-    case ' ':
-      return board.cells[start.col][start.row].element == kEmpty ? "Erase" : "Plot";
-    case KEY_DELETE: return "Delete";
-    case 'X': return "Fill";
-    case 'Z': return "Clear board";
-    case 'I': return "Board information";
-    case 'W': return "World information";
-    case 'T': return "Import board";
-    case '?': return "Debug: " + history.debug_command;
-    case KEY_ENTER: return actor_step_name(start);
-    case KEY_F1: case KEY_F2: case KEY_F3: case KEY_F5:
-      return "Place " + element_name_at(start.col, start.row);
-    default: break;
-  }
-  if (key == ctrl_key('V')) {
-    return "Paste " + std::to_string(editor.clipboard.width) + " x " + std::to_string(editor.clipboard.height);
-  }
-  if (key == ctrl_key('X')) return "Cut";
-  if (start.fire) return "Plot";
   return "Change";
 }
 
@@ -627,7 +583,6 @@ void history_begin_turn() {
   turn.key = 0;
   turn.moved = turn.fire = false;
   turn.pointer = PointerAction::kNone;
-  history.debug_command.clear();
   history.command_name.clear();
   history.marks_at_turn = world_change_count;
   rule_check_take_start();
@@ -679,8 +634,6 @@ void history_end_turn() {
   }
   compare_and_record(kind);
 }
-
-void history_note_debug_command(const std::string& command) { history.debug_command = command; }
 
 void history_name_step(const std::string& name) { history.command_name = name; }
 

@@ -35,11 +35,10 @@ void history_end_turn();
 // does not go on with a run of typing or a stroke whose comparison waits
 // brings the history up to date first.
 void history_note_turn_read();
-// The text of the debug command a turn ran, for the step's name.
-void history_note_debug_command(const std::string& command);
-// The name of the step the turn's command makes, for a command whose step
-// is named by what it did (a shape by its kind and size) rather than by its
-// key alone.
+// The name of the step the turn's command makes: the command table's step
+// column, passed as the command is dispatched, or a name the command gives
+// from what it did (a shape by its kind and size), which replaces it. A
+// step that adds or deletes boards is named by that.
 void history_name_step(const std::string& name);
 
 // Undo and redo one step; false when there is none. The world is left on the
