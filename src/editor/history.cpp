@@ -11,7 +11,6 @@
 #include "editor/editor_state.h"
 #include "editor/history_rule.h"
 #include "platform/run_time_stop.h"
-#include "platform/video.h"
 #include "elements/catalog.h"
 #include "world/actors.h"
 #include "world/board_store.h"
@@ -87,15 +86,6 @@ struct TurnStart {
   PointerAction pointer = PointerAction::kNone;         // a mouse report of the turn
 };
 
-// Turns of a run of typing or of a stroke whose changes the history has not
-// yet compared. A run is one step however many keys it takes, so once its
-// step is there the comparison (a pack of the open board) waits for the run
-// to end and is made once, instead of at every key.
-struct PendingFold {
-  bool pending = false;
-  StepKind kind = StepKind::kSingle;
-};
-
 struct History {
   bool started = false;
   std::deque<Step> steps;
@@ -108,7 +98,8 @@ struct History {
   Squares stroke_start{};    // the open stroke's board before it began
   std::string command_name;  // the name the turn's command gave its step, if any
   std::string last_moved;
-  PendingFold fold;
+  StepKind waiting_run = StepKind::kSingle;  // the run whose comparison waits; kSingle: none
+  int quiet_turns = 0;                        // turns in a row that read no input
   uint32_t marks_at_turn = 0;  // world_change_count as this very turn began
 };
 History history;
@@ -492,7 +483,7 @@ void note_saved_world() {
 // Compares the world with what the history last saw and records what
 // changed as a step of `kind`.
 void compare_and_record(StepKind kind) {
-  history.fold.pending = false;
+  history.waiting_run = StepKind::kSingle;
   store_open_board();
   std::vector<BoardChange> changes = changed_boards();
   bool changed = !changes.empty() || !same_stored_header(world_header, history.seen.header) ||
@@ -524,31 +515,54 @@ bool store_as_seen() {
   return same_stored_header(world_header, seen.header);
 }
 
-// A turn of typing or of a stroke that grows the open step leaves the
-// comparison to the end of its run: the turns after it that go on with the
-// run only grow the same step, and the first turn that does not compares
-// before it acts. A turn that would start a step is compared at once, since
-// the step starts where the world first changed, which a mark alone does not
-// tell (a Backspace over an empty square marks and changes nothing). A turn
-// of the kind that marked no edit has nothing to compare (the editor marks
-// every edit it makes). Draw mode plots before a turn reads its key, so its
-// turns are compared one by one.
-bool may_wait_to_compare(StepKind kind) {
-  if (kind == StepKind::kSingle) return false;
-  if (history.turn.mode == EntryMode::kDraw || editor.entry_mode == EntryMode::kDraw) return false;
-  if (history.fold.pending) return true;
-  if (world_change_count == history.turn.change_marks) return true;
-  if (!grows_open_step(kind)) return false;
-  history.fold.pending = true;
-  history.fold.kind = kind;
-  return true;
+// The rule of comparing. Every turn that marked a change is compared with
+// what the history saw, at its end, and what changed is a step or grows the
+// open one, with one exception: a turn of typing or of a stroke that grows
+// the newest step (the run under way) is not compared. The run's comparison
+// (a pack of the open board) waits and is made once, when the run ends:
+// before the first turn that does not go on with it acts, before any move
+// through the history, or once the editor, with nothing more to do, has
+// shown the run's last key. That is the second turn in a row without input:
+// a wait for input that returns at once after keys were read shows nothing,
+// the next one shows the screen. So a run typed ahead costs one comparison,
+// and the comparison never holds back a key's update. A turn that marked no
+// change has nothing to compare (the editor marks every edit it makes),
+// unless a stored board is not the one the history saw. Draw mode plots
+// before a turn reads its key, so its turns are compared one by one.
+//
+// `comparison_at_end` and `run_ends_at_read` are the two places that apply it.
+enum class Comparison : uint8_t {
+  kNone,          // nothing to compare
+  kNow,           // compare the turn's changes
+  kAtTheRunsEnd,  // the turn goes on with the run, whose comparison waits
+};
+
+Comparison comparison_at_end(StepKind kind) {
+  const TurnStart& turn = history.turn;
+  if (!turn_had_input(turn) && editor.entry_mode != EntryMode::kDraw) return Comparison::kNone;
+  bool marked = world_change_count != turn.change_marks;
+  bool drawing = turn.mode == EntryMode::kDraw || editor.entry_mode == EntryMode::kDraw;
+  if (kind != StepKind::kSingle && !drawing) {
+    if (history.waiting_run != StepKind::kSingle) return Comparison::kAtTheRunsEnd;
+    if (!marked) return Comparison::kNone;
+    if (grows_open_step(kind)) return Comparison::kAtTheRunsEnd;
+  }
+  if (!marked && store_as_seen()) return Comparison::kNone;
+  return Comparison::kNow;
 }
 
-// Compares a run whose comparison waits, as its last turn would have, and
+// True when the turn just read, `next`, ends the run whose comparison waits.
+bool run_ends_at_read(const TurnStart& next) {
+  if (history.waiting_run == StepKind::kSingle) return false;
+  if (!turn_had_input(next)) return history.quiet_turns >= 2;
+  return kind_of_turn(next) != history.waiting_run;
+}
+
+// Compares the run whose comparison waits, as its last turn would have, and
 // lets the turn under way start from the world as it now stands.
-void settle_fold() {
-  if (!history.fold.pending) return;
-  compare_and_record(history.fold.kind);
+void end_waiting_run() {
+  if (history.waiting_run == StepKind::kSingle) return;
+  compare_and_record(history.waiting_run);
   take_turn_start(history.turn);
 }
 
@@ -560,7 +574,8 @@ void history_reset() {
   history.bytes = 0;
   history.saved = world_changed ? -1 : 0;
   history.stroke_open = false;
-  history.fold = PendingFold{};
+  history.waiting_run = StepKind::kSingle;
+  history.quiet_turns = 0;
   history.started = true;
   // A board read from a block of a form of its own keeps that block, so
   // that undoing every step gives back the bytes it was loaded with.
@@ -579,7 +594,7 @@ void history_begin_turn() {
   // A turn that goes on with a run not yet compared counts its marks from
   // where the waiting began; it starts no step of its own, so what it began
   // from is taken only if it turns out to end the run.
-  if (!history.fold.pending) take_turn_start(turn);
+  if (history.waiting_run == StepKind::kSingle) take_turn_start(turn);
   turn.key = 0;
   turn.moved = turn.fire = false;
   turn.pointer = PointerAction::kNone;
@@ -589,16 +604,11 @@ void history_begin_turn() {
 }
 
 void history_note_turn_read() {
-  if (!history.fold.pending) return;
   TurnStart next = history.turn;
   note_input(next);
-  if (kind_of_turn(next) == history.fold.kind) return;
-  // A turn without input changes nothing, so the run need not end there;
-  // it is compared there once the screen shows everything drawn, so that
-  // the comparison never holds back the update of the run's last key.
-  if (!turn_had_input(next) && screen_changed_rows != 0) return;
+  history.quiet_turns = turn_had_input(next) ? 0 : history.quiet_turns + 1;
   // The run ends here, before this turn changes anything.
-  settle_fold();
+  if (run_ends_at_read(next)) end_waiting_run();
 }
 
 void history_note_turn_input() {
@@ -607,7 +617,7 @@ void history_note_turn_input() {
   // A press of the mouse has put the cursor on the square the turn acts on
   // (a right click opens the parameters of what is there): the step is
   // made there, not where the keyboard left the cursor.
-  if (turn.pointer == PointerAction::kPress && !history.fold.pending) {
+  if (turn.pointer == PointerAction::kPress && history.waiting_run == StepKind::kSingle) {
     turn.col = editor.cursor_col;
     turn.row = editor.cursor_row;
     int index = find_actor_at(turn.col, turn.row);
@@ -624,21 +634,26 @@ void history_end_turn() {
   // and the release of the button do not.
   bool ends_stroke = key != 0 || history.turn.pointer == PointerAction::kPress;
   if (kind == StepKind::kSingle && ends_stroke) history.stroke_open = false;
-  if (may_wait_to_compare(kind)) return;
-  // A turn that marked no edit and left every stored board as the history
-  // saw it has nothing to compare: a cursor step, a colour chosen, a menu
-  // looked into and closed.
-  if (world_change_count == history.turn.change_marks && store_as_seen()) {
-    note_saved_world();
-    return;
+  switch (comparison_at_end(kind)) {
+    case Comparison::kNone:
+      note_saved_world();
+      return;
+    case Comparison::kAtTheRunsEnd:
+      history.waiting_run = kind;
+      // The run's step is named as it grows, so the history reads right
+      // while its comparison waits.
+      history.steps.back().name = grown_name(kind);
+      return;
+    case Comparison::kNow:
+      compare_and_record(kind);
+      return;
   }
-  compare_and_record(kind);
 }
 
 void history_name_step(const std::string& name) { history.command_name = name; }
 
 bool history_undo() {
-  settle_fold();
+  end_waiting_run();
   if (history.applied == 0) return false;
   --history.applied;
   apply(history.steps[history.applied], false);
@@ -647,7 +662,7 @@ bool history_undo() {
 }
 
 bool history_redo() {
-  settle_fold();
+  end_waiting_run();
   if (history.applied >= history.steps.size()) return false;
   apply(history.steps[history.applied], true);
   ++history.applied;
@@ -656,7 +671,7 @@ bool history_redo() {
 }
 
 int history_move_to(size_t steps_applied) {
-  settle_fold();
+  end_waiting_run();
   int moved = 0;
   while (history.applied > steps_applied && history_undo()) ++moved;
   while (history.applied < steps_applied && history_redo()) ++moved;
@@ -664,19 +679,16 @@ int history_move_to(size_t steps_applied) {
 }
 
 std::vector<std::string> history_step_names() {
-  settle_fold();
   std::vector<std::string> names;
   for (const Step& step : history.steps) names.push_back(step.name);
   return names;
 }
 
 size_t history_steps_applied() {
-  settle_fold();
   return history.applied;
 }
 
 size_t history_bytes() {
-  settle_fold();
   return history.bytes;
 }
 const std::string& history_last_moved_name() { return history.last_moved; }

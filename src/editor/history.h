@@ -2,9 +2,11 @@
 // The undo history. Every change to the world is one step, and only changes
 // are steps: the editor loop brackets each turn with history_begin_turn and
 // history_end_turn, which compares the world after the turn with the world
-// the history last saw. No operation records anything itself. A run of
-// typing or a stroke is one step, compared once when the run ends (at the
-// first turn that does not go on with it) or when the history is read.
+// the history last saw. No operation records anything itself; each marks
+// what it changes (mark_world_changed), and debug builds check at every turn
+// that a turn that marked nothing changed nothing (editor/history_rule.h).
+// A run of typing or a stroke is one step, compared once when the run ends
+// (the rule is stated beside `comparison_at_end` in history.cpp).
 //
 // A step holds what it touched as shared handles to packed board blocks
 // (a stored block's bytes never change: every pack allocates a new one), so
@@ -42,7 +44,7 @@ void history_note_turn_read();
 void history_name_step(const std::string& name);
 
 // Undo and redo one step; false when there is none. The world is left on the
-// board the step was made on, the cursor where the change was, and
+// board that was open in the state moved to, the cursor where the change was, and
 // world_changed false exactly when the world is as last saved.
 bool history_undo();
 bool history_redo();
@@ -51,6 +53,8 @@ bool history_redo();
 int history_move_to(size_t steps_applied);
 
 // What the history holds, newest last, for the history window and the tests.
+// Reading changes nothing: a run whose comparison waits is named as it
+// grows, and its boards' bytes are counted in history_bytes once it ends.
 std::vector<std::string> history_step_names();
 size_t history_steps_applied();
 size_t history_bytes();
