@@ -29,6 +29,12 @@ struct CopySlot {
   uint8_t shown_colour = 15;  // colour of that character
 };
 
+// A left drag on the board, from its press to its release.
+struct BoardDrag {
+  BoardSquare from;      // the square of its last report, which the next plots from; col 0: no drag
+  bool plotted = false;  // its press square has been plotted
+};
+
 struct EditorState {
   int16_t cursor_col = kStartCursorColumn;     // 1..60
   int16_t cursor_row = kStartCursorRow;        // 1..25
@@ -46,6 +52,7 @@ struct EditorState {
   // undo or a redo has put the cursor on a square, it waits there until the
   // cursor next moves, so that it plots nothing the author did not ask for.
   BoardSquare draw_paused_at;      // col 0: draw mode is not waiting
+  BoardDrag drag;                  // the mouse's drag on the board
   std::array<CopySlot, kSlotCount> slots{};
   AreaClipboard clipboard;
 };

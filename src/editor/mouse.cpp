@@ -52,16 +52,11 @@ void legend_click(const PointerEvent& pointer) {
 
 // ---- the board --------------------------------------------------------------------
 
-struct Square {
-  int col, row;
-};
+// Whether a line of plots starts on its first square, or passes over it
+// because an earlier report of the same drag plotted it already.
+enum class FirstSquare : uint8_t { kPlot, kPassOver };
 
-// The square of the last report of a left drag (or of its press): a drag
-// plots from there, so squares between two reports are filled in.
-Square drag_from{0, 0};
-bool drag_plotted = false;  // the press square has been plotted by this drag
-
-void move_cursor_to(Square square) {
+void move_cursor_to(BoardSquare square) {
   draw_cell(editor.cursor_col, editor.cursor_row);
   editor.cursor_col = static_cast<int16_t>(square.col);
   editor.cursor_row = static_cast<int16_t>(square.row);
@@ -70,30 +65,31 @@ void move_cursor_to(Square square) {
 
 // Plots every square of the line from `from` to `to`, both included, as
 // Bresenham's walk passes them: no gap, whatever the pointer skipped.
-void plot_line(Square from, Square to, bool include_from) {
-  for (BoardSquare at : line_squares(BoardSquare{from.col, from.row}, BoardSquare{to.col, to.row})) {
-    if (include_from || at.col != from.col || at.row != from.row) stamp_pattern(at.col, at.row);
+void plot_line(BoardSquare from, BoardSquare to, FirstSquare first) {
+  for (BoardSquare at : line_squares(from, to)) {
+    if (first == FirstSquare::kPlot || at.col != from.col || at.row != from.row) stamp_pattern(at.col, at.row);
   }
 }
 
 void board_pointer(const PointerEvent& pointer) {
-  Square square{std::clamp<int>(pointer.x + 1, 1, kBoardWidth), std::clamp<int>(pointer.y + 1, 1, kBoardHeight)};
+  BoardSquare square{std::clamp<int>(pointer.x + 1, 1, kBoardWidth), std::clamp<int>(pointer.y + 1, 1, kBoardHeight)};
   bool left = pointer.button == PointerButton::kLeft;
+  BoardDrag& drag = editor.drag;
   if (pointer.action == PointerAction::kPress && left) {
     move_cursor_to(square);
-    drag_from = square;
-    drag_plotted = false;
-  } else if (pointer.action == PointerAction::kDrag && left && drag_from.col != 0) {
+    drag.from = square;
+    drag.plotted = false;
+  } else if (pointer.action == PointerAction::kDrag && left && drag.from.col != 0) {
     // The squares plotted show where the drag is; the cursor's glyph comes
     // back at the release, so a step costs no more than a Shift-arrow's.
-    plot_line(drag_from, square, !drag_plotted);
-    drag_plotted = true;
-    drag_from = square;
+    plot_line(drag.from, square, drag.plotted ? FirstSquare::kPassOver : FirstSquare::kPlot);
+    drag.plotted = true;
+    drag.from = square;
     editor.cursor_col = static_cast<int16_t>(square.col);
     editor.cursor_row = static_cast<int16_t>(square.row);
   } else if (pointer.action == PointerAction::kRelease) {
-    if (drag_plotted) draw_cursor_glyph();
-    drag_from = Square{0, 0};
+    if (drag.plotted) draw_cursor_glyph();
+    drag.from = BoardSquare{};
   } else if (pointer.action == PointerAction::kPress && pointer.button == PointerButton::kRight) {
     move_cursor_to(square);
     input.key = KEY_ENTER;
@@ -110,19 +106,19 @@ bool pointer_board_square(const PointerEvent& pointer, int& col, int& row) {
   return pointer.x < kBoardWidth;
 }
 
-bool pointer_drag_under_way() { return drag_from.col != 0; }
+bool pointer_drag_under_way() { return editor.drag.from.col != 0; }
 
 void editor_take_pointer() {
   const PointerEvent& pointer = input.pointer;
   if (pointer.action == PointerAction::kNone) {
     // A key ends a drag whose release never came.
-    if (input.key != 0) drag_from = Square{0, 0};
+    if (input.key != 0) editor.drag.from = BoardSquare{};
     return;
   }
   if (pointer.x < kBoardWidth) {
     board_pointer(pointer);
   } else {
-    drag_from = Square{0, 0};
+    editor.drag.from = BoardSquare{};
     legend_click(pointer);
   }
 }
