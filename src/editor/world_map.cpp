@@ -181,7 +181,7 @@ void draw_info(const WorldMapView& view) {
 void draw_map(const WorldMapView& view) {
   fill_row(0, kHeadColour);
   screen_write(0, 0, kHeadColour,
-               " World map   \x18\x19\x1A\x1B move  PgUp PgDn board number  Enter open  Esc back to the board");
+               " World map   \x18\x19\x1A\x1B move   PgUp PgDn by number   Enter open   Esc back");
   for (int y = 1; y < kInfoRow; ++y) fill_row(y, 0x00);
   for (int row = 0; row < kSlotsDown; ++row) {
     for (int column = 0; column < kSlotsAcross; ++column) {
