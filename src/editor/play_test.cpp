@@ -18,9 +18,8 @@ constexpr const char* kNeverSavedName = "PLAYTEST";
 // The name the player is given: the world's own, so a player that shows
 // the file's name shows the author's world.
 std::string copy_name() {
-  std::string name = world_file_name.str();
-  if (name.empty()) name = kNeverSavedName;
-  return name + kWorldExtension;
+  if (world_file_name.length == 0) return std::string(kNeverSavedName) + kWorldExtension;
+  return world_file_name.str() + (world_file_extension.empty() ? std::string(kWorldExtension) : world_file_extension);
 }
 
 std::string own_world_path() {
