@@ -229,7 +229,7 @@ void settle_actor_squares(const TextForm& form, const std::string& pointer) {
 
 // ---- the board ---------------------------------------------------------------------------
 
-TextForm board_form() {
+TextForm board_form(ActorsInForm actors_in_form) {
   TextForm form = TextForm::object();
   const BoardSettings& s = board.settings;
   form["title"] = text_form_of(board.name);
@@ -252,6 +252,7 @@ TextForm board_form() {
     TextForm& listed = form["bare"] = TextForm::array();
     for (const Square& square : bare) listed.push_back(TextForm::array({square.x, square.y}));
   }
+  if (actors_in_form == ActorsInForm::kLeftOut) return form;
   TextForm& actors = form["actors"] = TextForm::array();
   std::map<const void*, int> holder;  // each text's first actor
   for (int i = 0; i <= board.actor_count; ++i) {

@@ -3,13 +3,17 @@
 // settings by name, its 25 rows of cells as 25 strings (each cell four hex
 // digits, element then colour, one space between cells), and its actors with
 // their programs as lists of lines.
+#include <cstdint>
 #include <string>
 
 #include "export/form_fields.h"
 
 // The open board as text. Programs shared by several actors are written once,
 // with the first actor holding them; the others say whose they share.
-TextForm board_form();
+// Left out, "actors" is missing: for a comparison that looks at the
+// actors' records first.
+enum class ActorsInForm : uint8_t { kWritten, kLeftOut };
+TextForm board_form(ActorsInForm actors_in_form = ActorsInForm::kWritten);
 // Makes the open board what the form at `pointer` describes; raises a
 // FormFault for anything it cannot hold. The board must then be packed.
 void read_board_form(const TextForm& form, const std::string& pointer);

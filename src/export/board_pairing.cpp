@@ -31,17 +31,22 @@ void hash_bytes(uint64_t& hash, const uint8_t* bytes, size_t count) {
   for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
 }
 
-// A quick hash of a board's stored bytes, eight at a time.
-uint64_t hash_of_bytes(const std::vector<uint8_t>& bytes) {
-  uint64_t hash = kHashStart ^ bytes.size();
+// Adds bytes to a hash eight at a time.
+void hash_words(uint64_t& hash, const uint8_t* bytes, size_t count) {
   size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
+  for (; i + 8 <= count; i += 8) {
     uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
+    std::memcpy(&word, bytes + i, 8);
     hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
     hash ^= hash >> 29;
   }
-  hash_bytes(hash, bytes.data() + i, bytes.size() - i);
+  hash_bytes(hash, bytes + i, count - i);
+}
+
+// A quick hash of a board's stored bytes.
+uint64_t hash_of_bytes(const std::vector<uint8_t>& bytes) {
+  uint64_t hash = kHashStart ^ bytes.size();
+  hash_words(hash, bytes.data(), bytes.size());
   return hash;
 }
 
@@ -56,7 +61,8 @@ BoardIdentity identity_of_board() {
   uint64_t hash = kHashStart;
   hash_bytes(hash, board.name.chars.data(), board.name.chars.size());
   hash_bytes(hash, &board.name.length, 1);
-  for (auto& column : board.cells) hash_bytes(hash, &column[0].element, sizeof column);
+  static_assert(sizeof(Cell) == 2, "cells are hashed as they lie in memory");
+  hash_words(hash, &board.cells[0][0].element, sizeof board.cells);
   BoardSettings settings = board.settings;
   for (int direction = 0; direction < 4; ++direction) {
     identity.exits[direction] = settings.exit(direction);
@@ -74,7 +80,7 @@ BoardIdentity identity_of_board() {
     uint8_t stored[Actor::kStoredSize];
     actor.encode(stored);
     hash_bytes(hash, stored, sizeof stored);
-    if (actor.program) hash_bytes(hash, actor.program->data(), actor.program->size());
+    if (actor.program) hash_words(hash, actor.program->data(), actor.program->size());
   }
   identity.hash = hash;
   return identity;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 
+#include "export/actor_squares.h"
 #include "export/board_form.h"
 #include "export/byte_text.h"
 #include "export/board_pairing.h"
@@ -207,6 +209,29 @@ void board_changes(const TextForm& before, const TextForm& after, const std::str
 
 namespace {
 
+// The open board's actors as the text would tell them: each record, where
+// it stands (on its element or not), and its program's text or the actor
+// it shares it with.
+std::vector<uint8_t> actor_records() {
+  std::vector<uint8_t> records;
+  std::map<const void*, int> holder;
+  for (int i = 0; i <= board.actor_count; ++i) {
+    const Actor& actor = board.actors[i];
+    uint8_t stored[Actor::kStoredSize];
+    actor.encode(stored);
+    records.insert(records.end(), stored, stored + sizeof stored);
+    records.push_back(stands_on_actor_element(i) ? 1 : 0);
+    if (!actor.program) continue;
+    auto [at, first] = holder.emplace(actor.program.get(), i);
+    if (first) {
+      records.insert(records.end(), actor.program->begin(), actor.program->end());
+    } else {
+      records.push_back(static_cast<uint8_t>(at->second));
+    }
+  }
+  return records;
+}
+
 void paired_board_changes(BoardSet& a, BoardSet& b, size_t n, size_t m, const Renumbering& renumbering,
                           Lines& out) {
   bool same_bytes = a.bytes_hash(n) == b.bytes_hash(m) && a.bytes(n) == b.bytes(m);
@@ -226,10 +251,21 @@ void paired_board_changes(BoardSet& a, BoardSet& b, size_t n, size_t m, const Re
     if (keeps_numbers && !same_bytes) out.push_back(label + ": stored bytes changed");
     return;
   }
+  // The actors' records settle most boards: when they are alike, their
+  // text (most of a board's) need not be made.
   open_renumbered(a.bytes(n), &renumbering);
-  TextForm was = board_form();
+  TextForm was = board_form(ActorsInForm::kLeftOut);
+  std::vector<uint8_t> was_actors = actor_records();
   open_renumbered(b.bytes(m), nullptr);
-  board_changes(was, board_form(), label, out);
+  TextForm now = board_form(ActorsInForm::kLeftOut);
+  if (actor_records() != was_actors) {
+    now["actors"] = board_form()["actors"];
+    open_renumbered(a.bytes(n), &renumbering);
+    was["actors"] = board_form()["actors"];
+  } else {
+    was["actors"] = now["actors"] = TextForm::array();
+  }
+  board_changes(was, now, label, out);
 }
 
 }  // namespace
