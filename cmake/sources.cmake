@@ -75,6 +75,7 @@ set(MYR_SOURCES
     src/platform/terminal/child_program.cpp
     src/platform/terminal/colour_mode.cpp
     src/platform/terminal/key_decoder.cpp
+    src/platform/terminal/key_reader.cpp
     src/platform/terminal/key_trace.cpp
     src/platform/terminal/linux_joystick.cpp
     src/platform/terminal/mouse_report.cpp
@@ -168,6 +169,7 @@ set(MYR_TEST_SOURCES
     tests/platform/linux_joystick_test.cpp
     tests/platform/presenter_test.cpp
     tests/platform/sound_test.cpp
+    tests/platform/terminal/key_reader_test.cpp
     tests/platform/terminal/mouse_report_test.cpp
     tests/platform/terminal/speaker_audio_test.cpp
     tests/platform/timer_test.cpp

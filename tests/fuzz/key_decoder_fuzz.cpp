@@ -1,5 +1,6 @@
 // Feeds arbitrary terminal bytes to the key decoder in arbitrary pieces,
-// with timeouts between some of them, with and without the old form of
+// arriving close together or a pause apart, with timeouts between some of
+// them, with and without the old form of
 // mouse reports: every key it gives must be one character or a prefix 0 and
 // a scan code, every mouse report a cell of the 80 x 25 screen or beyond
 // it but never before it, a key inside a bracketed paste only text, and a
@@ -36,11 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KeyDecoder decoder(nullptr);
   if (size > 0) decoder.expect_old_mouse_reports((data[0] & 0x80) != 0);
   size_t at = 0;
+  int64_t now_us = 0;
   while (at < size) {
-    // The first byte of each piece sets its length and whether a timeout follows.
+    // The first byte of each piece sets its length, whether it arrived a
+    // pause after the one before, and whether a timeout follows.
     uint8_t control = data[at++];
     size_t piece = std::min<size_t>(control & 0x0F, size - at);
-    decoder.feed(data + at, piece);
+    now_us += (control & 0x20) ? kSequencePauseUs : 1'000;
+    decoder.feed(data + at, piece, now_us);
     at += piece;
     if (control & 0x10) {
       decoder.flush_timeout();

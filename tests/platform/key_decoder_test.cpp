@@ -249,6 +249,55 @@ TEST(KeyDecoder, TimedOutStartsAreTakenAsTyped) {
   }
 }
 
+// Bytes are told apart by when they arrived, not by when they are fed: a
+// program busy for a while feeds the Escape and the letter typed after it
+// at once, and they stay two keys.
+TEST(KeyDecoder, BytesFurtherApartThanThePauseAreSeparateKeys) {
+  struct Piece {
+    std::string bytes;
+    int64_t arrived_us;
+  };
+  struct TimedCase {
+    const char* what;
+    std::vector<Piece> pieces;
+    std::vector<Decoded> expected;
+  };
+  const TimedCase cases[] = {
+      {"Escape, Q 0.3 s later", {{"\x1b", 0}, {"q", 300'000}}, {{KEY_ESCAPE, false}, {'q', false}}},
+      {"Escape, Q just within the pause", {{"\x1b", 0}, {"q", kSequencePauseUs - 1}}, {{128 + 16, false}}},
+      {"Escape, Q just past it", {{"\x1b", 0}, {"q", kSequencePauseUs}}, {{KEY_ESCAPE, false}, {'q', false}}},
+      {"an arrow's bytes close together", {{"\x1b[", 0}, {"C", 2'000}}, {{KEY_RIGHT, false}}},
+      {"an arrow broken off, then a letter", {{"\x1b[1;", 0}, {"x", 100'000}}, {{'x', false}}},
+      {"two Escapes apart, then an arrow", {{"\x1b", 0}, {"\x1b", 50'000}, {"\x1b[D", 100'000}},
+       {{KEY_ESCAPE, false}, {KEY_ESCAPE, false}, {KEY_LEFT, false}}},
+  };
+  for (const TimedCase& c : cases) {
+    KeyDecoder decoder(nullptr);
+    for (const Piece& piece : c.pieces) {
+      decoder.feed(reinterpret_cast<const uint8_t*>(piece.bytes.data()), piece.bytes.size(), piece.arrived_us);
+    }
+    std::vector<Decoded> keys = take_all(decoder);
+    decoder.flush_timeout();
+    for (const Decoded& d : take_all(decoder)) keys.push_back(d);
+    EXPECT_EQ(keys, c.expected) << c.what;
+  }
+}
+
+// A lone Escape is taken once the pause after it has passed on the clock
+// of its arrival, not a pause after the program first looked.
+TEST(KeyDecoder, ALoneEscapeIsTakenWhenThePauseAfterItsArrivalEnds) {
+  KeyDecoder decoder(nullptr);
+  const uint8_t escape = 0x1b;
+  decoder.feed(&escape, 1, 1'000'000);
+  EXPECT_EQ(decoder.pause_ends_us(), 1'000'000 + kSequencePauseUs);
+  decoder.flush_if_paused(1'000'000 + kSequencePauseUs - 1);
+  EXPECT_TRUE(take_all(decoder).empty());
+  EXPECT_TRUE(decoder.waiting_for_more());
+  decoder.flush_if_paused(5'000'000);
+  EXPECT_EQ(take_all(decoder), (std::vector<Decoded>{{KEY_ESCAPE, false}}));
+  EXPECT_FALSE(decoder.waiting_for_more());
+}
+
 TEST(KeyDecoder, AltPInBothForms) {
   const BytesCase cases[] = {
       {"\x1bp", {{KEY_ALT_P, false}}},

@@ -2,6 +2,7 @@
 // decoder proper (single bytes, escapes, bytes above 127).
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -277,7 +278,9 @@ std::optional<KeyCode> pasted_control(uint8_t b) {
 
 KeyDecoder::KeyDecoder(const char* term) : learned_(read_terminfo_keys(term).sequences) {}
 
-void KeyDecoder::feed(const uint8_t* bytes, size_t count) {
+void KeyDecoder::feed(const uint8_t* bytes, size_t count, int64_t arrived_us) {
+  if (arrived_us - last_arrival_us_ >= kSequencePauseUs) decode(true);
+  last_arrival_us_ = std::max(last_arrival_us_, arrived_us);
   pending_.append(reinterpret_cast<const char*>(bytes), count);
   decode(false);
 }

@@ -27,6 +27,10 @@ struct LearnedSequence {
   bool shift;
 };
 
+// A lone Escape is told from the start of a sequence by a pause this long
+// (in microseconds) before the next byte; so is any sequence cut short.
+constexpr int64_t kSequencePauseUs = 30'000;
+
 class KeyDecoder {
  public:
   // Learns the sequences of the terminfo entry named by `term` (null or
@@ -37,7 +41,12 @@ class KeyDecoder {
   // Learns the sequences given, as read from the terminal's entry; they
   // replace any learned before.
   void learn(std::vector<LearnedSequence> learned) { learned_ = std::move(learned); }
-  void feed(const uint8_t* bytes, size_t count);
+  // Bytes that arrived `arrived_us` microseconds into a clock of the
+  // caller's. Bytes further apart than kSequencePauseUs are never one key,
+  // however late they are fed: what was held before them is taken as typed
+  // first. Without a time, the bytes came with the ones fed before them.
+  void feed(const uint8_t* bytes, size_t count, int64_t arrived_us);
+  void feed(const uint8_t* bytes, size_t count) { feed(bytes, count, last_arrival_us_); }
   // Takes the next complete key; false when none is complete yet.
   bool next(TerminalKey& key);
   // True when the bytes held so far may still grow into a longer sequence
@@ -45,6 +54,13 @@ class KeyDecoder {
   bool waiting_for_more() const;
   // No more bytes came in time: what is held is taken as typed.
   void flush_timeout();
+  // While waiting_for_more: the time on the clock of feed by which the
+  // next byte must have arrived to continue what is held.
+  int64_t pause_ends_us() const { return last_arrival_us_ + kSequencePauseUs; }
+  // flush_timeout, when nothing arrived in time by `now_us`.
+  void flush_if_paused(int64_t now_us) {
+    if (waiting_for_more() && now_us >= pause_ends_us()) flush_timeout();
+  }
   // Whether the terminal was asked for mouse reports of the old form, so
   // that "ESC [ M" starts one.
   void expect_old_mouse_reports(bool expected) { old_mouse_reports_ = expected; }
@@ -68,6 +84,7 @@ class KeyDecoder {
   bool in_paste_ = false;    // between a paste's start and end marks
   bool paste_after_cr_ = false;  // the last pasted byte was CR (a CR LF is one line end)
   bool old_mouse_reports_ = false;
+  int64_t last_arrival_us_ = 0;  // when the last bytes fed arrived
 };
 
 // What the editor takes from a terminfo entry, read from it at once.

@@ -25,6 +25,7 @@
 #include "platform/terminal/audio_output.h"
 #include "platform/terminal/child_program.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_reader.h"
 #include "platform/terminal/key_trace.h"
 #include "platform/terminal/linux_joystick.h"
 #include "platform/terminal/mouse_report.h"
@@ -37,8 +38,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A lone Escape is told from the start of a sequence by this pause.
-constexpr int kSequencePauseMs = 30;
 // Each blink phase, shown and hidden, lasts this long.
 constexpr int64_t kBlinkPhaseUs = 250'000;
 // A termination request the main flow has not taken up in this many ticks
@@ -118,6 +117,7 @@ class TerminalBackend : public Backend {
   void wake_tick_thread();
   void stop_ticks();
   int64_t clock_ticks() const;
+  bool take_read_bytes();
   void read_keys(int timeout_ms);
   void take_decoded_keys();
   void drop_typed_keys();
@@ -284,29 +284,49 @@ void TerminalBackend::take_decoded_keys() {
   }
 }
 
-// Reads what stdin has (waiting up to timeout_ms for the first byte) and
-// decodes it; a sequence cut short gets a short pause to complete.
+// Feeds the decoder every chunk the key reader has read, each with the
+// time it arrived; true when there was any.
+bool TerminalBackend::take_read_bytes() {
+  KeyChunk chunk;
+  bool took = false;
+  while (key_reader_take(chunk)) {
+    decoder_.feed(chunk.bytes, chunk.length, chunk.arrived_us);
+    took = true;
+  }
+  // The terminal is gone: there will never be another key. This is the
+  // same event as the hang-up signals that come with it, not another.
+  if (key_reader_ended()) {
+    int none = 0;
+    termination_signal.compare_exchange_strong(none, SIGHUP);
+  }
+  return took;
+}
+
+// Sleeps until the key reader has something or its clock reaches
+// `until_us`; false when a signal woke it (a resize to draw for).
+bool sleep_for_bytes(int64_t until_us) {
+  int64_t left_us = until_us - key_reader_now_us();
+  if (left_us <= 0) return true;
+  pollfd ready{key_reader_ready_descriptor(), POLLIN, 0};
+  return ::poll(&ready, 1, static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, 60'000))) >= 0;
+}
+
+// Decodes what has been read, waiting up to timeout_ms for the first byte.
+// A sequence cut short is complete once the pause after its last byte has
+// passed on the clock of its arrival: bytes that were typed apart are two
+// keys even when the program takes them together.
 void TerminalBackend::read_keys(int timeout_ms) {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
+  int64_t deadline_us = key_reader_now_us() + int64_t{timeout_ms} * 1000;
+  bool took = false;
   for (;;) {
-    bool pausing = decoder_.waiting_for_more();
-    if (::poll(&input, 1, pausing ? kSequencePauseMs : timeout_ms) <= 0) {
-      if (pausing) decoder_.flush_timeout();
-      break;
+    took = take_read_bytes() || took;
+    if (termination_signal != 0) break;
+    decoder_.flush_if_paused(key_reader_now_us());
+    if (decoder_.waiting_for_more()) {
+      sleep_for_bytes(decoder_.pause_ends_us());
+      continue;
     }
-    uint8_t bytes[256];
-    ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && errno == EAGAIN) break;
-    if (count <= 0) {
-      // The terminal is gone: there will never be another key. This is the
-      // same event as the hang-up signals that come with it, not another.
-      int none = 0;
-      termination_signal.compare_exchange_strong(none, SIGHUP);
-      break;
-    }
-    decoder_.feed(bytes, static_cast<size_t>(count));
-    if (!decoder_.waiting_for_more()) break;
+    if (took || key_reader_now_us() >= deadline_us || !sleep_for_bytes(deadline_us)) break;
   }
   take_decoded_keys();
   handle_termination();
@@ -514,6 +534,9 @@ void TerminalBackend::install() {
   decoder_.expect_old_mouse_reports(mouse_ == MouseReporting::kBasic);
   terminal_set_mouse_reporting(mouse_reporting_on(mouse_));
   terminal_enter();
+  // Read from the moment raw mode is on: keys typed while the first frame
+  // is drawn keep their times.
+  key_reader_start(STDIN_FILENO);
   terminal_install_signal_handlers();
   terminal_resized = 1;  // the first presentation measures the window
   start_ = Clock::now();
@@ -536,6 +559,8 @@ void TerminalBackend::install() {
 
 void TerminalBackend::restore() {
   stop_ticks();
+  // What is typed from now on is the shell's.
+  key_reader_stop();
   audio_.stop();
   if (!installed_) return;
   installed_ = false;

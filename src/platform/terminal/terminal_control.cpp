@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/terminal/key_reader.h"
+
 std::atomic<int> terminal_resized = 0;
 std::atomic<int> termination_signal = 0;
 
@@ -162,6 +164,7 @@ void enter_raw_mode() {
 // to anything else: a stop for the shell and another program run from the
 // editor both come through here. Safe in a signal handler.
 void hand_over_async() {
+  key_reader_pause();
   entered_before_stop = screen_entered;
   leave_async();
 }
@@ -184,6 +187,7 @@ void take_back_async() {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
   terminal_resized = 1;
+  key_reader_resume();
 }
 
 // Stopped from outside (Ctrl-Z in a shell that has it, kill -TSTP): the
