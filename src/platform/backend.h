@@ -37,6 +37,9 @@ class Backend {
   // once more right after a prefix to take the scan code.
   virtual bool key_available() = 0;
   virtual uint8_t read_char() = 0;
+  // Whether a key or mouse report has arrived and waits, for a caller that
+  // only wants to know (an animation that a key typed ahead cuts short).
+  virtual bool key_waiting() { return key_available(); }
   // The terminal mouse: when the next input waiting is a mouse report (and
   // key_available says something waits), takes it and returns true.
   virtual bool take_pointer(PointerEvent&) { return false; }

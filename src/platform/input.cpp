@@ -175,6 +175,8 @@ void input_clear_keys() {
 
 bool input_pending() { return !input.key_buffer.empty() || !pointer_queue.empty(); }
 
+bool input_waiting() { return input_pending() || backend->key_waiting(); }
+
 void read_shift_state() { input.shift_held = backend->shift_down(); }
 
 void read_joystick(int16_t& x, int16_t& y) {

@@ -112,6 +112,9 @@ struct MouseReading {
 // True while keys or mouse reports read from the backend wait to be
 // delivered.
 bool input_pending();
+// True while a key or mouse report waits: read into the buffer, or held by
+// the backend, typed ahead of what the program is doing.
+bool input_waiting();
 // Resets directions, fire, the mouse tracking and the key buffer.
 void input_init();
 // Empties the key buffer (keys the backend still holds stay there).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/backend.h"
@@ -92,8 +93,13 @@ void screen_write(uint8_t x, uint8_t y, uint8_t colour, std::string_view text) {
   video.writer(x, y, colour, text);
 }
 
+WindowAnimation window_animation_setting(const char* value) {
+  return value != nullptr && std::string_view(value) == "off" ? WindowAnimation::kOff : WindowAnimation::kOn;
+}
+
 void video_init() {
   video = VideoState{};
+  video.window_animation = window_animation_setting(std::getenv("MYR_ANIMATION"));
   video.writer = write_colour_waiting;
   video.mono_adapter = video.start_mode == 7;
   video.monochrome = video.mono_adapter;

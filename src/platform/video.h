@@ -46,6 +46,13 @@ inline void clear_status_line() { write_status_line({}, 0x07); }
 
 using ScreenWriter = void (*)(uint8_t x, uint8_t y, uint8_t colour, std::string_view text);
 
+// Whether windows open and close with their animation frames.
+enum class WindowAnimation : uint8_t { kOn, kOff };
+
+// MYR_ANIMATION's value: "off" turns the animations off; anything else
+// (or none) keeps them.
+WindowAnimation window_animation_setting(const char* value);
+
 struct VideoState {
   bool monochrome = false;    // the user chose monochrome output
   bool no_snow = false;       // "/NOSNOW" was given
@@ -59,6 +66,7 @@ struct VideoState {
   // The row of the author's cursor (0-based), which a window one row short
   // of the screen keeps in view.
   int focus_row = 0;
+  WindowAnimation window_animation = WindowAnimation::kOn;  // from MYR_ANIMATION
 };
 extern VideoState video;
 

@@ -51,6 +51,7 @@ constexpr Setting kSettings[] = {
                    "                  play, %b the board, %w the world's own file, %% a percent;\n"
                    "                  for example MYR_PLAYER='myplayer -b %b %f'"},
     {"VISUAL, EDITOR", "the text editor Ctrl-E opens a program or a text in"},
+    {"MYR_ANIMATION", "off opens and closes windows without their animation"},
 };
 
 const Option* find_option(std::string_view argument) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/input.h"
 #include "platform/timer.h"
 #include "platform/video.h"
 
@@ -132,6 +133,19 @@ void restore_row(TextPanel& panel, int row) {
   screen_copy_cells(kPanelLeft, static_cast<uint8_t>(row), kPanelWidth, saved_row(panel, row), true);
 }
 
+// The pause after each frame of a window opening or closing.
+constexpr int kOpeningFrameMs = 25;
+constexpr int kClosingFrameMs = 18;
+
+// The pause an animation's frames get: none when animations are off, or
+// when a key already waits as it starts (typed ahead, it would otherwise
+// wait for frames the author has chosen not to watch); the frames are
+// still drawn, so the window ends as it always does.
+int animation_frame_ms(int frame_ms) {
+  if (video.window_animation == WindowAnimation::kOff || input_waiting()) return 0;
+  return frame_ms;
+}
+
 }  // namespace
 
 // Saves what the window covers, then grows the frame from the middle row out.
@@ -139,12 +153,13 @@ void panel_open_window(TextPanel& panel) {
   for (int row = kPanelTop; row < kPanelTop + kPanelHeight; ++row) {
     screen_copy_cells(kPanelLeft, static_cast<uint8_t>(row), kPanelWidth, saved_row(panel, row), false);
   }
+  int frame_ms = animation_frame_ms(kOpeningFrameMs);
   for (int n = 9; n >= 0; --n) {
     write(kPanelLeft, n + 4, kFrameColour, frame_blank);
     write(kPanelLeft, 20 - n, kFrameColour, frame_blank);
     write(kPanelLeft, n + 3, kFrameColour, frame_top);
     write(kPanelLeft, 21 - n, kFrameColour, frame_bottom);
-    delay_ms(25);
+    delay_ms(frame_ms);
   }
   write(kPanelLeft, 5, kFrameColour, frame_divider);
   panel_title_row(panel.title);
@@ -152,10 +167,11 @@ void panel_open_window(TextPanel& panel) {
 
 // Closes the edges in towards the middle; the saved screen comes back behind them.
 void panel_close_window(TextPanel& panel) {
+  int frame_ms = animation_frame_ms(kClosingFrameMs);
   for (int i = 0; i <= 9; ++i) {
     write(kPanelLeft, i + 3, kFrameColour, frame_top);
     write(kPanelLeft, 21 - i, kFrameColour, frame_bottom);
-    delay_ms(18);
+    delay_ms(frame_ms);
     restore_row(panel, i + 3);
     restore_row(panel, 21 - i);
   }

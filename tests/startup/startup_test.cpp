@@ -90,7 +90,7 @@ TEST(CommandLine, HelpNamesEveryOptionSettingAndDataFolder) {
   EXPECT_EQ(help.rfind("usage: myr [OPTIONS] [WORLD]\n", 0), 0u) << help;
   for (const char* word : {"-c, --colour", "-m, --mono", "--nosnow", "/NOSNOW", "--help", "--version", "MYR_COLOR",
                            "MYR_PRINTER", "MYR_DATA", "MYR_KEY_TRACE", "MYR_SOUND", "MYR_MOUSE", "MYR_PLAYER", "%f", "VISUAL, EDITOR",
-                           "current folder",
+                           "MYR_ANIMATION", "current folder",
                            "\n  /srv/myr-data\n"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word << " in\n" << help;
   }

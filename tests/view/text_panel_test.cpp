@@ -181,32 +181,57 @@ TEST(PanelDraw, LongLinesStopAtTheMarkersAndLeaveNothingBehind) {
   EXPECT_TRUE(screen == before) << screen_dump();
 }
 
+// The window opens and closes with its animation by default; with the
+// animations turned off, or with a key already typed ahead as it starts,
+// it takes no time, and ends drawn the same.
 TEST(PanelWindow, OpensWithFrameAndRestoresWhatItCovered) {
-  ScreenTest test;
-  fill_screen_with_letters();
-  const auto before = screen;
-  TextPanel panel;
-  panel.title = "Title";
-  fill(panel, {"only line"});
-  int64_t start = test.headless.now_us();
-  panel_open_window(panel);
-  EXPECT_EQ(test.headless.now_us() - start, 250000) << "ten steps of 25 ms";
-  EXPECT_EQ(screen_text(5, 3, 49), frame_top);
-  EXPECT_EQ(screen_text(5, 21, 49), frame_bottom);
-  EXPECT_EQ(screen_text(5, 5, 49), frame_divider);
-  for (int row = 6; row <= 20; ++row) EXPECT_EQ(screen_text(5, row, 49), frame_blank) << row;
-  EXPECT_EQ(screen_attr(5, 3), 0x0F);
-  EXPECT_EQ(screen_text(5, 4, 2), " \xB3");
-  EXPECT_EQ(screen_text(27, 4, 5), "Title");
-  EXPECT_EQ(screen_text(54, 3, 1), std::string(1, static_cast<char>(before[3 * 80 + 54].character)))
-      << "column 54 is saved but not drawn";
-  EXPECT_EQ(screen_text(0, 3, 5), "DEFGH") << "left of the window untouched";
+  enum class Before { kNothing, kAnimationOff, kKeyWaiting };
+  struct Case {
+    Before before;
+    int64_t opening_us, closing_us;
+  };
+  const Case cases[] = {
+      {Before::kNothing, 250000, 180000},  // ten steps of 25 ms, ten of 18 ms
+      {Before::kAnimationOff, 0, 0},
+      {Before::kKeyWaiting, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.before));
+    ScreenTest test;
+    if (c.before == Before::kAnimationOff) video.window_animation = WindowAnimation::kOff;
+    if (c.before == Before::kKeyWaiting) test.script.key(27);
+    fill_screen_with_letters();
+    const auto before = screen;
+    TextPanel panel;
+    panel.title = "Title";
+    fill(panel, {"only line"});
+    int64_t start = test.headless.now_us();
+    panel_open_window(panel);
+    EXPECT_EQ(test.headless.now_us() - start, c.opening_us);
+    EXPECT_EQ(screen_text(5, 3, 49), frame_top);
+    EXPECT_EQ(screen_text(5, 21, 49), frame_bottom);
+    EXPECT_EQ(screen_text(5, 5, 49), frame_divider);
+    for (int row = 6; row <= 20; ++row) EXPECT_EQ(screen_text(5, row, 49), frame_blank) << row;
+    EXPECT_EQ(screen_attr(5, 3), 0x0F);
+    EXPECT_EQ(screen_text(5, 4, 2), " \xB3");
+    EXPECT_EQ(screen_text(27, 4, 5), "Title");
+    EXPECT_EQ(screen_text(54, 3, 1), std::string(1, static_cast<char>(before[3 * 80 + 54].character)))
+        << "column 54 is saved but not drawn";
+    EXPECT_EQ(screen_text(0, 3, 5), "DEFGH") << "left of the window untouched";
 
-  panel_draw(panel, false);
-  start = test.headless.now_us();
-  panel_close_window(panel);
-  EXPECT_EQ(test.headless.now_us() - start, 180000) << "ten steps of 18 ms";
-  EXPECT_TRUE(screen == before) << screen_dump();
+    panel_draw(panel, false);
+    start = test.headless.now_us();
+    panel_close_window(panel);
+    EXPECT_EQ(test.headless.now_us() - start, c.closing_us);
+    EXPECT_TRUE(screen == before) << screen_dump();
+  }
+}
+
+TEST(PanelWindow, AnimationsAreOffOnlyWhenSetOff) {
+  EXPECT_EQ(window_animation_setting("off"), WindowAnimation::kOff);
+  for (const char* value : {static_cast<const char*>(nullptr), "", "on", "OFF ", "1"}) {
+    EXPECT_EQ(window_animation_setting(value), WindowAnimation::kOn) << (value ? value : "unset");
+  }
 }
 
 // Runs the viewer over a panel with scripted keys.

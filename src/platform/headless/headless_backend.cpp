@@ -95,6 +95,12 @@ bool HeadlessBackend::key_available() {
   return byte_pos_ > 0 || !input_pending() || (front.at_once && front.shift == shift_);
 }
 
+bool HeadlessBackend::key_waiting() {
+  if (script_.empty()) return false;
+  Step::Kind kind = script_.front().kind;
+  return kind == Step::Kind::kKey || kind == Step::Kind::kPointer;
+}
+
 uint8_t HeadlessBackend::read_char() {
   if (script_.empty() || script_.front().kind != Step::Kind::kKey) {
     throw ScriptEnded("the program read a key that was never scripted");

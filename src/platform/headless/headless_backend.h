@@ -93,6 +93,9 @@ class HeadlessBackend : public Backend {
   // the status line's text, or blanks when the window has no such row.
   std::string shown_status_line() const;
   bool key_available() override;
+  // A scripted key is at the front, with no call of the script before it:
+  // the calls run between keys, when the program reads the next one.
+  bool key_waiting() override;
   uint8_t read_char() override;
   bool shift_down() override { return shift_; }
   bool pasted() override { return pasted_; }
