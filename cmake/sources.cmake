@@ -160,6 +160,7 @@ set(MYR_TEST_SOURCES
     tests/panels/panel_files_test.cpp
     tests/panels/text_editor_keys_test.cpp
     tests/panels/text_editor_test.cpp
+    tests/panels/world_journal_test.cpp
     tests/panels/text_editor_outside_test.cpp
     tests/platform/file_replacement_test.cpp
     tests/platform/files_test.cpp

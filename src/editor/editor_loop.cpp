@@ -55,13 +55,15 @@ std::string enter_editor(std::string_view start_world) {
   }
   // A world never saved that a stopped session left in this folder is
   // offered before a blank one is begun.
-  if (begin_world_journal({}, JournalOffer::kOffer)) refresh_editor_screen();
+  JournalOffered offered = begin_world_journal({}, JournalOffer::kOffer);
+  if (offered.recovered) refresh_editor_screen();
   // A blank world has only its title board; editing starts on a real one.
   if (board_store.last_board == 0) {
     create_board();
     // Show the title just given, which the new board's redraw covered.
     refresh_editor_screen();
   }
+  if (show_journal_offered(offered)) editor.message_shown = true;
   history_reset();
   return failure;
 }
@@ -292,11 +294,12 @@ void offer_save() {
 }
 
 void show_loaded_world(bool loaded) {
+  JournalOffered offered;
   if (loaded) {
     world_changed = false;
     // What a stopped session left for this world is offered before the
     // world's own notices.
-    begin_world_journal(world_file_name.str() + world_file_extension, JournalOffer::kOffer);
+    offered = begin_world_journal(world_file_name.str() + world_file_extension, JournalOffer::kOffer);
     check_world_lock(true);
   } else {
     journal_begin({});
@@ -305,6 +308,7 @@ void show_loaded_world(bool loaded) {
   // catalog: the editing one goes back before anything is drawn.
   if (!editing_catalog) use_editing_catalog();
   refresh_editor_screen();
+  if (show_journal_offered(offered)) editor.message_shown = true;
   // Another world: the history starts again from it.
   history_reset();
 }

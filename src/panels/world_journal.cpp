@@ -25,8 +25,8 @@ bool ask_with_jingle(std::string_view first_line, std::string_view question) {
 }
 
 // Writes the journal's world as a rescue file, the world in memory left as
-// it was; the journal goes once the copy is whole. Tells the author where.
-void keep_as_rescue(const JournalReading& reading, HeldFile& held) {
+// it was; the journal goes once the copy is whole.
+void keep_as_rescue(const JournalReading& reading, HeldFile& held, JournalOffered& offered) {
   pack_board();
   BoardStore store = board_store;
   WorldHeader header = world_header;
@@ -38,32 +38,33 @@ void keep_as_rescue(const JournalReading& reading, HeldFile& held) {
   unpack_board(world_header.current_board);
   if (kept.written) {
     release_file(held, Release::kRemove);
-    show_sidebar_notice("Changes kept as", kept.file_name);
+    offered.kept_as = kept.file_name;
   } else {
     // The journal is the only copy: it stays, to be offered again.
     release_file(held, Release::kKeep);
-    show_sidebar_notice("Journal left:", "could not copy");
+    offered.kept_failed = true;
   }
 }
 
-// Deals with one journal left by a stopped session. True when it was
-// applied to the world in memory.
-bool take_up_journal(const std::string& name, bool may_apply) {
+// Deals with one journal left by a stopped session; applies it only while
+// none was applied yet.
+void take_up_journal(const std::string& name, JournalOffered& offered) {
   HeldFile held;
-  if (hold_file(held, name, HoldKind::kExclusive, HoldOpen::kExisting) != HoldOutcome::kHeld) return false;
+  if (hold_file(held, name, HoldKind::kExclusive, HoldOpen::kExisting) != HoldOutcome::kHeld) return;
   std::vector<uint8_t> bytes;
   read_held_file(held, bytes);
   JournalReading reading = read_journal(bytes, journal_base());
   switch (reading.check) {
     case JournalCheck::kEmpty:
       release_file(held, Release::kRemove);
-      return false;
+      return;
     case JournalCheck::kGood:
-      if (may_apply && ask_with_jingle("Unsaved changes", "found. Recover? ")) {
+      if (!offered.recovered && ask_with_jingle("Unsaved changes", "found. Recover? ")) {
         apply_journal(reading);
         mark_world_changed();
         journal_adopt(held);
-        return true;
+        offered.recovered = true;
+        return;
       }
       break;
     case JournalCheck::kDamaged:
@@ -73,8 +74,7 @@ bool take_up_journal(const std::string& name, bool may_apply) {
       show_sidebar_notice("Journal is for", "an older file");
       break;
   }
-  keep_as_rescue(reading, held);
-  return false;
+  keep_as_rescue(reading, held, offered);
 }
 
 }  // namespace
@@ -84,14 +84,25 @@ bool confirm_open_elsewhere(std::string_view world_file) {
   return ask_with_jingle("Open in another", "editor! Open? ");
 }
 
-bool begin_world_journal(std::string_view world_file, JournalOffer offer) {
+JournalOffered begin_world_journal(std::string_view world_file, JournalOffer offer) {
   journal_begin(world_file);
-  if (offer == JournalOffer::kNone) return false;
-  bool recovered = false;
+  JournalOffered offered;
+  if (offer == JournalOffer::kNone) return offered;
   // Only one journal is applied: a second one (two editors stopped on one
   // world) is kept as a rescue file for the author to compare.
-  for (const std::string& name : orphan_journals(world_file)) recovered = take_up_journal(name, !recovered) || recovered;
-  return recovered;
+  for (const std::string& name : orphan_journals(world_file)) take_up_journal(name, offered);
+  return offered;
+}
+
+bool show_journal_offered(const JournalOffered& offered) {
+  if (offered.kept_failed) {
+    show_sidebar_message("Journal left:", "could not copy");
+  } else if (!offered.kept_as.empty()) {
+    show_sidebar_message("Changes kept as", offered.kept_as);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 bool confirm_overwrite(std::string_view world_file) {
