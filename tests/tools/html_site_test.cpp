@@ -119,15 +119,19 @@ TEST_F(HtmlSiteTest, InABrowserEveryCellIsOneCellAndAPassageLinkReachesItsDestin
   // The frame's wall ends the player's row where it ends every other row.
   EXPECT_NE(cell_colour(shot, 60, 12), kPalette[0]);
   EXPECT_NE(cell_colour(shot, 60, 11), kPalette[0]);
-  // Following the passage's link as the browser resolves it opens the
-  // destination's page.
-  ASSERT_EQ(run_chromium("--dump-dom", "site/BOARD001.html", "hall.dom"), 0);
-  std::string dom = read_text("hall.dom");
-  size_t at = dom.find("<a href=\"", dom.find("<pre"));
-  ASSERT_NE(at, std::string::npos) << dom.substr(0, 400);
-  std::string target = dom.substr(at + 9, dom.find('"', at + 9) - at - 9);
-  ASSERT_EQ(run_chromium("--dump-dom", "site/" + target, "dock.dom"), 0);
-  EXPECT_NE(read_text("dock.dom").find("<title>SITE - board 2: Dock</title>"), std::string::npos) << target;
+  // A click on the passage, as the browser takes it, opens the destination's
+  // page: a page beside the site's holds the board's page in a frame, clicks
+  // the board's first link and writes down the title of the page it reached.
+  std::ofstream("site/follow.html") << "<!DOCTYPE html><html><body><iframe id=\"f\" src=\"BOARD001.html\"></iframe>"
+                                       "<script>let clicked = false; const f = document.getElementById('f');"
+                                       "f.onload = () => { const page = f.contentDocument;"
+                                       "if (!clicked) { clicked = true; page.querySelector('pre a').click(); }"
+                                       "else { document.body.dataset.reached = page.title; } };</script></body></html>";
+  ASSERT_EQ(run_chromium("--allow-file-access-from-files --virtual-time-budget=5000 --dump-dom", "site/follow.html",
+                         "follow.dom"),
+            0);
+  EXPECT_NE(read_text("follow.dom").find("data-reached=\"SITE - board 2: Dock\""), std::string::npos)
+      << read_text("follow.dom");
 }
 
 }  // namespace
