@@ -12,6 +12,7 @@
 #include "platform/video.h"
 #include "view/board_view.h"
 #include "view/sidebar.h"
+#include "view/sidebar_colours.h"
 #include "view/text_panel.h"
 #include "world/records.h"
 #include "world/world.h"
@@ -24,9 +25,9 @@ constexpr int kPromptColumn = 63;
 constexpr uint8_t kHeadingColumn = 64;
 constexpr uint8_t kHeadingRow = 6;
 constexpr uint8_t kNameRow = 7;
-constexpr uint8_t kHeadingColour = 0x1E;
-constexpr uint8_t kNameColour = 0x1F;
-constexpr uint8_t kRoomColour = 0x1F;
+constexpr uint8_t kHeadingColour = kYellowOnBlue;
+constexpr uint8_t kNameColour = kWhiteOnBlue;
+constexpr uint8_t kRoomColour = kWhiteOnBlue;
 constexpr size_t kRoomTitleShown = 10;
 constexpr uint8_t kBulletTypeBit = 0x80;
 constexpr uint8_t kSliderBits = 0x7F;

@@ -10,6 +10,7 @@
 #include "platform/video.h"
 #include "view/board_view.h"
 #include "view/sidebar.h"
+#include "view/sidebar_colours.h"
 #include "world/records.h"
 
 namespace {
@@ -19,41 +20,41 @@ namespace {
 // a key box or on its text runs the command; each half of a row such as
 // " L  Load  H  Help" is its own.
 constexpr LegendItem kLegendItems[] = {
-    {.x = 61, .y = 0, .colour = 0x1F, .text = "     - - - -       "},
-    {.x = 62, .y = 1, .colour = 0x70, .text = "  MYR* Editor  "},
-    {.x = 61, .y = 2, .colour = 0x1F, .text = "     - - - -       "},
-    {.x = 61, .y = 4, .colour = 0x70, .text = " L ", .left = 'L', .right = 'L'},
-    {.x = 64, .y = 4, .colour = 0x1F, .text = " Load", .left = 'L', .right = 'L'},
-    {.x = 70, .y = 4, .colour = 0x70, .text = " H ", .left = 'H', .right = 'H'},
-    {.x = 73, .y = 4, .colour = 0x1F, .text = " Help", .left = 'H', .right = 'H'},
-    {.x = 61, .y = 5, .colour = 0x30, .text = " S ", .left = 'S', .right = 'S'},
-    {.x = 64, .y = 5, .colour = 0x1F, .text = " Save", .left = 'S', .right = 'S'},
-    {.x = 70, .y = 5, .colour = 0x30, .text = " Q ", .left = 'Q', .right = 'Q'},
-    {.x = 73, .y = 5, .colour = 0x1F, .text = " Quit", .left = 'Q', .right = 'Q'},
-    {.x = 61, .y = 7, .colour = 0x70, .text = " B ", .left = 'B', .right = 'B'},
-    {.x = 64, .y = 7, .colour = 0x1F, .text = " Switch boards", .left = 'B', .right = 'B'},
-    {.x = 61, .y = 8, .colour = 0x30, .text = " I ", .left = 'I', .right = 'I'},
-    {.x = 64, .y = 8, .colour = 0x1F, .text = " Board Info", .left = 'I', .right = 'I'},
-    {.x = 61, .y = 10, .colour = 0x70, .text = "  f1   ", .left = KEY_F1, .right = KEY_F1},
-    {.x = 68, .y = 10, .colour = 0x1F, .text = " Item", .left = KEY_F1, .right = KEY_F1},
-    {.x = 61, .y = 11, .colour = 0x30, .text = "  f2   ", .left = KEY_F2, .right = KEY_F2},
-    {.x = 68, .y = 11, .colour = 0x1F, .text = " Creature", .left = KEY_F2, .right = KEY_F2},
-    {.x = 61, .y = 12, .colour = 0x70, .text = "  f3   ", .left = KEY_F3, .right = KEY_F3},
-    {.x = 68, .y = 12, .colour = 0x1F, .text = " Terrain", .left = KEY_F3, .right = KEY_F3},
-    {.x = 61, .y = 13, .colour = 0x30, .text = "  f4   ", .left = KEY_F4, .right = KEY_F4},
-    {.x = 68, .y = 13, .colour = 0x1F, .text = " Enter text", .left = KEY_F4, .right = KEY_F4},
+    {.x = 61, .y = 0, .colour = kWhiteOnBlue, .text = "     - - - -       "},
+    {.x = 62, .y = 1, .colour = kBlackOnGrey, .text = "  MYR* Editor  "},
+    {.x = 61, .y = 2, .colour = kWhiteOnBlue, .text = "     - - - -       "},
+    {.x = 61, .y = 4, .colour = kBlackOnGrey, .text = " L ", .left = 'L', .right = 'L'},
+    {.x = 64, .y = 4, .colour = kWhiteOnBlue, .text = " Load", .left = 'L', .right = 'L'},
+    {.x = 70, .y = 4, .colour = kBlackOnGrey, .text = " H ", .left = 'H', .right = 'H'},
+    {.x = 73, .y = 4, .colour = kWhiteOnBlue, .text = " Help", .left = 'H', .right = 'H'},
+    {.x = 61, .y = 5, .colour = kBlackOnCyan, .text = " S ", .left = 'S', .right = 'S'},
+    {.x = 64, .y = 5, .colour = kWhiteOnBlue, .text = " Save", .left = 'S', .right = 'S'},
+    {.x = 70, .y = 5, .colour = kBlackOnCyan, .text = " Q ", .left = 'Q', .right = 'Q'},
+    {.x = 73, .y = 5, .colour = kWhiteOnBlue, .text = " Quit", .left = 'Q', .right = 'Q'},
+    {.x = 61, .y = 7, .colour = kBlackOnGrey, .text = " B ", .left = 'B', .right = 'B'},
+    {.x = 64, .y = 7, .colour = kWhiteOnBlue, .text = " Switch boards", .left = 'B', .right = 'B'},
+    {.x = 61, .y = 8, .colour = kBlackOnCyan, .text = " I ", .left = 'I', .right = 'I'},
+    {.x = 64, .y = 8, .colour = kWhiteOnBlue, .text = " Board Info", .left = 'I', .right = 'I'},
+    {.x = 61, .y = 10, .colour = kBlackOnGrey, .text = "  f1   ", .left = KEY_F1, .right = KEY_F1},
+    {.x = 68, .y = 10, .colour = kWhiteOnBlue, .text = " Item", .left = KEY_F1, .right = KEY_F1},
+    {.x = 61, .y = 11, .colour = kBlackOnCyan, .text = "  f2   ", .left = KEY_F2, .right = KEY_F2},
+    {.x = 68, .y = 11, .colour = kWhiteOnBlue, .text = " Creature", .left = KEY_F2, .right = KEY_F2},
+    {.x = 61, .y = 12, .colour = kBlackOnGrey, .text = "  f3   ", .left = KEY_F3, .right = KEY_F3},
+    {.x = 68, .y = 12, .colour = kWhiteOnBlue, .text = " Terrain", .left = KEY_F3, .right = KEY_F3},
+    {.x = 61, .y = 13, .colour = kBlackOnCyan, .text = "  f4   ", .left = KEY_F4, .right = KEY_F4},
+    {.x = 68, .y = 13, .colour = kWhiteOnBlue, .text = " Enter text", .left = KEY_F4, .right = KEY_F4},
     // Text mode shows "f10 Custom" here, and a click then opens the picker.
-    {.x = 61, .y = 15, .colour = 0x70, .text = " Space ", .left = ' ', .right = ' '},
-    {.x = 68, .y = 15, .colour = 0x1F, .text = " Plot  ", .left = ' ', .right = ' '},
-    {.x = 61, .y = 16, .colour = 0x30, .text = "  Tab  ", .left = KEY_TAB, .right = KEY_TAB},
-    {.x = 68, .y = 16, .colour = 0x1F, .text = " Mode:", .left = KEY_TAB, .right = KEY_TAB},
-    {.x = 61, .y = 18, .colour = 0x70, .text = " P ", .left = 'p', .right = 'P'},
-    {.x = 64, .y = 18, .colour = 0x1F, .text = " Pattern", .left = 'p', .right = 'P'},
-    {.x = 61, .y = 19, .colour = 0x30, .text = " C ", .left = 'C', .right = 'c'},
-    {.x = 64, .y = 19, .colour = 0x1F, .text = " Color:", .left = 'C', .right = 'c'},
-    {.x = 75, .y = 19, .colour = 0x1F, .text = "\x1A", .left = 'C', .right = 'c'},
+    {.x = 61, .y = 15, .colour = kBlackOnGrey, .text = " Space ", .left = ' ', .right = ' '},
+    {.x = 68, .y = 15, .colour = kWhiteOnBlue, .text = " Plot  ", .left = ' ', .right = ' '},
+    {.x = 61, .y = 16, .colour = kBlackOnCyan, .text = "  Tab  ", .left = KEY_TAB, .right = KEY_TAB},
+    {.x = 68, .y = 16, .colour = kWhiteOnBlue, .text = " Mode:", .left = KEY_TAB, .right = KEY_TAB},
+    {.x = 61, .y = 18, .colour = kBlackOnGrey, .text = " P ", .left = 'p', .right = 'P'},
+    {.x = 64, .y = 18, .colour = kWhiteOnBlue, .text = " Pattern", .left = 'p', .right = 'P'},
+    {.x = 61, .y = 19, .colour = kBlackOnCyan, .text = " C ", .left = 'C', .right = 'c'},
+    {.x = 64, .y = 19, .colour = kWhiteOnBlue, .text = " Color:", .left = 'C', .right = 'c'},
+    {.x = 75, .y = 19, .colour = kWhiteOnBlue, .text = "\x1A", .left = 'C', .right = 'c'},
     // The menu-colour indicator, "d" while they are on.
-    {.x = 78, .y = 23, .colour = 0x1F, .text = "D", .left = 'D', .right = 'D', .last_x = 78},
+    {.x = 78, .y = 23, .colour = kWhiteOnBlue, .text = "D", .left = 'D', .right = 'D', .last_x = 78},
 };
 
 constexpr int kLastSidebarColumn = 79;
@@ -74,7 +75,7 @@ constexpr std::array<const char*, kColourCount> kColourNames = {
     "DGr", "LBl", "LGn", "LCy", "LRe", "LMa", "Yel", "Wht",
 };
 
-constexpr uint8_t kSidebarColour = 0x1F;
+constexpr uint8_t kSidebarColour = kWhiteOnBlue;
 constexpr int kPatternMarkerRow = 22;
 constexpr char kSixteenSpaces[] = "                ";
 
@@ -128,11 +129,11 @@ void redraw_sidebar_legend() {
 void show_colour_indicator() {
   int foreground = editor.paint_colour & 15;
   int background = (editor.paint_colour >> 4) & 15;
-  screen_write(72, 19, 0x1E, colour_name(foreground));
-  screen_write(76, 19, 0x1E, colour_name(background));
+  screen_write(72, 19, kYellowOnBlue, colour_name(foreground));
+  screen_write(76, 19, kYellowOnBlue, colour_name(background));
   screen_write(61, kMarkerRow, kSidebarColour, kSixteenSpaces);
   if (foreground == background) {
-    put_char(61 + background, kMarkerRow, 0x9F, 30);
+    put_char(61 + background, kMarkerRow, kBlinkingWhiteOnBlue, 30);
   } else {
     put_char(61 + foreground, kMarkerRow, kSidebarColour, 24);
     put_char(61 + background, kMarkerRow, kSidebarColour, '^');
@@ -146,15 +147,15 @@ void show_pattern_marker() {
 
 void show_mode_line() {
   switch (editor.entry_mode) {
-    case EntryMode::kDraw: screen_write(75, 16, 0x9E, "Draw"); break;
-    case EntryMode::kText: screen_write(75, 16, 0x9E, "Text"); break;
-    case EntryMode::kNone: screen_write(75, 16, 0x1E, "None"); break;
+    case EntryMode::kDraw: screen_write(75, 16, kBlinkingYellowOnBlue, "Draw"); break;
+    case EntryMode::kText: screen_write(75, 16, kBlinkingYellowOnBlue, "Text"); break;
+    case EntryMode::kNone: screen_write(75, 16, kYellowOnBlue, "None"); break;
   }
   if (editor.entry_mode == EntryMode::kText) {
-    screen_write(61, 15, 0x70, "  f10  ");
+    screen_write(61, 15, kBlackOnGrey, "  f10  ");
     screen_write(68, 15, kSidebarColour, " Custom");
   } else {
-    screen_write(61, 15, 0x70, " Space ");
+    screen_write(61, 15, kBlackOnGrey, " Space ");
     screen_write(68, 15, kSidebarColour, " Plot  ");
   }
 }
@@ -179,9 +180,9 @@ void refresh_editor_screen() {
 
 void show_board_title() {
   if (board.name.empty()) {
-    screen_write(26, 0, 0x70, " Untitled ");
+    screen_write(26, 0, kBlackOnGrey, " Untitled ");
   } else {
     std::string title = " " + board.name.str() + " ";
-    screen_write(static_cast<uint8_t>((59 - board.name.length) / 2), 0, 0x70, title);
+    screen_write(static_cast<uint8_t>((59 - board.name.length) / 2), 0, kBlackOnGrey, title);
   }
 }

@@ -16,6 +16,7 @@
 #include "platform/video.h"
 #include "view/board_view.h"
 #include "view/sidebar.h"
+#include "view/sidebar_colours.h"
 #include "world/actors.h"
 #include "world/records.h"
 #include "world/world.h"
@@ -33,10 +34,10 @@ constexpr int kMenuLastRow = 20;
 constexpr uint8_t kKeyColumn = 61;
 constexpr uint8_t kNameColumn = 65;
 constexpr uint8_t kGlyphColumn = 78;
-constexpr uint8_t kHeadingColour = 0x1E;
-constexpr uint8_t kNameColour = 0x1F;
-constexpr uint8_t kOddKeyColour = 0x70;
-constexpr uint8_t kEvenKeyColour = 0x30;
+constexpr uint8_t kHeadingColour = kYellowOnBlue;
+constexpr uint8_t kNameColour = kWhiteOnBlue;
+constexpr uint8_t kOddKeyColour = kBlackOnGrey;
+constexpr uint8_t kEvenKeyColour = kBlackOnCyan;
 
 void write_glyph(uint8_t column, int row, uint8_t colour, uint8_t glyph) {
   const char character = static_cast<char>(glyph);
@@ -84,7 +85,7 @@ struct AdvancedEntry {
   uint8_t element;
   AdvancedPlacing placing;
 };
-constexpr uint8_t kPlayerCloneColour = 0x1F;
+constexpr uint8_t kPlayerCloneColour = kWhiteOnBlue;
 constexpr int kAdvancedHeadingRow = 4;
 constexpr int kProjectilesHeadingRow = 11;
 

@@ -19,6 +19,7 @@
 #include "view/board_view.h"
 #include "view/error_box.h"
 #include "view/sidebar.h"
+#include "view/sidebar_colours.h"
 #include "view/text_panel.h"
 #include "world/actors.h"
 #include "world/board_store.h"
@@ -334,10 +335,10 @@ FindMemory last_find;
 // which input.key tells apart.
 std::string ask_query() {
   for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
-  screen_write(63, 3, 0x1F, "Find:");
+  screen_write(63, 3, kWhiteOnBlue, "Find:");
   screen_write(63, 5, 0x0F, std::string(kFieldWidth, ' '));
   std::string typed;
-  prompt_text(63, 5, 0x1E, 0x0F, kFieldWidth, kQueryLength, FieldMode::kAny, typed);
+  prompt_text(63, 5, kYellowOnBlue, 0x0F, kFieldWidth, kQueryLength, FieldMode::kAny, typed);
   for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
   return typed;
 }
@@ -376,7 +377,7 @@ bool offer_replace(const std::vector<FindMatch>& matches) {
   refresh_editor_screen();
   show_sidebar_message("on " + counted(tally.boards, "board", "boards"),
                        tally.left_out > 0 ? std::to_string(tally.left_out) + " left out" : std::string());
-  screen_write(63, 3, 0x1E, "Replaced " + std::to_string(tally.replaced));
+  screen_write(63, 3, kYellowOnBlue, "Replaced " + std::to_string(tally.replaced));
   editor.message_shown = true;
   return true;
 }

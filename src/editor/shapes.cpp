@@ -20,6 +20,7 @@
 #include "view/board_view.h"
 #include "view/error_box.h"
 #include "view/sidebar.h"
+#include "view/sidebar_colours.h"
 #include "world/records.h"
 
 namespace {
@@ -257,7 +258,7 @@ const ShapeRow* choose_shape() {
   open_menu_area();
   write_heading(kShapeHeadingRow, "Shape:");
   int row = kShapeFirstRow;
-  for (const ShapeRow& shape : kShapes) write_menu_line(row++, shape.key, shape.name, shape.glyph, 0x1F);
+  for (const ShapeRow& shape : kShapes) write_menu_line(row++, shape.key, shape.name, shape.glyph, kWhiteOnBlue);
   input_wait_key();
   return shape_with_key(input.key);
 }
@@ -280,12 +281,12 @@ void show_drawing_status(const Drawing& drawing) {
   std::string label = shape_label(drawing.kind, drawing.anchor, drawing.corner);
   if (label.size() <= kMessageWidth) {
     show_sidebar_message("Enter: plot", "Esc: cancel");
-    screen_write(63, 3, 0x1F, label);
+    screen_write(63, 3, kWhiteOnBlue, label);
     return;
   }
   std::string name = shape_row(drawing.kind).name;
   show_sidebar_message(label.substr(name.size() + 1), "Enter: plot");
-  screen_write(63, 3, 0x1F, name);
+  screen_write(63, 3, kWhiteOnBlue, name);
 }
 
 void show_drawing(Drawing& drawing) {

@@ -5,13 +5,14 @@
 #include "elements/catalog.h"
 #include "export/actor_squares.h"
 #include "platform/video.h"
+#include "view/sidebar_colours.h"
 #include "world/actors.h"
 #include "world/board_outline.h"
 #include "world/records.h"
 
 namespace {
 
-constexpr uint8_t kStatusColour = 0x70;
+constexpr uint8_t kStatusColour = kBlackOnGrey;
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 

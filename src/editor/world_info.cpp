@@ -12,6 +12,7 @@
 #include "platform/video.h"
 #include "view/load_progress.h"
 #include "view/sidebar.h"
+#include "view/sidebar_colours.h"
 #include "view/text_panel.h"
 #include "world/board_store.h"
 #include "world/records.h"
@@ -69,7 +70,7 @@ bool remove_board(int b) {
   assert(b >= 1 && b <= board_store.last_board && "the title board is never deleted");
   sidebar_clear_row(4);
   sidebar_clear_row(5);
-  screen_write(62, 5, 0x1F, "Editing.....");
+  screen_write(62, 5, kWhiteOnBlue, "Editing.....");
   int progress = 0;
   bool all_kept = true;
   int16_t new_current = shifted_board_number(world_header.current_board, b);

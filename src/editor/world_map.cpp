@@ -10,6 +10,7 @@
 #include "elements/catalog.h"
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "view/sidebar_colours.h"
 #include "world/board_store.h"
 #include "world/records.h"
 #include "world/world_links.h"
@@ -98,7 +99,7 @@ int map_neighbour(const WorldLayout& layout, int from_board, int key) {
 
 namespace {
 
-constexpr uint8_t kHeadColour = 0x1F, kLabelColour = 0x07, kEditedColour = 0x0E, kHighlightColour = 0x70;
+constexpr uint8_t kHeadColour = kWhiteOnBlue, kLabelColour = 0x07, kEditedColour = 0x0E, kHighlightColour = kBlackOnGrey;
 constexpr uint8_t kWarningColour = 0x0C, kInfoColour = 0x0F;
 constexpr uint8_t kEditedMark = 0x10, kWarningMark = '!';
 constexpr int kWarningRows = kScreenHeight - kInfoRow - 1;

@@ -8,6 +8,7 @@
 #include "platform/video.h"
 #include "view/board_view.h"
 #include "view/sidebar.h"
+#include "view/sidebar_colours.h"
 #include "world/actors.h"
 #include "world/records.h"
 #include "world/world.h"
@@ -230,7 +231,7 @@ std::string debug_command() {
   sidebar_clear_row(4);
   sidebar_clear_row(5);
   std::string command;
-  prompt_text(kCommandColumn, kCommandRow, 0x1E, 0x0F, kCommandWidth, kCommandMaxLength, FieldMode::kAny, command);
+  prompt_text(kCommandColumn, kCommandRow, kYellowOnBlue, 0x0F, kCommandWidth, kCommandMaxLength, FieldMode::kAny, command);
   command = upper_case(command);
   run_command(command);
   sound_play(kClosingTonePriority, ToneSequence{'\x27', '\x04'});

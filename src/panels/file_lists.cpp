@@ -13,6 +13,7 @@
 #include "view/error_box.h"
 #include "view/load_progress.h"
 #include "view/sidebar.h"
+#include "view/sidebar_colours.h"
 #include "view/text_panel.h"
 #include "world/board_store.h"
 #include "world/consistency.h"
@@ -85,23 +86,23 @@ ChosenFile choose_file(std::string_view title, std::string_view extension, int& 
 FileResult load_world_on_screen(std::string_view name, std::string_view extension, std::string_view shown) {
   sidebar_clear_row(4);
   sidebar_clear_row(5);
-  screen_write(62, 5, 0x1F, "Loading.....");
+  screen_write(62, 5, kWhiteOnBlue, "Loading.....");
   present_progress(true);
   int progress = 0;
   FileResult result = load_world(name, extension, [&progress] { show_load_progress(progress); });
   report_file_error(result.code, shown);
   if (result.outcome == FileOutcome::kNewerFormat) {
-    screen_write(62, 5, 0x1E, "You need a newer");
-    screen_write(63, 6, 0x1E, "version of MYR!");
+    screen_write(62, 5, kYellowOnBlue, "You need a newer");
+    screen_write(63, 6, kYellowOnBlue, "version of MYR!");
   } else if (result.outcome == FileOutcome::kTooManyBoards) {
-    screen_write(62, 5, 0x1E, "Too many boards!");
+    screen_write(62, 5, kYellowOnBlue, "Too many boards!");
   }
   if (result) sidebar_clear_row(5);
   return result;
 }
 
 FileResult save_world_on_screen(std::string_view name, std::string_view extension) {
-  screen_write(63, 5, 0x1F, "Saving...");
+  screen_write(63, 5, kWhiteOnBlue, "Saving...");
   present_progress(true);
   FileResult result = save_world(name, extension);
   report_file_error(result.code);

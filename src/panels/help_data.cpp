@@ -7,6 +7,7 @@
 #include "platform/program_data.h"
 #include "platform/video.h"
 #include "view/error_box.h"
+#include "view/sidebar_colours.h"
 #include "view/text_panel.h"
 #include "world/byte_order.h"
 
@@ -106,7 +107,7 @@ void load_disk_file(TextPanel& panel, std::string_view name) {
 }
 
 void report_file_not_found() {
-  screen_write(63, 4, 0x1E, "File not found!");
+  screen_write(63, 4, kYellowOnBlue, "File not found!");
   error_beep();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/video.h"
 #include "view/error_box.h"
 #include "view/sidebar.h"
+#include "view/sidebar_colours.h"
 #include "view/text_panel.h"
 
 namespace {
@@ -111,9 +112,9 @@ bool show_file(std::string_view name, std::string_view title) {
 
 void prompt_file_name(std::string_view prompt, std::string& result) {
   clear_file_name_rows();
-  screen_write(kFileNameColumn, 3, 0x1F, prompt);
+  screen_write(kFileNameColumn, 3, kWhiteOnBlue, prompt);
   screen_write(kFileNameColumn, 5, 0x0F, "            ");
   result.clear();
-  prompt_text(kFileNameColumn, 5, 0x1E, 0x0F, 12, 128, FieldMode::kAny, result);
+  prompt_text(kFileNameColumn, 5, kYellowOnBlue, 0x0F, 12, 128, FieldMode::kAny, result);
   clear_file_name_rows();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/video.h"
+#include "view/sidebar_colours.h"
 #include "view/text_panel.h"
 
 namespace {
@@ -11,10 +12,10 @@ namespace {
 constexpr int kVisibleColumns = 42;     // line characters shown in a row
 constexpr int kTextColumn = kEditorTextColumn;
 constexpr int kHalfRows = kEditorHalfRows;
-constexpr uint8_t kPlainColour = 0x1E;
+constexpr uint8_t kPlainColour = kYellowOnBlue;
 constexpr uint8_t kMarkerColour = 0x1C;
-constexpr uint8_t kSelectedColour = 0x70;
-constexpr uint8_t kCursorColour = 0x70;
+constexpr uint8_t kSelectedColour = kBlackOnGrey;
+constexpr uint8_t kCursorColour = kBlackOnGrey;
 
 // Program lines coloured by what their first character makes them.
 struct SyntaxColour {
@@ -24,8 +25,8 @@ struct SyntaxColour {
 constexpr SyntaxColour kSyntaxColours[] = {
     {.first = '\'', .colour = 0x1B},  // comment
     {.first = ':', .colour = 0x1C},   // label
-    {.first = '$', .colour = 0x1F},   // centred text
-    {.first = '!', .colour = 0x1F},   // choice
+    {.first = '$', .colour = kWhiteOnBlue},   // centred text
+    {.first = '!', .colour = kWhiteOnBlue},   // choice
     {.first = '@', .colour = 0x1D},   // name
     {.first = '/', .colour = 0x1A},   // movement
     {.first = '?', .colour = 0x1A},   // movement
@@ -73,19 +74,19 @@ struct LegendRow {
   uint8_t description_column;
 };
 constexpr LegendRow kLegend[] = {
-    {.row = 7, .label = " Return ", .label_colour = 0x30, .description = " New line", .description_column = 69},
-    {.row = 8, .label = " Ctrl-Y ", .label_colour = 0x70, .description = " Del line", .description_column = 69},
-    {.row = 10, .label = " \x18\x19\x1B\x1A ", .label_colour = 0x30, .description = " Move cursor", .description_column = 67},
-    {.row = 12, .label = " Ins ", .label_colour = 0x70, .description = " Insert: ", .description_column = 66},
-    {.row = 13, .label = " Del ", .label_colour = 0x30, .description = " Delete char", .description_column = 66},
-    {.row = 14, .label = " f10 ", .label_colour = 0x70, .description = " Custom char", .description_column = 66},
-    {.row = 16, .label = " Shift  ", .label_colour = 0x30, .description = " Select", .description_column = 69},
-    {.row = 17, .label = " Ctrl-X ", .label_colour = 0x70, .description = " Cut", .description_column = 69},
-    {.row = 18, .label = " Ctrl-C ", .label_colour = 0x30, .description = " Copy", .description_column = 69},
-    {.row = 19, .label = " Ctrl-V ", .label_colour = 0x70, .description = " Paste", .description_column = 69},
-    {.row = 21, .label = " Ctrl-O ", .label_colour = 0x30, .description = " Open file", .description_column = 69},
-    {.row = 22, .label = " Ctrl-S ", .label_colour = 0x70, .description = " Save file", .description_column = 69},
-    {.row = 23, .label = " Esc ", .label_colour = 0x30, .description = " Exit editor", .description_column = 66},
+    {.row = 7, .label = " Return ", .label_colour = kBlackOnCyan, .description = " New line", .description_column = 69},
+    {.row = 8, .label = " Ctrl-Y ", .label_colour = kBlackOnGrey, .description = " Del line", .description_column = 69},
+    {.row = 10, .label = " \x18\x19\x1B\x1A ", .label_colour = kBlackOnCyan, .description = " Move cursor", .description_column = 67},
+    {.row = 12, .label = " Ins ", .label_colour = kBlackOnGrey, .description = " Insert: ", .description_column = 66},
+    {.row = 13, .label = " Del ", .label_colour = kBlackOnCyan, .description = " Delete char", .description_column = 66},
+    {.row = 14, .label = " f10 ", .label_colour = kBlackOnGrey, .description = " Custom char", .description_column = 66},
+    {.row = 16, .label = " Shift  ", .label_colour = kBlackOnCyan, .description = " Select", .description_column = 69},
+    {.row = 17, .label = " Ctrl-X ", .label_colour = kBlackOnGrey, .description = " Cut", .description_column = 69},
+    {.row = 18, .label = " Ctrl-C ", .label_colour = kBlackOnCyan, .description = " Copy", .description_column = 69},
+    {.row = 19, .label = " Ctrl-V ", .label_colour = kBlackOnGrey, .description = " Paste", .description_column = 69},
+    {.row = 21, .label = " Ctrl-O ", .label_colour = kBlackOnCyan, .description = " Open file", .description_column = 69},
+    {.row = 22, .label = " Ctrl-S ", .label_colour = kBlackOnGrey, .description = " Save file", .description_column = 69},
+    {.row = 23, .label = " Esc ", .label_colour = kBlackOnCyan, .description = " Exit editor", .description_column = 66},
 };
 
 }  // namespace
@@ -120,12 +121,12 @@ void redraw_text(TextEditState& edit, bool full) {
 }
 
 void draw_insert_state(const TextEditState& edit) {
-  screen_write(75, 12, 0x1E, edit.insert_mode ? "on " : "off");
+  screen_write(75, 12, kYellowOnBlue, edit.insert_mode ? "on " : "off");
 }
 
 void draw_editor_legend() {
   for (const LegendRow& line : kLegend) {
     screen_write(61, line.row, line.label_colour, line.label);
-    screen_write(line.description_column, line.row, 0x1F, line.description);
+    screen_write(line.description_column, line.row, kWhiteOnBlue, line.description);
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "view/sidebar.h"
+#include "view/sidebar_colours.h"
 #include "view/text_panel.h"
 
 namespace {
@@ -68,8 +69,8 @@ bool report_file_error(uint16_t code, std::string_view file) {
 
 void show_sidebar_message(std::string_view first, std::string_view second) {
   for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
-  screen_write(63, 4, 0x1E, first);
-  screen_write(63, 5, 0x1E, second);
+  screen_write(63, 4, kYellowOnBlue, first);
+  screen_write(63, 5, kYellowOnBlue, second);
 }
 
 void show_sidebar_notice(std::string_view first, std::string_view second) {

@@ -6,16 +6,17 @@
 #include "platform/input.h"
 #include "platform/timer.h"
 #include "platform/video.h"
+#include "view/sidebar_colours.h"
 
 // Sections: colours and helpers; character picker; slider; choice and
 // direction; text field; yes/no and the name popup.
 
 namespace {
 
-constexpr uint8_t kLabelColour = 0x1E;
-constexpr uint8_t kActiveColour = 0x1F;
-constexpr uint8_t kMovingMarkerColour = 0x9F;
-constexpr uint8_t kCursorColour = 0x9E;
+constexpr uint8_t kLabelColour = kYellowOnBlue;
+constexpr uint8_t kActiveColour = kWhiteOnBlue;
+constexpr uint8_t kMovingMarkerColour = kBlinkingWhiteOnBlue;
+constexpr uint8_t kCursorColour = kBlinkingYellowOnBlue;
 constexpr uint8_t kFieldColour = 0x0F;
 constexpr char kMarker = '\x1F';
 constexpr int kChoiceColumn = 63;

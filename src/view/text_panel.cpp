@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/timer.h"
 #include "platform/video.h"
+#include "view/sidebar_colours.h"
 
 // Sections: shared rows; lines; window frame; drawing the rows.
 
@@ -25,8 +26,8 @@ constexpr int kInnerWidth = 45;
 constexpr int kTextRowLeft = 7;
 constexpr int kTitleRow = kPanelTitleRow;
 constexpr int kFrameColour = 0x0F;
-constexpr int kTextColour = 0x1E;
-constexpr int kBrightColour = 0x1F;
+constexpr int kTextColour = kYellowOnBlue;
+constexpr int kBrightColour = kWhiteOnBlue;
 
 // Inside the frame: the title row spans the frame's whole inside, a text
 // row the columns between the current line's two markers.
