@@ -684,6 +684,14 @@ std::vector<std::string> history_step_names() {
   return names;
 }
 
+std::vector<HistoryEntry> history_entries() {
+  std::vector<HistoryEntry> entries;
+  for (const Step& step : history.steps) entries.push_back({step.name, step.board, step.board_before});
+  return entries;
+}
+
+long history_saved_at() { return history.saved; }
+
 size_t history_steps_applied() {
   return history.applied;
 }

@@ -58,5 +58,15 @@ int history_move_to(size_t steps_applied);
 std::vector<std::string> history_step_names();
 size_t history_steps_applied();
 size_t history_bytes();
+// One step as the history window lists it.
+struct HistoryEntry {
+  std::string name;
+  int16_t board = 0;         // the board it was made on
+  int16_t board_before = 0;  // the board open before it (another when it added or deleted boards)
+};
+// The steps, newest last, and the number of steps applied at which the world
+// is as last saved (-1: at none of them).
+std::vector<HistoryEntry> history_entries();
+long history_saved_at();
 // The name of the step undone or redone last.
 const std::string& history_last_moved_name();

@@ -157,6 +157,8 @@ ViewerStep viewer_step(TextPanel& panel, int flags, bool& help_header, LastClick
   if (input.fire || input.key == KEY_ENTER) return act_on_line(panel, flags, help_header);
   if (input.key == KEY_PAGE_UP) return {panel.position - kPageStep};
   if (input.key == KEY_PAGE_DOWN) return {panel.position + kPageStep};
+  if (input.key == KEY_HOME) return {1};
+  if (input.key == KEY_END) return {panel.line_count};
   if (input.key == KEY_ALT_P) print_panel(panel);
   return {panel.position};
 }

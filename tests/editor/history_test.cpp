@@ -12,6 +12,7 @@
 #include "editor/history.h"
 #include "editor_fixture.h"
 #include "platform/input.h"
+#include "support/temp_directory.h"
 #include "world/consistency.h"
 #include "world/world.h"
 
@@ -38,6 +39,7 @@ void expect_consistent() {
 bool asks_save_first() { return screen_text(63, 5, 12) == "Save first? "; }
 
 struct HistoryTest : ::testing::Test {
+  TempDirectory folder;  // the worlds the tests save
   ScreenTest test;
   Script& script = test.script;
   // Runs the editor on the world `setup` makes (a blank world when none).
@@ -356,6 +358,38 @@ TEST_F(HistoryTest, TheHistoryWindowListsTheStepsNewestFirstAndGoesBackToOne) {
   // Escape in the window changes nothing.
   keys({'U', KEY_UP, KEY_ESCAPE});
   script.then([] { EXPECT_EQ(history_steps_applied(), 1u); });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded) << screen_dump();
+}
+
+TEST_F(HistoryTest, TheHistoryWindowNamesTheBoardOfAStepElsewhereMarksTheSavedStateAndGoesHomeAndEnd) {
+  keys({KEY_RIGHT, ' '});
+  script.type("s").type("forest").key(KEY_ENTER);
+  keys({KEY_PAGE_DOWN, KEY_RIGHT, ' ', KEY_RIGHT, ' '});
+  script.key('U').then([] {
+    EXPECT_EQ(screen_text(9, 13, 8), "\x10 Plot  ") << screen_dump();
+    EXPECT_EQ(screen_text(9, 14, 14), "  Plot on B2  ");
+    EXPECT_EQ(screen_text(9, 15, 15), "  Plot  (saved)");
+    EXPECT_EQ(screen_text(9, 16, 24), "  Start of the history  ");
+  });
+  script.key(KEY_END).then([] { EXPECT_EQ(screen_text(9, 13, 22), "  Start of the history") << screen_dump(); });
+  script.key(KEY_HOME).then([] { EXPECT_EQ(screen_text(9, 13, 6), "\x10 Plot") << screen_dump(); });
+  keys({KEY_END, KEY_ENTER});
+  script.then([] {
+    EXPECT_EQ(history_steps_applied(), 0u);
+    EXPECT_EQ(world_header.current_board, 1);
+  });
+  EXPECT_EQ(run([] { make_numbered_world(2, 1); }), RunEnd::kScriptEnded) << screen_dump();
+}
+
+TEST_F(HistoryTest, AStepsNameIsShortenedToFitTheSidebarRatherThanCut) {
+  title_first_board(script);
+  keys({KEY_DOWN, KEY_F4});
+  script.type("abcdefghijk");
+  keys({kUndo});
+  script.then([] {
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Type 11 characters"}));
+    EXPECT_EQ(screen_text(63, 5, 17), "Type 11 chars    ") << screen_dump();
+  });
   EXPECT_EQ(run(), RunEnd::kScriptEnded) << screen_dump();
 }
 
