@@ -97,4 +97,33 @@ for wait in $(seq 100); do [ -s "$E2E_DIR/RESCUE1.MYR" ] && break; sleep 0.1; do
 touch "$E2E_DIR/go"
 for wait in $(seq 50); do [ ! -e "$(cat "$E2E_DIR/folder")" ] && break; sleep 0.1; done
 [ ! -e "$(cat "$E2E_DIR/folder")" ] || e2e_fail "the temporary folder outlived the editor"
+
+# --- stopped and continued from the shell while the player runs -----------
+# Ctrl-Z stops the player and the editor together; after fg the player has
+# the terminal still, and once it ends the editor takes it back.
+E2E_SESSION="job"
+mkdir -p "$E2E_DIR/job"
+rm -f "$E2E_DIR/go"
+e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+  env TERM=xterm-256color HISTFILE=/dev/null PS1='ready$ ' "MYR_PLAYER=$player $E2E_DIR %b %w %f" \
+  bash --norc --noprofile -i || e2e_fail "tmux could not start"
+e2e_wait_for 'ready$'
+e2e_keys "cd $(printf '%q' "$E2E_DIR/job") && $(printf '%q' "$MYR_BINARY")" Enter
+e2e_wait_for "Video mode:"
+e2e_keys c
+e2e_wait_for "Room's Title:"
+e2e_keys Job Enter
+e2e_wait_for " Job "
+e2e_keys F9
+e2e_wait_for "PLAYER ON terminal cooked"
+e2e_keys C-z
+e2e_wait_for "Stopped"
+e2e_keys "fg" Enter
+e2e_keys "again" Enter
+e2e_wait_for "PLAYER GOT again"
+touch "$E2E_DIR/go"
+e2e_wait_for "Switch boards"
+# Raw mode and the screen are the editor's again: keys arrive one by one.
+e2e_keys Right Space
+e2e_assert_at 12 31 "█"
 exit 0

@@ -49,6 +49,10 @@ volatile std::sig_atomic_t screen_entered = 0;
 // Set while the program is stopped by SIGTSTP with the terminal given back
 // for the stop: continuing takes it again.
 volatile std::sig_atomic_t entered_before_stop = 0;
+// Set while another program run from the editor has the terminal: a stop
+// and continue for the shell meanwhile leave it to that program, and the
+// editor takes it back only when that program has ended.
+volatile std::sig_atomic_t program_has_terminal = 0;
 // Output goes through a descriptor of its own that never blocks, opened on
 // the terminal's device; standard output stays as the shell gave it.
 volatile std::sig_atomic_t output_descriptor = STDOUT_FILENO;
@@ -195,7 +199,7 @@ void take_back_async() {
 // default action.
 void stop_for_the_shell() {
   int saved_errno = errno;
-  hand_over_async();
+  if (!program_has_terminal) hand_over_async();
   take_default_action(SIGTSTP);
   ::raise(SIGTSTP);
   sigset_t set;
@@ -207,7 +211,7 @@ void stop_for_the_shell() {
 
 void continue_after_stop() {
   int saved_errno = errno;
-  take_back_async();
+  if (!program_has_terminal) take_back_async();
   errno = saved_errno;
 }
 
@@ -258,8 +262,41 @@ void terminal_set_mouse_reporting(std::string_view on_bytes) {
 }
 
 void terminal_leave() { leave_async(); }
-void terminal_hand_over() { hand_over_async(); }
-void terminal_take_back() { take_back_async(); }
+namespace {
+
+// A stop or continue that came between the hand-over and its flag would
+// take the terminal from under the one or the other: they wait until both
+// are done.
+class StopsHeld {
+ public:
+  StopsHeld() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTSTP);
+    sigaddset(&stops, SIGCONT);
+    ::pthread_sigmask(SIG_BLOCK, &stops, &before_);
+  }
+  ~StopsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+}  // namespace
+
+void terminal_hand_over() {
+  StopsHeld held;
+  hand_over_async();
+  program_has_terminal = 1;
+}
+
+void terminal_take_back() {
+  StopsHeld held;
+  program_has_terminal = 0;
+  take_back_async();
+}
 void terminal_leave_from_signal() { leave_async(); }
 
 bool terminal_write(const char* bytes, size_t count) {
