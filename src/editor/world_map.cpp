@@ -209,8 +209,8 @@ int board_under(const WorldMapView& view, int x, int y) {
 
 namespace {
 
-// Seconds an idle map sleeps between looks at the keys: it has nothing to
-// animate, so it sleeps until a key comes.
+// Ticks (ten seconds) an idle map may sleep: it has nothing to animate, so
+// it wakes for a key, a mouse report or a resized window.
 constexpr int kIdleTicks = 182;
 
 enum class MapStep : uint8_t { kStay, kOpen, kBack };
