@@ -1,3 +1,4 @@
+// Sections: the editing keys; the mouse; pastes; settling after a key.
 #include "panels/text_editor_keys.h"
 
 #include <algorithm>
