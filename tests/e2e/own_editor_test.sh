@@ -51,6 +51,20 @@ e2e_wait_for "Undone"
 e2e_save_world UNDONE
 grep -qaF "#say" "$E2E_DIR/UNDONE.MYR" && e2e_fail "the edit came back after undo"
 
+# The text editor of "!" hands its text over the same way.
+echo add >"$E2E_DIR/mode"
+e2e_keys "!"
+e2e_wait_for "File to open?"
+e2e_keys Enter
+e2e_wait_for "Exit editor"
+e2e_keys "plain"
+e2e_assert_at 14 10 "plain"
+e2e_keys C-e
+e2e_assert_at 15 10 "#say ╔═╗"
+[ "$(cat "$E2E_DIR/given.txt")" = "plain" ] || e2e_fail "the text editor gave: $(cat -A "$E2E_DIR/given.txt")"
+e2e_keys Escape
+e2e_wait_for "Switch boards"
+
 # --- Ctrl-Z in the program editor -----------------------------------------
 E2E_SESSION="undo"
 e2e_start_editor Hall
