@@ -123,7 +123,9 @@ WorldMapView open_view() {
   view.thumbs.reserve(view.outlines.size());
   for (const BoardOutline& outline : view.outlines) view.thumbs.push_back(board_thumb(outline));
   view.warnings.resize(view.outlines.size());
+  // A one-way exit is listed under both boards: either may be the one to mend.
   for (LinkWarning& warning : link_warnings(links, world_header.current_board)) {
+    if (warning.other >= 0) view.warnings[warning.other].push_back(warning.text);
     view.warnings[warning.board].push_back(std::move(warning.text));
   }
   for (const MapSpot& spot : view.layout.spots) view.board_at[{spot.column, spot.row}] = spot.board;

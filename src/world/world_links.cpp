@@ -22,7 +22,8 @@ void check_exit(const std::vector<BoardLinks>& links, int from, int side, std::v
   std::string where = back == 0 ? "leads nowhere" : "leads to " + board_name(back);
   out.push_back({from, board_name(from) + ": the exit " + kExitSideNames[side] + " to " + board_name(to) +
                            " is one-way: the exit " + kExitSideNames[kOppositeSide[side]] + " of " + board_name(to) +
-                           " " + where});
+                           " " + where,
+                 to});
 }
 
 void check_passages(const std::vector<BoardLinks>& links, int from, std::vector<LinkWarning>& out) {

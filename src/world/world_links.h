@@ -26,6 +26,7 @@ std::vector<BoardLinks> links_of(const std::vector<BoardOutline>& outlines);
 struct LinkWarning {
   int board = 0;     // the board the warning is about, listed under it
   std::string text;  // one line, naming the boards as "board N"
+  int other = -1;    // the other board a one-way exit concerns, or -1
 };
 
 // The warnings, by board then kind: exits and passages to boards that do not

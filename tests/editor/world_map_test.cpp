@@ -32,7 +32,7 @@ TEST(WorldMapScreen, BoardsSitWhereTheLayoutPutsThemAndTheLineNamesTheHighlighte
   EditorUnit unit;
   make_linked_world();
   unit.test.script.then([] {
-    EXPECT_EQ(label_at(1, 0), " 5 Attic    ") << screen_dump();
+    EXPECT_EQ(label_at(1, 0), " 5 Attic   !") << "the one-way exit's other board" << screen_dump();
     EXPECT_EQ(label_at(0, 1), "\x10" "1 Hall     ");
     EXPECT_EQ(screen_attr(slot_x(0), slot_y(1)), 0x70) << "the highlight";
     EXPECT_EQ(label_at(1, 1), " 2 Dock    !");
@@ -52,7 +52,10 @@ TEST(WorldMapScreen, BoardsSitWhereTheLayoutPutsThemAndTheLineNamesTheHighlighte
     EXPECT_EQ(info_line(), padded("Board 2 \"Dock\"  N:5 S:4 W:1 E:-  passages: none"));
     EXPECT_EQ(screen_text(0, kInfoRow + 1, 52), "board 2: the exit north to board 5 is one-way: the e");
   });
-  unit.test.script.key(KEY_UP).then([] { EXPECT_EQ(info_line().substr(0, 15), "Board 5 \"Attic\""); });
+  unit.test.script.key(KEY_UP).then([] {
+    EXPECT_EQ(info_line().substr(0, 15), "Board 5 \"Attic\"");
+    EXPECT_EQ(screen_text(0, kInfoRow + 1, 30), "board 2: the exit north to boa");
+  });
   unit.test.script.key(KEY_DOWN).key(KEY_DOWN).key(KEY_LEFT).then([] {
     EXPECT_EQ(info_line(), padded("Board 3 \"Cellar\"  N:1 S:- W:- E:4  passages: 6, 9"));
     EXPECT_EQ(screen_text(0, kInfoRow + 1, 61), "board 3: a passage leads to board 9, which does not exist    ");
