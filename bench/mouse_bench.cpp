@@ -38,7 +38,7 @@ void shift_arrow_step(benchmark::State& state) {
   for (auto _ : state) {
     stamp_pattern(editor.cursor_col, editor.cursor_row);
     input.delta_x = static_cast<int16_t>(step);
-    step_cursor(true);
+    step_cursor(CursorGlyph::kDraw);
     if (editor.cursor_col == 51 || editor.cursor_col == 10) step = -step;
   }
   benchmark::DoNotOptimize(screen.data());

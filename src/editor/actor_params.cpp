@@ -158,7 +158,7 @@ void prompt_direction(PromptWalk& walk) {
 }
 
 void show_destination(const PromptWalk& walk) {
-  const std::string title = board_label(walk.actor.param3, true).substr(0, kRoomTitleShown);
+  const std::string title = board_label(walk.actor.param3, BoardZero::kNone).substr(0, kRoomTitleShown);
   screen_write(kPromptColumn, static_cast<uint8_t>(walk.row), kRoomColour, "Room: " + title);
 }
 

@@ -62,7 +62,7 @@ void build_lines(TextPanel& panel) {
   panel_add_line(panel, " Board is dark: " + std::string(yes_no_text(s.is_dark != 0)));
   for (int direction = 0; direction < 4; ++direction) {
     uint8_t exit = board.settings.exit(direction);
-    panel_add_line(panel, exit_label(direction) + ": " + board_label(exit, true));
+    panel_add_line(panel, exit_label(direction) + ": " + board_label(exit, BoardZero::kNone));
   }
   panel_add_line(panel, "Re-enter when zapped: " + std::string(yes_no_text(s.reenter_when_zapped != 0)));
   panel_add_line(panel, "  Time limit, 0=None: " + std::to_string(s.time_limit) + " sec.");

@@ -21,8 +21,8 @@
 
 // ---- board list --------------------------------------------------------------
 
-std::string board_label(int n, bool none_for_0) {
-  if (n == 0 && none_for_0) return "None";
+std::string board_label(int n, BoardZero zero) {
+  if (n == 0 && zero == BoardZero::kNone) return "None";
   if (n == world_header.current_board) return listed_title(n, board.name.str());
   if (n < 0 || n > board_store.last_board) return std::string();
   // Only the title is wanted: the first bytes of the stored form, never more
@@ -40,7 +40,7 @@ int16_t pick_board(std::string_view title, int start, BoardListStyle style) {
   TextPanel panel;
   panel_reset(panel);
   panel.title = std::string(title);
-  for (int n = 0; n <= board_store.last_board; ++n) panel_add_item(panel, board_label(n, style.board_0_as_none));
+  for (int n = 0; n <= board_store.last_board; ++n) panel_add_item(panel, board_label(n, style.board_0_as_none ? BoardZero::kNone : BoardZero::kTitleScreen));
   if (style.offer_add) panel_add_item(panel, "Add new board");
   // A reference to a board the world lacks (a damaged file) starts the list
   // on its nearest line rather than off the list.

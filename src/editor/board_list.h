@@ -6,11 +6,14 @@
 #include <string>
 #include <string_view>
 
-// The text the board list shows for board n: "None" for board 0 when
-// none_for_0, else the board's title (at most 50 characters; an untitled
+// What board 0 stands for in a list: the title screen, or no board (an
+// exit or a passage to board 0 leads nowhere).
+enum class BoardZero : uint8_t { kTitleScreen, kNone };
+// The text the board list shows for board n: "None" for board 0 standing
+// for no board, else the board's title (at most 50 characters; an untitled
 // board 0 shows as "Title screen"). A board the
 // world lacks, or one stored too short to hold a title, shows as empty.
-std::string board_label(int n, bool none_for_0);
+std::string board_label(int n, BoardZero zero);
 
 // How a board list is offered.
 struct BoardListStyle {

@@ -122,7 +122,7 @@ void stamp_over(const Rectangle& area) {
 
 }  // namespace
 
-void clipboard_take(BoardSquare a, BoardSquare b, bool cut) {
+void clipboard_take(BoardSquare a, BoardSquare b, AreaTake take) {
   clipboard_release();
   a = kept_on_board(a);
   b = kept_on_board(b);
@@ -136,7 +136,7 @@ void clipboard_take(BoardSquare a, BoardSquare b, bool cut) {
   clipboard.copy_count = static_cast<int16_t>(clipboard.actor_copies.size());
   clipboard.width = static_cast<uint8_t>(area.width);
   clipboard.height = static_cast<uint8_t>(area.height);
-  if (cut) stamp_over(area);
+  if (take == AreaTake::kCut) stamp_over(area);
   refresh_area(area.left, area.top, area.width, area.height);
 }
 
@@ -238,7 +238,8 @@ void take_selection_pointer(BoardSquare& anchor, BoardSquare& corner) {
 }
 
 // What a successful take says: "Copied 56 x 21", until the next key.
-void tell_taken(bool cut) {
+void tell_taken(AreaTake take) {
+  const bool cut = take == AreaTake::kCut;
   std::string size = std::to_string(editor.clipboard.width) + " x " + std::to_string(editor.clipboard.height);
   redraw_sidebar_legend();
   show_sidebar_message(cut ? "Cut " + size : "Copied " + size, "");
@@ -248,16 +249,16 @@ void tell_taken(bool cut) {
 
 }  // namespace
 
-void area_select_command(bool cut) {
+void area_select_command(AreaTake take) {
   BoardSquare anchor = cursor_square();
   BoardSquare corner = anchor;
   draw_cell(anchor.col, anchor.row);
   selection_outline(anchor, corner);
-  show_sidebar_message(cut ? "Enter: cut" : "Enter: copy", "Esc: cancel");
+  show_sidebar_message(take == AreaTake::kCut ? "Enter: cut" : "Enter: copy", "Esc: cancel");
   for (;;) {
     input_update();
     if (input.pointer.action != PointerAction::kNone) take_selection_pointer(anchor, corner);
-    step_cursor(false);
+    step_cursor(CursorGlyph::kLeave);
     BoardSquare cursor = cursor_square();
     if (cursor.col != corner.col || cursor.row != corner.row) {
       selection_outline(anchor, corner);
@@ -270,8 +271,8 @@ void area_select_command(bool cut) {
       break;
     }
     if (input.key == KEY_ENTER) {
-      clipboard_take(anchor, corner, cut);
-      tell_taken(cut);
+      clipboard_take(anchor, corner, take);
+      tell_taken(take);
       break;
     }
   }

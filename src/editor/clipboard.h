@@ -24,15 +24,19 @@ struct BoardSquare {
   int row = 0;
 };
 
+// What taking an area does to the board: a cut plots the selected pattern
+// over it, a copy leaves it.
+enum class AreaTake : uint8_t { kCut, kCopy };
+
 // Ctrl-X (cut) and Ctrl-C: the author stretches a rectangle from the cursor
 // with the movement keys; Enter takes it, Escape leaves board and clipboard
 // as they were. The cursor ends at the rectangle's top-left corner.
-void area_select_command(bool cut);
+void area_select_command(AreaTake take);
 // Replaces the clipboard by the rectangle between squares a and b (corners
 // in any order, kept on the board). The player's square is taken as an
 // empty square of colour 15. When cut, the selected pattern is then plotted
 // over the rectangle.
-void clipboard_take(BoardSquare a, BoardSquare b, bool cut);
+void clipboard_take(BoardSquare a, BoardSquare b, AreaTake take);
 // Empties the clipboard and releases its squares, actor copies and their
 // programs.
 void clipboard_release();

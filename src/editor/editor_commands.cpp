@@ -234,8 +234,8 @@ void world_settings(KeyCode) {
   refresh_editor_screen();
 }
 
-void cut_area(KeyCode) { area_select_command(true); }
-void copy_area(KeyCode) { area_select_command(false); }
+void cut_area(KeyCode) { area_select_command(AreaTake::kCut); }
+void copy_area(KeyCode) { area_select_command(AreaTake::kCopy); }
 void paste_area(KeyCode) { clipboard_paste_command(); }
 void undo_step(KeyCode) { undo_command(); }
 void redo_step(KeyCode) { redo_command(); }

@@ -37,7 +37,7 @@ constexpr int kBlinkPhases = 3;
 // Returns why the start world did not open; empty when it did or when none
 // was given.
 std::string enter_editor(std::string_view start_world) {
-  check_world_lock(false);
+  check_world_lock(LockCheck::kOnEntry);
   use_editing_catalog();
   editor = EditorState{};
   for (int slot = 1; slot <= kSlotCount; ++slot) clear_slot(slot, SlotClearing::kForgetOnly);
@@ -188,7 +188,7 @@ void plot_or_erase() {
 // A step shows the cursor on its new square from the key on.
 void step_cursor_showing_it() {
   int16_t col = editor.cursor_col, row = editor.cursor_row;
-  step_cursor(true);
+  step_cursor(CursorGlyph::kDraw);
   if (col != editor.cursor_col || row != editor.cursor_row) restart_blink(1);
 }
 
@@ -300,7 +300,7 @@ void show_loaded_world(bool loaded) {
     // What a stopped session left for this world is offered before the
     // world's own notices.
     offered = begin_world_journal(world_file_name.str() + world_file_extension, JournalOffer::kOffer);
-    check_world_lock(true);
+    check_world_lock(LockCheck::kAfterLoad);
   } else {
     journal_begin({});
   }
@@ -313,10 +313,10 @@ void show_loaded_world(bool loaded) {
   history_reset();
 }
 
-void check_world_lock(bool after_load) {
+void check_world_lock(LockCheck when) {
   bool locked = find_flag("HUSHED") >= 0;
   bool saved_game = world_header.saved_game != 0;
-  if (locked || (saved_game && after_load)) {
+  if (locked || (saved_game && when == LockCheck::kAfterLoad)) {
     show_sidebar_notice("World marked as", saved_game ? " a saved game!" : "    locked!");
   }
   if (saved_game && !debug_mode) start_blank_world();

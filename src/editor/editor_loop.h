@@ -1,6 +1,7 @@
 #pragma once
 // The world editor: the program's one main loop, its entry and exit, and
 // the steps shared by the commands that replace or leave the world.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,13 @@ std::string run_world_editor(std::string_view start_world = {});
 // saved-game check on a loaded world, no unsaved changes, the editing
 // catalog, and the whole screen drawn again.
 void show_loaded_world(bool loaded);
+// When the locked and saved-game check runs: as the editor is entered, or
+// after a world was loaded.
+enum class LockCheck : uint8_t { kOnEntry, kAfterLoad };
 // The locked and saved-game check: shows the notice for a locked world (and,
 // after a load, for a saved game) and replaces a saved game by a blank world
 // unless debug mode is on.
-void check_world_lock(bool after_load);
+void check_world_lock(LockCheck when);
 // Asks "Save first? " when the world has unsaved changes and saves on yes.
 // input.key is Escape afterwards when the caller must not go on: the
 // question was cancelled, or the save was asked for and did not happen.

@@ -212,7 +212,7 @@ constexpr size_t kShortestTitle = 8;
 std::string find_line(const FindMatch& match) {
   std::string head = "Board " + std::to_string(match.board) + " \"";
   std::string tail = "\" " + std::to_string(match.col) + "," + std::to_string(match.row) + " " + match.what;
-  std::string title = board_label(match.board, false);
+  std::string title = board_label(match.board, BoardZero::kTitleScreen);
   size_t room = kShownLineLength - std::min(head.size() + tail.size(), kShownLineLength);
   if (title.size() > room) title = title.substr(0, std::max(room, kShortestTitle));
   return head + title + tail;

@@ -246,12 +246,12 @@ void keep_cursor_in_view() {
   if (!pointer_drag_under_way()) video.focus_row = editor.cursor_row - 1;
 }
 
-void step_cursor(bool draw_glyph) {
+void step_cursor(CursorGlyph glyph) {
   if (input.delta_x == 0 && input.delta_y == 0) return;
   editor.cursor_col = static_cast<int16_t>(clamp(editor.cursor_col + input.delta_x, 1, kBoardWidth));
   editor.cursor_row = static_cast<int16_t>(clamp(editor.cursor_row + input.delta_y, 1, kBoardHeight));
   keep_cursor_in_view();
-  if (draw_glyph) draw_cursor_glyph();
+  if (glyph == CursorGlyph::kDraw) draw_cursor_glyph();
   // A joystick repeats every poll; the pause keeps its steps countable.
   if (input.key == 0 && input.joystick_enabled) delay_ms(kJoystickStepDelayMs);
   input.fire_held = false;

@@ -42,8 +42,11 @@ void set_square_and_capture(int col, int row, uint8_t element, uint8_t colour);
 // Redraws the square and its four neighbours, whose computed glyphs may
 // depend on it.
 void refresh_square_cross(int col, int row);
+// Whether a cursor step draws the cursor's glyph on its new square, or
+// leaves the square to the caller (which draws an outline there, say).
+enum class CursorGlyph : uint8_t { kDraw, kLeave };
 // Moves the cursor by this turn's direction, kept on the board.
-void step_cursor(bool draw_glyph);
+void step_cursor(CursorGlyph glyph);
 // Tells the screen which row the cursor is on, so that a window one row
 // short of the screen keeps it in view.
 void keep_cursor_in_view();

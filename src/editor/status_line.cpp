@@ -28,7 +28,7 @@ std::string actor_text(int col, int row, uint8_t element) {
   int index = find_actor_at(static_cast<int16_t>(col), static_cast<int16_t>(row));
   if (index < 0) return {};
   const Actor& actor = board.actors[index];
-  if (element == kPassage) return "to board " + std::to_string(actor.param3) + " " + quoted(board_label(actor.param3, false));
+  if (element == kPassage) return "to board " + std::to_string(actor.param3) + " " + quoted(board_label(actor.param3, BoardZero::kTitleScreen));
   if (element == kObject) {
     std::string name = object_name(actor.program);
     return name.empty() ? std::string() : "@" + name;
@@ -42,7 +42,7 @@ std::string editor_status_text() {
   int col = editor.cursor_col, row = editor.cursor_row;
   const Cell& cell = board.cells[col][row];
   std::string text = "Board " + std::to_string(world_header.current_board) + " " +
-                     quoted(board_label(world_header.current_board, false)) + "  " + std::to_string(col) + "," +
+                     quoted(board_label(world_header.current_board, BoardZero::kTitleScreen)) + "  " + std::to_string(col) + "," +
                      std::to_string(row) + "  " + square_name(cell);
   std::string actor = actor_text(col, row, cell.element);
   return actor.empty() ? text : text + "  " + actor;

@@ -43,13 +43,13 @@ TEST(BoardLabel, NoneTitlesAndBoardsTheWorldLacks) {
       {2, false, "Open one"},  // the open board's title is the one being edited
       {3, false, ""},     {-1, false, ""},
   };
-  for (const LabelCase& c : cases) EXPECT_EQ(board_label(c.n, c.none_for_0), c.expected) << c.n;
+  for (const LabelCase& c : cases) EXPECT_EQ(board_label(c.n, c.none_for_0 ? BoardZero::kNone : BoardZero::kTitleScreen), c.expected) << c.n;
   // An older world's title board without a title, stored or open.
   change_board(0);
   board.name.assign("");
-  EXPECT_EQ(board_label(0, false), "Title screen");
+  EXPECT_EQ(board_label(0, BoardZero::kTitleScreen), "Title screen");
   change_board(1);
-  EXPECT_EQ(board_label(0, false), "Title screen");
+  EXPECT_EQ(board_label(0, BoardZero::kTitleScreen), "Title screen");
 }
 
 TEST(BoardLabel, StoredTitleLongerThanTheStoredBoardIsCut) {
@@ -61,7 +61,7 @@ TEST(BoardLabel, StoredTitleLongerThanTheStoredBoardIsCut) {
   block_alloc(board_store.blocks[1], static_cast<uint16_t>(bytes.size()));
   block_store(board_store.blocks[1], bytes.data(), static_cast<uint16_t>(bytes.size()));
   board_store.sizes[1] = static_cast<uint16_t>(bytes.size());
-  EXPECT_EQ(board_label(1, false), "ShortXYZW");
+  EXPECT_EQ(board_label(1, BoardZero::kTitleScreen), "ShortXYZW");
 }
 
 TEST(SwitchBoards, OneBoardWorldListsTheTitleBoardAndOffersANewOne) {
@@ -79,7 +79,7 @@ TEST(SwitchBoards, OneBoardWorldListsTheTitleBoardAndOffersANewOne) {
   EXPECT_EQ(board_store.last_board, 1);
   EXPECT_EQ(world_header.current_board, 1);
   EXPECT_EQ(board.name.str(), "Cave");
-  EXPECT_EQ(board_label(0, false), "Title screen") << "the title board was stored";
+  EXPECT_EQ(board_label(0, BoardZero::kTitleScreen), "Title screen") << "the title board was stored";
   EXPECT_TRUE(world_changed) << "a new board must be saved";
 }
 
@@ -214,7 +214,7 @@ TEST_F(BoardTransferTest, ExportedBoardImportsIntoAnotherWorldWithItsExitsCleare
   EXPECT_EQ(board.name.str(), "Treasure room");
   for (int direction = 0; direction < 4; ++direction) EXPECT_EQ(board.settings.exit(direction), 0) << direction;
   EXPECT_TRUE(world_changed) << "the imported board must be saved";
-  EXPECT_EQ(board_label(1, false), "B1") << "other boards untouched";
+  EXPECT_EQ(board_label(1, BoardZero::kTitleScreen), "B1") << "other boards untouched";
   // Everything else is the board as exported.
   board.settings.exit_north = 1;
   board.settings.exit_south = 2;

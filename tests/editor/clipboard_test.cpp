@@ -182,7 +182,7 @@ TEST(AreaSelect, EscapeLeavesBoardAndClipboardAsTheyWere) {
   start_editor(test, [] {
     board.cells[10][10] = Cell{kWater, 0x9F};
     fill_block();
-    clipboard_take(BoardSquare{10, 10}, BoardSquare{10, 10}, false);
+    clipboard_take(BoardSquare{10, 10}, BoardSquare{10, 10}, AreaTake::kCopy);
     editor.pattern_index = kSolidPattern;
     put_cursor(40, 5);
   });
@@ -280,7 +280,7 @@ TEST(AreaClipboardOps, ThePlayerIsNeverTakenNorOverwritten) {
   for (int row = 5; row <= 7; ++row) {
     for (int col = 10; col <= 12; ++col) board.cells[col][row] = Cell{kSolid, 0x0C};
   }
-  clipboard_take(BoardSquare{31, 13}, BoardSquare{29, 11}, false);
+  clipboard_take(BoardSquare{31, 13}, BoardSquare{29, 11}, AreaTake::kCopy);
   EXPECT_EQ(editor.clipboard.squares[4], (Cell{kEmpty, 15}));
   EXPECT_EQ(editor.clipboard.copy_count, 0) << "the player is not copied";
 
@@ -290,7 +290,7 @@ TEST(AreaClipboardOps, ThePlayerIsNeverTakenNorOverwritten) {
   EXPECT_EQ(board.actors[0].x, kPlayerCol);
   EXPECT_EQ(board.actors[0].y, kPlayerRow);
 
-  clipboard_take(BoardSquare{10, 5}, BoardSquare{12, 7}, false);
+  clipboard_take(BoardSquare{10, 5}, BoardSquare{12, 7}, AreaTake::kCopy);
   clipboard_paste(29, 11);
   EXPECT_EQ(cell_at(kPlayerCol, kPlayerRow).element, kPlayer);
   EXPECT_EQ(cell_at(29, 11), (Cell{kSolid, 0x0C}));
@@ -357,7 +357,7 @@ TEST(AreaPaste, WhatFallsOffTheBoardIsDropped) {
     for (int row = 5; row <= 6; ++row) {
       for (int col = 10; col <= 12; ++col) taken.push_back(board.cells[col][row]);
     }
-    clipboard_take(BoardSquare{10, 5}, BoardSquare{12, 6}, false);
+    clipboard_take(BoardSquare{10, 5}, BoardSquare{12, 6}, AreaTake::kCopy);
     std::vector<Cell> before = all_cells();
     clipboard_paste(c.col, c.row);
     for (size_t i = 0; i < c.written.size(); ++i) {
@@ -379,7 +379,7 @@ TEST(AreaPaste, ThePreviewMarksTheFittingSquaresAndCannotBeMoved) {
   std::vector<uint8_t> before;
   start_editor(test, [] {
     fill_block();
-    clipboard_take(BoardSquare{40, 5}, BoardSquare{42, 6}, false);
+    clipboard_take(BoardSquare{40, 5}, BoardSquare{42, 6}, AreaTake::kCopy);
     put_cursor(59, 8);
   });
   test.script.then([&] { before = board_as_shown(); }).key(kPaste).key(KEY_RIGHT).key(KEY_DOWN).key(KEY_LEFT);
@@ -402,7 +402,7 @@ TEST(AreaPaste, EscapeInThePreviewPastesNothing) {
   std::vector<Cell> cells;
   start_editor(test, [] {
     fill_block();
-    clipboard_take(BoardSquare{40, 5}, BoardSquare{42, 6}, false);
+    clipboard_take(BoardSquare{40, 5}, BoardSquare{42, 6}, AreaTake::kCopy);
     put_cursor(20, 20);
   });
   test.script.then([&] {
@@ -442,7 +442,7 @@ TEST(AreaPaste, AtTheActorLimitPastedActorsAreDroppedAndTheirSquaresEmptied) {
     board.cells[10][5] = Cell{kWater, 0x9F};
     place_object(11, 5, "@One\r");
     place_object(12, 5, "@Two\r");
-    clipboard_take(BoardSquare{10, 5}, BoardSquare{12, 5}, false);
+    clipboard_take(BoardSquare{10, 5}, BoardSquare{12, 5}, AreaTake::kCopy);
     for (int index = 0; board.actor_count < c.actors_before; ++index) {
       place_object(2 + index % 58, 14 + index / 58, "");
     }
@@ -466,7 +466,7 @@ TEST(AreaPaste, AtTheActorLimitPastedActorsAreDroppedAndTheirSquaresEmptied) {
 TEST(AreaPaste, ActorsUnderThePasteGiveWay) {
   EditorUnit unit;
   board.cells[10][5] = Cell{kWater, 0x9F};
-  clipboard_take(BoardSquare{10, 5}, BoardSquare{10, 5}, false);
+  clipboard_take(BoardSquare{10, 5}, BoardSquare{10, 5}, AreaTake::kCopy);
   place_object(40, 3, "@Old\r");
   ASSERT_EQ(board.actor_count, 1);
   clipboard_paste(40, 3);
@@ -477,7 +477,7 @@ TEST(AreaPaste, ActorsUnderThePasteGiveWay) {
 TEST(AreaPaste, APasteThatWouldMakeTheBoardTooLargeToStoreIsTakenBack) {
   EditorUnit unit;
   place_object(10, 5, std::string(20000, 'x'));
-  clipboard_take(BoardSquare{10, 5}, BoardSquare{10, 5}, false);
+  clipboard_take(BoardSquare{10, 5}, BoardSquare{10, 5}, AreaTake::kCopy);
   clipboard_paste(20, 5);
   clipboard_paste(21, 5);
   ASSERT_EQ(board.actor_count, 3) << "two copies still fit";

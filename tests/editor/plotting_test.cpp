@@ -76,7 +76,7 @@ TEST(Plotting, TypingAtTheLastColumnKeepsTheCursorThere) {
   EditorUnit unit;
   put_cursor(60, 5);
   type_text_char('Q');
-  step_cursor(false);
+  step_cursor(CursorGlyph::kLeave);
   EXPECT_EQ(cell_at(60, 5), (Cell{52, 'Q'}));
   EXPECT_EQ(editor.cursor_col, 60);
 }

@@ -105,7 +105,7 @@ TEST(RemoveBoard, EditorStaysOnTheBoardItWasOnUnderItsNewNumber) {
     EXPECT_EQ(board.name.str(), c.expected_name) << c.removed;
     EXPECT_GE(passage_destination(5, 5), 0) << "the open board is whole again, actors included";
     for (int n = 0; n <= board_store.last_board; ++n) {
-      EXPECT_EQ(board_label(n, false), n == 0 ? "Title screen" : "B" + std::to_string(n < c.removed ? n : n + 1))
+      EXPECT_EQ(board_label(n, BoardZero::kTitleScreen), n == 0 ? "Title screen" : "B" + std::to_string(n < c.removed ? n : n + 1))
           << n;
     }
   }
