@@ -61,7 +61,7 @@ constexpr std::string_view kSavedMark = "  (saved)";
 std::string history_line(const std::string& name, bool present, bool saved, int16_t board) {
   std::string where;
   if (board >= 0) {
-    std::string title = board_label(board, false);
+    std::string title = board_label(board, BoardZero::kTitleScreen);
     where = " on " + (title.empty() ? "board " + std::to_string(board) : title);
   }
   std::string mark = saved ? std::string(kSavedMark) : "";
