@@ -579,7 +579,7 @@ void history_reset() {
   history.started = true;
   // A board read from a block of a form of its own keeps that block, so
   // that undoing every step gives back the bytes it was loaded with.
-  if (!open_board_as_read()) store_open_board();
+  if (!open_board_as_stored()) store_open_board();
   see_world();
   // A world loaded or made anew in the middle of a turn is the start of the
   // turn's comparison, not a change of it.

@@ -41,7 +41,7 @@ bool board_as_started(int n, const std::vector<uint8_t>& open_now) {
   if (!open_then && !open_now_here && same_handle) return true;
   // A board just opened from a block of a form of its own packs in the
   // packer's form, and is still the board that block holds.
-  if (!open_then && open_now_here && same_handle && open_board_as_read()) return true;
+  if (!open_then && open_now_here && same_handle && open_board_as_stored()) return true;
   const std::vector<uint8_t>& then = open_then ? start.open_bytes : stored_bytes(start.store, n);
   return then == (open_now_here ? open_now : stored_bytes(board_store, n));
 }

@@ -241,40 +241,8 @@ uint32_t write_open_board(int count, const Sharers& sharer) {
   return pos;
 }
 
-// The stored block the open board was read from, while its bytes differ
-// from what packing the board writes (a board stored with runs of 256 where
-// runs of 255 fit, say), and what packing wrote as it was read: while the
-// board packs so, it is the board that block holds.
-struct ReadForm {
-  int16_t board = -1;  // -1: the open board packs to the bytes it was read from
-  MemBlock block;
-  uint16_t size = 0;
-  std::vector<uint8_t> packed;  // what packing it wrote as it was read
-};
-ReadForm read_form;
-
 bool same_block_bytes(const MemBlock& block, uint16_t block_size, const uint8_t* bytes, uint32_t size) {
   return block.kind == 1 && block.data && block_size == size && std::memcmp(block.data.get(), bytes, size) == 0;
-}
-
-// True when the open board packs to what it packed to as it was read from
-// a block of a form of its own.
-bool packs_as_read(const uint8_t* bytes, uint32_t size) {
-  return read_form.board == world_header.current_board && read_form.packed.size() == size &&
-         std::memcmp(read_form.packed.data(), bytes, size) == 0;
-}
-
-// Notes the form of the block board n was just read from, which its bytes
-// showed to be sound.
-void note_read_form(int16_t n) {
-  read_form = ReadForm{};
-  const MemBlock& block = board_store.blocks[n];
-  uint16_t size = board_store.sizes[n];
-  int count = actor_count_in_table();
-  uint32_t packed = write_open_board(count, find_sharers(count));
-  if (size == 0 || same_block_bytes(block, size, io_buffer.data.get(), packed)) return;
-  read_form = ReadForm{.board = n, .block = block, .size = size,
-                       .packed = std::vector<uint8_t>(io_buffer.data.get(), io_buffer.data.get() + packed)};
 }
 
 // Replaces the open board's block with the bytes written to the buffer. A
@@ -321,14 +289,23 @@ std::vector<uint8_t> open_board_bytes() {
   return std::vector<uint8_t>(io_buffer.data.get(), io_buffer.data.get() + size);
 }
 
-bool open_board_as_read() {
+bool open_board_as_stored() {
   int16_t n = world_header.current_board;
-  if (read_form.board != n || read_form.block.data != board_store.blocks[n].data || read_form.size != board_store.sizes[n]) {
-    return false;
-  }
-  int count = actor_count_in_table();
-  uint32_t size = write_open_board(count, find_sharers(count));
-  return packs_as_read(io_buffer.data.get(), size);
+  const MemBlock& block = board_store.blocks[n];
+  uint16_t size = board_store.sizes[n];
+  if (block.kind != 1 || !block.data || size == 0) return false;
+  std::vector<uint8_t> open = open_board_bytes();
+  if (same_block_bytes(block, size, open.data(), static_cast<uint32_t>(open.size()))) return true;
+  // Bytes needing mending are stored anew, mended, whatever they hold.
+  if (!scan_board_bytes(block.data.get(), size).ok()) return false;
+  // Read into the open board's place and packed, the block shows whether it
+  // holds this board; the copy keeps the board's own programs, so reading
+  // reuses none of them.
+  BoardState open_board = board;
+  unpack_board_bytes(block.data.get(), size);
+  bool same = open_board_bytes() == open;
+  board = std::move(open_board);
+  return same;
 }
 
 void pack_board() {
@@ -599,11 +576,6 @@ UnpackReport unpack_board(int16_t n) {
   if (size != 0 && block.kind != 1) run_time_stop(kRunTimeEmptyBlock);
   UnpackReport report = unpack_board_bytes(size == 0 ? nullptr : block.data.get(), size);
   world_header.current_board = n;
-  if (report.ok()) {
-    note_read_form(n);
-  } else {
-    read_form = ReadForm{};
-  }
   return report;
 }
 

@@ -63,11 +63,12 @@ void store_open_board();
 // The bytes store_open_board would store, leaving the store and the board as
 // they are.
 std::vector<uint8_t> open_board_bytes();
-// True when the open board is, unchanged, the board its stored block holds
-// in a form of its own, other than the one packing writes (runs of 256
-// where runs of 255 fit, say): its stored bytes need not be packed again to
-// stand for it.
-bool open_board_as_read();
+// True when the open board's stored block holds this very board, whether in
+// the bytes packing writes or in a form of its own (runs of 256 where runs
+// of 255 fit, say): its stored bytes need not be packed again to stand for
+// it. Reads the block to tell, so it is for rare moments, such as a world
+// just loaded.
+bool open_board_as_stored();
 // Opens stored board n (the current board when n is above last_board).
 // Tells what reading its bytes found wrong, if anything.
 UnpackReport unpack_board(int16_t n);

@@ -251,9 +251,9 @@ void make_long_run_world() {
     board_store.sizes[n] = static_cast<uint16_t>(bytes.size());
   }
   unpack_board(1);
-  take_world_as_loaded();
   long_run_world_as_loaded.clear();
   for (int n = 0; n <= board_store.last_board; ++n) long_run_world_as_loaded.push_back(stored_board(n));
+  take_world_as_loaded();
 }
 
 // Every board's bytes as the store holds them now.
