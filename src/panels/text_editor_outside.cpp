@@ -10,6 +10,8 @@
 namespace {
 
 constexpr const char* kEditorSettings[] = {"VISUAL", "EDITOR"};
+// Characters a notice's row holds in the sidebar.
+constexpr size_t kSidebarTextWidth = 17;
 
 std::string chosen_editor() {
   for (const char* name : kEditorSettings) {
@@ -25,19 +27,23 @@ std::string code_point_name(char32_t c) {
   return text;
 }
 
+// Each notice fits the sidebar's 17 columns whatever its numbers.
 void tell_fault(const OutsideText& text) {
   std::string line = "Line " + std::to_string(text.line);
   switch (text.fault) {
     case OutsideFault::kLineTooLong:
-      show_sidebar_notice(line + ": over " + std::to_string(kEditLineCapacity), "chars; text kept");
+      show_sidebar_notice(line + " has", "over " + std::to_string(kEditLineCapacity) + " chars");
       break;
     case OutsideFault::kTooManyLines:
-      show_sidebar_notice(std::to_string(text.count) + " lines, over", std::to_string(kOutsideLineLimit) + "; text kept");
+      show_sidebar_notice("Over " + std::to_string(kOutsideLineLimit) + " lines:", "text kept");
       break;
-    case OutsideFault::kNotInCodePage:
-      show_sidebar_notice(line + ": " + code_point_name(text.character) + " is", "not in code page");
+    case OutsideFault::kNotInCodePage: {
+      std::string first = line + ": " + code_point_name(text.character);
+      if (first.size() > kSidebarTextWidth) first = code_point_name(text.character);
+      show_sidebar_notice(first, "not in code page");
       break;
-    case OutsideFault::kTooLong: show_sidebar_notice("Text too long;", "text kept"); break;
+    }
+    case OutsideFault::kTooLong: show_sidebar_notice("Text too long:", "text kept"); break;
     case OutsideFault::kNone: break;
   }
 }
@@ -47,9 +53,9 @@ void tell_end(const ProgramEnd& end) {
   if (end.kind == ProgramEndKind::kExited && end.number == 127) {
     show_sidebar_notice("Editor not found", "See EDITOR");
   } else if (end.kind == ProgramEndKind::kExited) {
-    show_sidebar_notice("Editor status " + std::to_string(end.number) + ":", "text kept");
+    show_sidebar_notice("Editor ended", "with status " + std::to_string(end.number));
   } else if (end.kind == ProgramEndKind::kKilled) {
-    show_sidebar_notice("Editor signal " + std::to_string(end.number) + ":", "text kept");
+    show_sidebar_notice("Editor killed", "by signal " + std::to_string(end.number));
   } else if (end.kind == ProgramEndKind::kNotStarted) {
     show_sidebar_notice("Editor could not", "be started");
   }

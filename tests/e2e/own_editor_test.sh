@@ -32,12 +32,12 @@ e2e_wait_for "#say ╔═╗"
 
 echo fail >"$E2E_DIR/mode"
 e2e_keys C-e
-e2e_wait_for "Editor status 1:"
+e2e_wait_for "with status 1"
 e2e_wait_for "#say ╔═╗"
 
 echo long >"$E2E_DIR/mode"
 e2e_keys C-e
-e2e_wait_for "Line 1: over 58"
+e2e_wait_for "Line 1 has"
 e2e_wait_for "#say ╔═╗"
 e2e_screen | grep -q "lost" && e2e_fail "a refused text was taken"
 
