@@ -50,6 +50,10 @@ class VirtualTerminal {
       cursor_x = 0;
       return i + 1;
     }
+    if (byte == '\b') {
+      cursor_x = std::max(cursor_x - 1, 0);
+      return i + 1;
+    }
     if (byte == '\n') {
       // A line feed on the last row scrolls the screen up a row.
       if (cursor_y == rows_ - 1) scroll(+1);
@@ -210,7 +214,12 @@ bool close_to(int rgb, int wanted, int tolerance) {
 ::testing::AssertionResult shows_colour(ColourMode mode, const TermColour& colour, int pc) {
   bool ok = false;
   switch (mode) {
-    case ColourMode::kTrueColour: ok = colour == TermColour{TermColour::kRgb, kPcRgb[pc]}; break;
+    case ColourMode::kTrueColour:
+      // Exactly the colour: as 24 bits, or as a palette entry that themes
+      // leave alone and that is exactly it.
+      ok = colour == TermColour{TermColour::kRgb, kPcRgb[pc]} ||
+           (colour.kind == TermColour::kIndexed && colour.value >= 22 && xterm_rgb(colour.value) == kPcRgb[pc]);
+      break;
     case ColourMode::kIndexed256:
       ok = colour.kind == TermColour::kIndexed && colour.value >= 16 && close_to(xterm_rgb(colour.value), kPcRgb[pc], 24);
       break;
@@ -371,6 +380,34 @@ TEST(Presenter, OneChangedCellCostsOneCellsWorth) {
       EXPECT_LE(bytes, budget) << "cell " << c.x << "," << c.y;
       expect_shows(mode, terminal, cells);
     }
+  }
+}
+
+// A cursor step on a board whose every square differs in colour: the
+// square left gets its glyph and both its colours back, the cursor (white
+// on black) is drawn on the next one. Going back a square is one byte,
+// and the cursor's white takes the palette's short form in 24-bit colour
+// (which still needs both squares' exact colours in full).
+TEST(Presenter, ACursorStepCostsTwoCellsAndOneByteOfMove) {
+  struct Budget {
+    ColourMode mode;
+    size_t bytes;
+  };
+  const Budget budgets[] = {{ColourMode::kAnsi16, 23}, {ColourMode::kIndexed256, 44}, {ColourMode::kTrueColour, 59}};
+  constexpr ScreenCell kCursor{197, 0x0F};
+  for (auto [mode, budget] : budgets) {
+    Presenter presenter(mode);
+    VirtualTerminal terminal;
+    Cells cells = editor_like_screen();
+    for (int x = 0; x < 60; ++x) cells[12 * kScreenWidth + x] = ScreenCell{0xB1, static_cast<uint8_t>(0x10 + x % 7 * 0x11)};
+    present_into(presenter, terminal, cells);
+    const ScreenCell square = cells[12 * kScreenWidth + 30];
+    cells[12 * kScreenWidth + 30] = kCursor;  // a blink phase shows the cursor
+    present_into(presenter, terminal, cells);
+    cells[12 * kScreenWidth + 30] = square;
+    cells[12 * kScreenWidth + 31] = kCursor;
+    EXPECT_LE(present_into(presenter, terminal, cells), budget) << static_cast<int>(mode);
+    expect_shows(mode, terminal, cells);
   }
 }
 

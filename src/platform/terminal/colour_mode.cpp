@@ -46,6 +46,22 @@ constexpr std::array<uint8_t, kPcColourCount> kNearestIndexed = [] {
 // The cube's own levels: full intensity is 255, the PC's 0xAA is 175.
 static_assert(kNearestIndexed[15] == 231 && kNearestIndexed[0] == 16 && kNearestIndexed[4] == 124);
 
+// Entries 16 to 21 are redefined by some colour themes; from 22 on the
+// cube and the grey ramp are as xterm defines them everywhere.
+constexpr int kFirstSteadyEntry = 22;
+
+// For each PC colour, the steady entry that is exactly its colour, or 0.
+constexpr std::array<uint8_t, kPcColourCount> kExactIndexed = [] {
+  std::array<uint8_t, kPcColourCount> table{};
+  for (int c = 0; c < kPcColourCount; ++c) {
+    for (int index = kFirstSteadyEntry; index < 256; ++index) {
+      if (distance(indexed_rgb(index), kPcPalette[c].rgb) == 0) table[c] = static_cast<uint8_t>(index);
+    }
+  }
+  return table;
+}();
+static_assert(kExactIndexed[15] == 231 && kExactIndexed[0] == 0 && kExactIndexed[7] == 0);
+
 bool contains(const char* text, std::string_view word) {
   return text != nullptr && std::string_view(text).find(word) != std::string_view::npos;
 }
@@ -53,6 +69,12 @@ bool contains(const char* text, std::string_view word) {
 }  // namespace
 
 uint8_t nearest_indexed_colour(int colour) { return kNearestIndexed[colour & 0x0F]; }
+
+std::optional<uint8_t> exact_cube_entry(int colour) {
+  uint8_t index = kExactIndexed[colour & 0x0F];
+  if (index == 0) return std::nullopt;
+  return index;
+}
 
 int ansi_colour(int colour) { return kAnsiOfPc[colour & 0x07]; }
 

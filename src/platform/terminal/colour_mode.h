@@ -3,6 +3,7 @@
 // nearest entries of the 256-colour palette, the 16 ANSI colours, or
 // monochrome (intensity and reverse only).
 #include <cstdint>
+#include <optional>
 
 #include "platform/pc_palette.h"
 
@@ -12,6 +13,11 @@ enum class ColourMode { kTrueColour, kIndexed256, kAnsi16, kMonochrome };
 // the fixed cube and grey ramp (16..255) are used: entries 0..15 are
 // themed by the user and would defeat the point.
 uint8_t nearest_indexed_colour(int colour);
+
+// The entry of the 256-colour palette that is exactly a PC colour's 24-bit
+// value and that colour themes leave alone (white's 231), if there is one:
+// the shorter way to send that colour in 24-bit mode.
+std::optional<uint8_t> exact_cube_entry(int colour);
 
 // The ANSI colour number 0..7 for the low three bits of a PC colour (the PC
 // orders blue first, ANSI red first).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/cp437_glyphs.h"
@@ -12,6 +13,8 @@ constexpr int kMonoBold = 1, kMonoDim = 2, kMonoReverse = 4;
 // Gaps of unchanged cells up to this long may be written over instead of
 // jumped, when that is shorter.
 constexpr int kLongestRewrittenGap = 4;
+// Moves left by this many columns or fewer are sent as backspaces.
+constexpr int kLongestBackspaceRun = 3;
 
 void append_number(std::string& out, int number) { out += std::to_string(number); }
 
@@ -93,6 +96,9 @@ void Presenter::move_to(int x, int y) {
     if (x == 0) consider("\r");
     if (x > cursor_x_) consider(relative_move(x - cursor_x_, 'C'));
     if (x < cursor_x_) consider(relative_move(cursor_x_ - x, 'D'));
+    // A backspace moves one column left (output processing is off, so it
+    // erases nothing): a step back to the square the cursor left is one byte.
+    if (x < cursor_x_ && cursor_x_ - x <= kLongestBackspaceRun) consider(std::string(cursor_x_ - x, '\b'));
     std::string column = "\x1b[";
     append_number(column, x + 1);
     consider(column + 'G');
@@ -116,6 +122,15 @@ void Presenter::append_colour(bool foreground, int colour) {
   if (!out_.empty() && out_.back() != '[') out_ += ';';
   switch (mode_) {
     case ColourMode::kTrueColour: {
+      // White is also the palette's own cube entry 231, which terminals
+      // keep as defined (a theme changes the first sixteen, and 16 to 21
+      // at most): the same colour in half the bytes, on the cursor of
+      // every step.
+      if (std::optional<uint8_t> index = exact_cube_entry(colour)) {
+        out_ += foreground ? "38;5;" : "48;5;";
+        append_number(out_, *index);
+        break;
+      }
       RgbColour rgb = pc_palette(colour);
       out_ += foreground ? "38;2;" : "48;2;";
       out_ += std::to_string(rgb.red) + ';' + std::to_string(rgb.green) + ';' + std::to_string(rgb.blue);
