@@ -70,11 +70,12 @@ struct PromptWalk {
   int row = kFirstPromptRow;
 
   void next_row() { row += kPromptSpacing; }
+  PromptUse use() const { return edit ? PromptUse::kEdit : PromptUse::kShow; }
 };
 
 void slider_param1(PromptWalk& walk) {
   int value = walk.actor.param1;
-  prompt_slider(walk.edit, kPromptColumn, walk.row, walk.spec.prompt_param1.str(), value);
+  prompt_slider(walk.use(), kPromptColumn, walk.row, walk.spec.prompt_param1.str(), value);
   if (walk.edit) walk.actor.param1 = static_cast<uint8_t>(value);
 }
 
@@ -84,7 +85,7 @@ void slider_param1(PromptWalk& walk) {
 void character_param1(PromptWalk& walk) {
   if (walk.actor.param1 == 0) walk.actor.param1 = walk.remembered.param1;
   draw_cell(walk.actor.x, walk.actor.y);
-  prompt_character(walk.edit, kPromptColumn, walk.row, walk.spec.prompt_param1.str(), walk.actor.param1);
+  prompt_character(walk.use(), kPromptColumn, walk.row, walk.spec.prompt_param1.str(), walk.actor.param1);
   draw_cell(walk.actor.x, walk.actor.y);
 }
 
@@ -114,7 +115,7 @@ void prompt_program(PromptWalk& walk, int16_t index) {
 void prompt_second_param(PromptWalk& walk) {
   if (walk.spec.prompt_param2.empty()) return;
   int value = walk.actor.param2 & kSliderBits;
-  prompt_slider(walk.edit, kPromptColumn, walk.row, walk.spec.prompt_param2.str(), value);
+  prompt_slider(walk.use(), kPromptColumn, walk.row, walk.spec.prompt_param2.str(), value);
   if (walk.edit) {
     walk.actor.param2 = static_cast<uint8_t>(value + (walk.actor.param2 & kBulletTypeBit));
     walk.remembered.param2 = walk.actor.param2;
@@ -126,7 +127,7 @@ void prompt_second_param(PromptWalk& walk) {
 void prompt_bullet_type(PromptWalk& walk) {
   if (walk.spec.prompt_bullet.empty()) return;
   int value = walk.actor.param2 >> 7;
-  prompt_choice(walk.edit, walk.row, walk.spec.prompt_bullet.str(), "Bullets Stars", value);
+  prompt_choice(walk.use(), walk.row, walk.spec.prompt_bullet.str(), "Bullets Stars", value);
   if (walk.edit) {
     walk.actor.param2 = static_cast<uint8_t>(value * 128 + (walk.actor.param2 & kSliderBits));
     walk.remembered.param2 = walk.actor.param2;
@@ -138,7 +139,7 @@ void prompt_bullet_type(PromptWalk& walk) {
 void prompt_bullet_source(PromptWalk& walk) {
   if (walk.element != kBullet) return;
   int value = walk.actor.param1 & 1;
-  prompt_choice(walk.edit, walk.row, "Source?", "Player Creature", value);
+  prompt_choice(walk.use(), walk.row, "Source?", "Player Creature", value);
   if (walk.edit) {
     walk.actor.param1 = static_cast<uint8_t>(value);
     walk.remembered.param1 = walk.actor.param1;
@@ -148,7 +149,7 @@ void prompt_bullet_source(PromptWalk& walk) {
 
 void prompt_direction(PromptWalk& walk) {
   if (walk.spec.prompt_direction.empty()) return;
-  prompt_step_direction(walk.edit, walk.row, walk.spec.prompt_direction.str(), walk.actor.step_x,
+  prompt_step_direction(walk.use(), walk.row, walk.spec.prompt_direction.str(), walk.actor.step_x,
                         walk.actor.step_y);
   if (walk.edit) {
     walk.remembered.step_x = walk.actor.step_x;

@@ -118,7 +118,7 @@ void export_board() {
 
 void import_export_board() {
   int choice = kChoiceExport;
-  prompt_choice(true, 3, "Transfer board:", "Import Export", choice);
+  prompt_choice(PromptUse::kEdit, 3, "Transfer board:", "Import Export", choice);
   if (input.key != KEY_ESCAPE) {
     if (choice == kChoiceImport) {
       import_board();

@@ -124,7 +124,7 @@ void leave_text_mode() {
 // keeps the character chosen before.
 void type_custom_character() {
   uint8_t before = editor.last_custom_char;
-  prompt_character(true, 63, 3, "Character?", editor.last_custom_char);
+  prompt_character(PromptUse::kEdit, 63, 3, "Character?", editor.last_custom_char);
   if (input.key == KEY_ESCAPE) {
     editor.last_custom_char = before;
   } else {

@@ -151,7 +151,7 @@ void set_game_speed(const DebugRule& rule, const CommandArguments& arguments) {
     game_speed = static_cast<uint8_t>(speed);
   } else {
     int chosen = game_speed;
-    prompt_slider(true, kCommandColumn, 3, "Game speed:;FS", chosen);
+    prompt_slider(PromptUse::kEdit, kCommandColumn, 3, "Game speed:;FS", chosen);
     game_speed = static_cast<uint8_t>(chosen);
     sidebar_clear_row(3);
   }

@@ -94,7 +94,7 @@ bool wait_for_key(TextEditState& edit, int& told) {
 // stays the one picked before, and the editor stays open.
 void pick_custom_character(TextEditState& edit) {
   uint8_t before = edit.custom_character;
-  prompt_character(true, 63, 3, "Character?", edit.custom_character);
+  prompt_character(PromptUse::kEdit, 63, 3, "Character?", edit.custom_character);
   if (input.key == KEY_ESCAPE) {
     edit.custom_character = before;
     input.key = 0;

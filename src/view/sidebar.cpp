@@ -78,7 +78,8 @@ int character_step(int x, int y) {
 }  // namespace
 
 // Picks a character code from a strip that wraps from 255 to 0.
-void prompt_character(bool active, int x, int y, std::string_view label, uint8_t& value) {
+void prompt_character(PromptUse use, int x, int y, std::string_view label, uint8_t& value) {
+  const bool active = use == PromptUse::kEdit;
   sidebar_clear_row(y);
   write(x, y, label_colour(active), label.substr(0, 50));
   sidebar_clear_row(y + 1);
@@ -140,7 +141,8 @@ int slider_candidate(int x, int y, int value) {
 }  // namespace
 
 // A nine-step scale 0-8 with end labels taken from the label's suffix.
-void prompt_slider(bool active, int x, int y, std::string_view label, int& value) {
+void prompt_slider(PromptUse use, int x, int y, std::string_view label, int& value) {
+  const bool active = use == PromptUse::kEdit;
   SliderLabel parts = split_slider_label(label);
   sidebar_clear_row(y);
   write(x, y, label_colour(active), parts.text);
@@ -198,7 +200,8 @@ int choice_candidate(int value, int count) {
 }  // namespace
 
 // Chooses one word of a space-separated list; value is its index.
-void prompt_choice(bool active, int y, std::string_view label, std::string_view choices, int& value) {
+void prompt_choice(PromptUse use, int y, std::string_view label, std::string_view choices, int& value) {
+  const bool active = use == PromptUse::kEdit;
   clear_rows(y, y + 2);
   write(kChoiceColumn, y, label_colour(active), label);
   write(kChoiceColumn, y + 2, kLabelColour, choices);
@@ -219,7 +222,7 @@ void prompt_choice(bool active, int y, std::string_view label, std::string_view 
 }
 
 // One of the four steps, chosen among arrows; anything else comes back right.
-void prompt_step_direction(bool active, int y, std::string_view label, int16_t& step_x, int16_t& step_y) {
+void prompt_step_direction(PromptUse use, int y, std::string_view label, int16_t& step_x, int16_t& step_y) {
   int index = 3;
   if (step_y == -1) {
     index = 0;
@@ -228,7 +231,7 @@ void prompt_step_direction(bool active, int y, std::string_view label, int16_t& 
   } else if (step_x == -1) {
     index = 2;
   }
-  prompt_choice(active, y, label, "\x18 \x19 \x1B \x1A", index);
+  prompt_choice(use, y, label, "\x18 \x19 \x1B \x1A", index);
   step_x = static_cast<int16_t>(direction_dx[index]);
   step_y = static_cast<int16_t>(direction_dy[index]);
 }

@@ -19,25 +19,26 @@ void sidebar_clear_row(int row);
 // Blanks sidebar rows 3-24, below the title rows.
 void sidebar_clear();
 
-// The widgets below with an `active` flag only draw their current value and
-// return at once when it is false, leaving input.key as it was. Active, they
-// read keys until Enter, Escape or a fire action, which input.key (and
-// input.fire) then hold; the value is changed in place and kept after Escape.
+// How the widgets below are used: kShow only draws the current value and
+// returns at once, leaving input.key as it was; kEdit reads keys until
+// Enter, Escape or a fire action, which input.key (and input.fire) then
+// hold, the value changed in place and kept after Escape.
+enum class PromptUse : uint8_t { kShow, kEdit };
 
 // Label at (x, y), the nine characters around `value` on row y + 2 under a
 // marker; arrows step 1, Tab and the page keys 9, wrapping from 255 to 0.
-void prompt_character(bool active, int x, int y, std::string_view label, uint8_t& value);
+void prompt_character(PromptUse use, int x, int y, std::string_view label, uint8_t& value);
 // Label at (x, y) (a ";" and two characters at its end name the scale's
 // ends, else 1 and 9), a scale of nine steps on row y + 2 with a marker over
 // `value` (0-8); arrows, the page keys and the digits 1-9 move it.
-void prompt_slider(bool active, int x, int y, std::string_view label, int& value);
+void prompt_slider(PromptUse use, int x, int y, std::string_view label, int& value);
 // Rows y to y + 2 cleared, the label at (63, y), the space-separated words of
 // `choices` on row y + 2 with a marker over word `value`; left and right
 // and the page keys move it.
-void prompt_choice(bool active, int y, std::string_view label, std::string_view choices, int& value);
+void prompt_choice(PromptUse use, int y, std::string_view label, std::string_view choices, int& value);
 // prompt_choice among the four arrows; the step comes back as one of the
 // four (a step that is none of them starts on, and comes back as, right).
-void prompt_step_direction(bool active, int y, std::string_view label, int16_t& step_x, int16_t& step_y);
+void prompt_step_direction(PromptUse use, int y, std::string_view label, int16_t& step_x, int16_t& step_y);
 // A field of `width` cells at (x, y), the marker on row y - 1 over the next
 // character, for up to `max_length` (at most 50) characters of `mode`; the
 // first typed character replaces the text. Reads keys until Enter (the text

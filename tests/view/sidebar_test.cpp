@@ -48,7 +48,7 @@ TEST(SidebarClear, RowIsSeparatorAndBlanksInBlueOnBlue) {
 TEST(Slider, EndLabelsComeFromTheLabelSuffix) {
   ScreenTest test;
   int value = 4;
-  prompt_slider(false, 63, 10, "Game speed:;FS", value);
+  prompt_slider(PromptUse::kShow, 63, 10, "Game speed:;FS", value);
   EXPECT_EQ(screen_text(63, 10, 14), "Game speed:   ");
   EXPECT_EQ(screen_attr(63, 10), 0x1E);
   EXPECT_EQ(screen_text(63, 12, 11), "F....:....S");
@@ -65,7 +65,7 @@ TEST(Slider, EndLabelsComeFromTheLabelSuffix) {
   };
   for (const Case& c : cases) {
     sidebar_clear();
-    prompt_slider(false, 63, 10, c.label, value);
+    prompt_slider(PromptUse::kShow, 63, 10, c.label, value);
     std::string shown = c.shown;
     EXPECT_EQ(screen_text(63, 10, static_cast<int>(shown.size()) + 1), shown + " ") << c.label;
     EXPECT_EQ(screen_text(63, 12, 11), c.scale) << c.label;
@@ -89,7 +89,7 @@ TEST(Slider, KeysSetTheValueWithinTheScale) {
     ScreenTest test;
     int value = c.start;
     queue(test, c.keys);
-    EXPECT_EQ(test.run([&] { prompt_slider(true, 63, 10, "Speed", value); }), RunEnd::kReturned);
+    EXPECT_EQ(test.run([&] { prompt_slider(PromptUse::kEdit, 63, 10, "Speed", value); }), RunEnd::kReturned);
     EXPECT_EQ(value, c.expected) << "from " << c.start;
     EXPECT_EQ(marker_column(11), 64 + c.expected) << "the old marker is erased";
     EXPECT_EQ(screen_attr(64 + c.expected, 11), 0x1F) << "settled marker";
@@ -114,7 +114,7 @@ TEST(Slider, AClickSetsTheValueUnderThePointerAndAnEndLabelItsEnd) {
     ScreenTest test;
     int value = 3;
     test.script.click(c.x, c.y).key(KEY_ENTER);
-    EXPECT_EQ(test.run([&] { prompt_slider(true, 63, 10, "Speed", value); }), RunEnd::kReturned);
+    EXPECT_EQ(test.run([&] { prompt_slider(PromptUse::kEdit, 63, 10, "Speed", value); }), RunEnd::kReturned);
     EXPECT_EQ(value, c.expected) << "click at " << c.x << "," << c.y;
   }
 }
@@ -123,14 +123,14 @@ TEST(Slider, ShiftWithAnArrowMovesAndEnds) {
   ScreenTest test;
   int value = 4;
   test.script.shift(KEY_RIGHT);
-  EXPECT_EQ(test.run([&] { prompt_slider(true, 63, 10, "Speed", value); }), RunEnd::kReturned);
+  EXPECT_EQ(test.run([&] { prompt_slider(PromptUse::kEdit, 63, 10, "Speed", value); }), RunEnd::kReturned);
   EXPECT_EQ(value, 5);
 }
 
 TEST(CharacterPicker, StripShowsNeighboursWrappingAround) {
   ScreenTest test;
   uint8_t value = 2;
-  prompt_character(false, 63, 7, "Character?", value);
+  prompt_character(PromptUse::kShow, 63, 7, "Character?", value);
   EXPECT_EQ(screen_text(64, 9, 9), std::string("\xFE\xFF\x00\x01\x02\x03\x04\x05\x06", 9));
   EXPECT_EQ(screen_attr(64, 9), 0x1E);
   EXPECT_EQ(screen_text(63, 7, 10), "Character?");
@@ -154,7 +154,7 @@ TEST(CharacterPicker, StepsWrapFrom255ToZeroAndBack) {
     ScreenTest test;
     uint8_t value = c.start;
     queue(test, c.keys);
-    EXPECT_EQ(test.run([&] { prompt_character(true, 63, 7, "Char", value); }), RunEnd::kReturned);
+    EXPECT_EQ(test.run([&] { prompt_character(PromptUse::kEdit, 63, 7, "Char", value); }), RunEnd::kReturned);
     EXPECT_EQ(value, c.expected) << "from " << int{c.start};
     EXPECT_EQ(screen_cell(68, 9).character, c.expected) << "the value sits under the marker";
     EXPECT_EQ(screen_attr(63, 7), 0x1F);
@@ -174,7 +174,7 @@ TEST(Choice, PageKeysJumpAndMovesStayInTheList) {
     ScreenTest test;
     int value = c.start;
     queue(test, c.keys);
-    EXPECT_EQ(test.run([&] { prompt_choice(true, 10, "Shoots:", "Bullets Stars", value); }), RunEnd::kReturned);
+    EXPECT_EQ(test.run([&] { prompt_choice(PromptUse::kEdit, 10, "Shoots:", "Bullets Stars", value); }), RunEnd::kReturned);
     EXPECT_EQ(value, c.expected);
     EXPECT_EQ(marker_column(11), c.marker) << "over the first letter of the word";
     EXPECT_EQ(screen_attr(c.marker, 11), 0x1F);
@@ -197,7 +197,7 @@ TEST(StepDirection, StartsFromTheStepAndReturnsATableStep) {
     ScreenTest test;
     int16_t x = c.x, y = c.y;
     queue(test, c.keys);
-    EXPECT_EQ(test.run([&] { prompt_step_direction(true, 10, "Direction?", x, y); }), RunEnd::kReturned);
+    EXPECT_EQ(test.run([&] { prompt_step_direction(PromptUse::kEdit, 10, "Direction?", x, y); }), RunEnd::kReturned);
     EXPECT_EQ(x, c.expected_x) << c.x << "," << c.y;
     EXPECT_EQ(y, c.expected_y) << c.x << "," << c.y;
     EXPECT_EQ(screen_text(63, 12, 7), "\x18 \x19 \x1B \x1A");
