@@ -220,6 +220,31 @@ bool held_append(HeldFile& file, const uint8_t* bytes, size_t count) {
   return true;
 }
 
+bool held_replace(HeldFile& file, const std::vector<uint8_t>& bytes) {
+  if (file.descriptor < 0) return false;
+  std::string hidden = file.name + ".new";
+  HeldFile fresh;
+  if (hold_file(fresh, hidden, HoldKind::kExclusive, HoldOpen::kCreate) != HoldOutcome::kHeld) return false;
+  bool ok = held_append(fresh, bytes.data(), bytes.size()) && fdatasync(fresh.descriptor) == 0 &&
+            rename(hidden.c_str(), file.name.c_str()) == 0;
+  if (!ok) {
+    release_file(fresh, Release::kRemove);
+    return false;
+  }
+  size_t slash = file.name.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : file.name.substr(0, slash + 1);
+  int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    fsync(directory);
+    close(directory);
+  }
+  fresh.name = file.name;
+  // The old file has no name any more: letting it go removes nothing.
+  release_file(file, Release::kKeep);
+  file = fresh;
+  return true;
+}
+
 void held_flush_soon(const HeldFile& file) {
   if (file.descriptor < 0 || file.failed) return;
   FlushWorker& state = worker();

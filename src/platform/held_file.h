@@ -58,6 +58,11 @@ void release_file(HeldFile& file, Release release);
 
 // Appends the bytes whole; false (and `failed` set) otherwise.
 bool held_append(HeldFile& file, const uint8_t* bytes, size_t count);
+// Puts `bytes` in the file's place whole: written under the name plus
+// ".new", flushed, held, and renamed over it, so a kill at any moment leaves
+// either the old file or the new one under the name. False, the file as it
+// was, when a step failed. Flushes on the caller's thread: for rare use.
+bool held_replace(HeldFile& file, const std::vector<uint8_t>& bytes);
 // Asks the worker to flush what was appended to disk; at most one flush
 // every kHeldFlushPause, so a burst of appends costs one.
 constexpr int kHeldFlushPauseMs = 500;

@@ -325,8 +325,15 @@ struct Session {
   bool pending = false;     // something differs from the last recording
   uint16_t pending_since = 0;
   bool failed = false;      // no journal could be written: none is tried again
+  // The boards the journal holds a record of, and the bytes their last
+  // records take: what a compacted journal would hold.
+  std::array<bool, kMaxBoards> recorded_in_journal{};
 };
 Session session;
+
+// A journal grown past this, and past four times what its last records of
+// each board take, is written again as those records alone.
+constexpr uint64_t kCompactionSize = uint64_t{4} << 20;
 
 // The stored bytes of board n as the world stands, the open board packed.
 struct BoardBytes {
@@ -443,7 +450,10 @@ void see_world_as_base() {
 
 namespace {
 
-void remove_journal() { release_file(session.file, Release::kRemove); }
+void remove_journal() {
+  release_file(session.file, Release::kRemove);
+  session.recorded_in_journal.fill(false);
+}
 
 // The session's journal file, created with its header at the first
 // recording under the first number no file has.
@@ -463,6 +473,37 @@ bool open_journal() {
   return false;
 }
 
+// The journal's last record of each board it holds, and the first block, as
+// one batch: the same world, replayed.
+std::vector<JournalPart> latest_records() {
+  auto first = current_first_block();
+  std::vector<JournalPart> parts{{.board = -1, .bytes = {first.begin(), first.end()}}};
+  for (int16_t n = 0; n <= session.last_board; ++n) {
+    const SeenBoard& seen = session.boards[n];
+    if (!session.recorded_in_journal[n] || !seen.known) continue;
+    const uint8_t* bytes = seen.recorded.data ? seen.recorded.data.get() : nullptr;
+    parts.push_back({.board = n, .bytes = bytes ? std::vector<uint8_t>(bytes, bytes + seen.size) : std::vector<uint8_t>{}});
+  }
+  return parts;
+}
+
+// A long session's journal holds many records of the same boards: once it
+// is large, it is written again with the last of each, so it grows with
+// what changed, not with how often.
+void compact_if_large() {
+  if (session.file.size < kCompactionSize) return;
+  uint64_t live = kWorldFirstBlockSize;
+  for (int n = 0; n <= session.last_board; ++n) {
+    if (session.recorded_in_journal[n]) live += session.boards[n].size;
+  }
+  if (session.file.size < 4 * live) return;
+  std::vector<uint8_t> bytes = encode_journal_header(session.base, session.world_file);
+  std::vector<uint8_t> batch = encode_journal_batch(latest_records());
+  bytes.insert(bytes.end(), batch.begin(), batch.end());
+  // A journal that cannot be written again stays as it is, whole.
+  held_replace(session.file, bytes);
+}
+
 void record() {
   std::vector<JournalPart> parts = take_changes();
   if (parts.empty() || !open_journal()) return;
@@ -474,6 +515,10 @@ void record() {
     forget_world();
     return;
   }
+  for (const JournalPart& part : parts) {
+    if (part.board >= 0) session.recorded_in_journal[part.board] = true;
+  }
+  compact_if_large();
   held_flush_soon(session.file);
 }
 
@@ -580,6 +625,8 @@ void journal_adopt(HeldFile& orphan) {
   orphan = HeldFile{};
   session.failed = false;
   see_world();
+  // What the journal holds records of is not known here: every board.
+  session.recorded_in_journal.fill(true);
 }
 
 bool world_file_changed_on_disk() {

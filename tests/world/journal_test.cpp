@@ -218,6 +218,29 @@ TEST_F(JournalSession, SavingOrUndoingBackToTheSavedWorldRemovesTheJournal) {
   EXPECT_TRUE(std::filesystem::exists(lock_file_name("X.MYR")));
 }
 
+// A long session plotting on one busy board: the journal is written again
+// with the last record of each board once large, and still replays to the
+// world as edited.
+TEST_F(JournalSession, ALongSessionsJournalStaysNearTheSizeOfWhatChanged) {
+  change_board(1);
+  uint64_t written = 0;
+  for (int turn = 0; turn < 400; ++turn) {
+    plot(2 + turn % 58, 2 + turn / 58);
+    uint64_t before = journal_size();
+    journal_update(JournalPace::kNow);
+    if (journal_size() > before) written += journal_size() - before;
+  }
+  EXPECT_GT(written, uint64_t{6} << 20) << "the session appended less than the test means to";
+  EXPECT_LT(journal_size(), uint64_t{5} << 20);
+  std::vector<uint8_t> edited = open_board_bytes();
+  JournalReading reading = read_journal(journal_bytes(), read_journal_base("W.MYR"));
+  ASSERT_EQ(reading.check, JournalCheck::kGood);
+  ASSERT_TRUE(load_world("W", ".MYR"));
+  apply_journal(reading);
+  EXPECT_EQ(world_header.current_board, 1);
+  EXPECT_EQ(open_board_bytes(), edited);
+}
+
 TEST_F(JournalSession, ALiveHolderIsToldFromAJournalLeftBehind) {
   plot(5, 5);
   journal_update(JournalPace::kNow);
