@@ -185,13 +185,13 @@ quit_editor
 # different moment of the stroke each time. Whatever is recovered checks
 # and reads; the journal's reading itself is tried cut at every byte by the
 # unit tests.
-for try in 1 2 3 4 5 6; do
+for try in 1 2 3 4 5 6 7 8 9 10; do
   cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
   open_editor -- HALL
   e2e_wait_for " Hall "
   e2e_keys Down Tab
   for _ in $(seq 12); do e2e_keys Right; done
-  sleep "0.$((try * 15))"
+  sleep "$((try / 10)).$((try % 10))"
   kill_editor
   open_editor -- HALL
   answer="$(e2e_wait_for_any "found. Recover?" " Hall ")"
@@ -284,6 +284,23 @@ e2e_screen | grep -qi "journal\|lock\|unnamed" && e2e_fail "the world list shows
 e2e_keys Escape
 e2e_wait_gone "MYR Worlds"
 quit_editor
+
+# ---- a rescue takes the journal's place ------------------------------------------------
+
+# Ended from outside, the editor rescues the world; once the rescue file is
+# whole, the journal of the same changes goes.
+cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
+rm -f "$E2E_DIR"/RESCUE*.MYR
+open_editor -- HALL
+e2e_wait_for " Hall "
+e2e_keys Right Space
+wait_journal_recorded "$journal"
+kill -TERM "$(e2e_program_pid)"
+e2e_wait_for "EXIT=143"
+[ -s "$E2E_DIR/RESCUE1.MYR" ] || e2e_fail "the world was not rescued"
+[ -e "$journal" ] && e2e_fail "the journal stays beside a whole rescue file"
+[ -e "$E2E_DIR/.HALL.MYR-lock" ] && e2e_fail "the lock stays after the rescue"
+e2e_tmux kill-session -t "$E2E_SESSION"
 
 # ---- the journal reaches the disk ---------------------------------------------------------
 
