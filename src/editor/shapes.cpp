@@ -296,7 +296,9 @@ void show_drawing(Drawing& drawing) {
   draw_preview(drawing.shown);
   editor.cursor_col = static_cast<int16_t>(drawing.corner.col);
   editor.cursor_row = static_cast<int16_t>(drawing.corner.row);
-  keep_cursor_in_view();
+  // A window one row short keeps its scroll while the mouse drags the
+  // corner, so each terminal row stays the board row it showed.
+  if (!drawing.dragging) keep_cursor_in_view();
   // The moving corner stays in sight even where the shape leaves it out.
   draw_cursor_glyph();
   show_drawing_status(drawing);

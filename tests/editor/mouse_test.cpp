@@ -161,6 +161,13 @@ TEST(EditorMouse, AWindowOneRowShortKeepsItsScrollDuringADrag) {
   test.script.pointer(PA::kRelease, PB::kLeft, 10, 20).key(KEY_RIGHT).then([&] {
     EXPECT_EQ(first_row(), 1) << "the cursor is in view again after the release";
   });
+  // So does a shape's corner dragged from the lower half to the upper.
+  test.script.key('R').key('L').pointer(PA::kPress, PB::kLeft, 20, 20).pointer(PA::kDrag, PB::kLeft, 20, 5);
+  test.script.then([&] { EXPECT_EQ(first_row(), 1) << "held while the corner is dragged"; });
+  test.script.pointer(PA::kRelease, PB::kLeft, 20, 5).key(KEY_RIGHT).then([&] {
+    EXPECT_EQ(cell_at(21, 6).element, kSolid) << "the line reaches the row the pointer was let go on";
+    EXPECT_EQ(first_row(), 0);
+  });
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
 }
 
