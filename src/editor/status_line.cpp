@@ -1,9 +1,12 @@
 #include "editor/status_line.h"
 
+#include <algorithm>
+
 #include "editor/board_list.h"
 #include "editor/editor_state.h"
 #include "elements/catalog.h"
 #include "export/actor_squares.h"
+#include "export/html_page.h"
 #include "platform/video.h"
 #include "view/sidebar_colours.h"
 #include "world/actors.h"
@@ -23,7 +26,8 @@ std::string square_name(const Cell& cell) {
 }
 
 // What matters most of the actor on the square, if any: where a passage
-// leads, what an object is called.
+// leads, what an object is called, else the parameters its parameter
+// screen names.
 std::string actor_text(int col, int row, uint8_t element) {
   int index = find_actor_at(static_cast<int16_t>(col), static_cast<int16_t>(row));
   if (index < 0) return {};
@@ -33,7 +37,12 @@ std::string actor_text(int col, int row, uint8_t element) {
     std::string name = object_name(actor.program);
     return name.empty() ? std::string() : "@" + name;
   }
-  return {};
+  std::string parameters = named_parameters(actor, element);
+  std::replace(parameters.begin(), parameters.end(), '\n', ',');
+  for (size_t at = parameters.find(','); at != std::string::npos; at = parameters.find(',', at + 2)) {
+    parameters.insert(at + 1, " ");
+  }
+  return parameters;
 }
 
 }  // namespace

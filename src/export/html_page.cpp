@@ -45,29 +45,6 @@ std::string parameter_name(const std::string& prompt) {
   return name;
 }
 
-// The parameters the parameter screen asks for, by its names; the others
-// only when they hold something.
-std::string actor_parameters(const Actor& actor, const ElementSpec& spec) {
-  std::string text;
-  auto add = [&](const std::string& item) { text += (text.empty() ? "" : "\n") + item; };
-  auto value = [&](const TextField<20>& prompt, int number, int v) {
-    if (!prompt.empty()) {
-      add(parameter_name(prompt.str()) + ": " + std::to_string(v));
-    } else if (v != 0) {
-      add("param " + std::to_string(number) + ": " + std::to_string(v));
-    }
-  };
-  value(spec.prompt_param1, 1, actor.param1);
-  value(spec.prompt_param2, 2, spec.prompt_bullet.empty() ? actor.param2 : actor.param2 & 0x7F);
-  if (!spec.prompt_bullet.empty()) add(parameter_name(spec.prompt_bullet.str()) + ": " + ((actor.param2 & 0x80) ? "stars" : "bullets"));
-  if (!spec.prompt_board.empty()) {
-    add("destination: " + board_reference(actor.param3));
-  } else if (actor.param3 != 0) {
-    add("param 3: " + std::to_string(actor.param3));
-  }
-  return text;
-}
-
 std::string actor_tooltip(const Actor& actor, uint8_t element) {
   const ElementSpec& spec = element_spec(element);
   std::string name = spec.name.str();
@@ -75,7 +52,7 @@ std::string actor_tooltip(const Actor& actor, uint8_t element) {
   std::string tip = name + " at (" + std::to_string(actor.x) + ", " + std::to_string(actor.y) + ")\n";
   tip += "cycle " + std::to_string(actor.cycle) + ", step (" + std::to_string(actor.step_x) + ", " +
          std::to_string(actor.step_y) + ")";
-  std::string parameters = actor_parameters(actor, spec);
+  std::string parameters = named_parameters(actor, element);
   if (!parameters.empty()) tip += "\n" + parameters;
   if (actor.program && !actor.program->empty()) {
     const std::vector<uint8_t>& bytes = *actor.program;
@@ -120,6 +97,28 @@ std::string cp437_to_utf8(std::string_view bytes) {
     }
   }
   return out;
+}
+
+std::string named_parameters(const Actor& actor, uint8_t element) {
+  const ElementSpec& spec = element_spec(element);
+  std::string text;
+  auto add = [&](const std::string& item) { text += (text.empty() ? "" : "\n") + item; };
+  auto value = [&](const TextField<20>& prompt, int number, int v) {
+    if (!prompt.empty()) {
+      add(parameter_name(prompt.str()) + ": " + std::to_string(v));
+    } else if (v != 0) {
+      add("param " + std::to_string(number) + ": " + std::to_string(v));
+    }
+  };
+  value(spec.prompt_param1, 1, actor.param1);
+  value(spec.prompt_param2, 2, spec.prompt_bullet.empty() ? actor.param2 : actor.param2 & 0x7F);
+  if (!spec.prompt_bullet.empty()) add(parameter_name(spec.prompt_bullet.str()) + ": " + ((actor.param2 & 0x80) ? "stars" : "bullets"));
+  if (!spec.prompt_board.empty()) {
+    add("destination: " + board_reference(actor.param3));
+  } else if (actor.param3 != 0) {
+    add("param 3: " + std::to_string(actor.param3));
+  }
+  return text;
 }
 
 std::vector<std::string> actor_tooltips(int columns) {

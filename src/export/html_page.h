@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/cell_picture.h"
+#include "world/records.h"
 
 // The text with & < > " and ' written as character references, safe both
 // between tags and inside a quoted attribute.
@@ -19,6 +20,10 @@ std::string cp437_to_utf8(std::string_view bytes);
 // actor of the open board on its square, its parameters by the names the
 // parameter screen gives them, and its program.
 std::vector<std::string> actor_tooltips(int columns);
+// An actor's parameters by the names its parameter screen gives them
+// ("rate of fire: 4", "destination: board 3 \"Dock\""), one a line; the
+// unnamed ones only when they hold something.
+std::string named_parameters(const Actor& actor, uint8_t element);
 // One link per cell of a picture `columns` wide (empty: none): each passage
 // of the open board links to its destination's page.
 std::vector<std::string> passage_links(int columns);

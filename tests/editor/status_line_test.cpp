@@ -30,6 +30,9 @@ TEST(StatusLine, AtTwentySixRowsItNamesTheBoardTheSquareAndTheActor) {
     templ.program_length = static_cast<int16_t>(templ.program->size());
     add_actor(33, 12, kObject, 0x0F, 3, templ);
     board.cells[33][12] = Cell{kObject, 0x0F};
+    Actor lion;
+    lion.param1 = 4;
+    add_actor(30, 13, kLion, 0x0C, 2, lion);
     take_world_as_loaded();
   });
   struct Step {
@@ -42,11 +45,14 @@ TEST(StatusLine, AtTwentySixRowsItNamesTheBoardTheSquareAndTheActor) {
       {"a passage", "Board 1 \"Hall\"  32,12  Passage  to board 2 \"Dock\""},
       {"an object", "Board 1 \"Hall\"  33,12  Object  @Guard"},
       {"an empty square", "Board 1 \"Hall\"  33,13  Empty"},
+      {"a creature", "Board 1 \"Hall\"  30,13  Lion  intelligence: 4"},
   };
   test.script.key(KEY_LEFT).key(KEY_RIGHT);  // a turn that shows the squares set up
   for (size_t i = 0; i < std::size(steps); ++i) {
-    if (i == std::size(steps) - 1) {
+    if (i == std::size(steps) - 2) {
       test.script.key(KEY_DOWN);
+    } else if (i == std::size(steps) - 1) {
+      test.script.key(KEY_LEFT).key(KEY_LEFT).key(KEY_LEFT);
     } else if (i > 0) {
       test.script.key(KEY_RIGHT);
     }
