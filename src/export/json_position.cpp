@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "export/byte_text.h"
+#include "export/json_scanner.h"
 
 // ---- positions -------------------------------------------------------------------
 
@@ -89,46 +90,7 @@ size_t literal_offset(std::string_view text, size_t literal, size_t index) {
 
 namespace {
 
-// What the parser asks of an iterator over characters.
-struct CharIterator {
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-};
-
-// A character iterator that tells how far the parser has read.
-class CountingIterator : public CharIterator {
- public:
-
-  CountingIterator(const char* at, const char* base, size_t* read) : at_(at), base_(base), read_(read) {}
-  reference operator*() const { return *at_; }
-  CountingIterator& operator++() {
-    ++at_;
-    *read_ = static_cast<size_t>(at_ - base_);
-    return *this;
-  }
-  bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
-  bool operator!=(const CountingIterator& other) const { return at_ != other.at_; }
-
- private:
-  const char* at_;
-  const char* base_;
-  size_t* read_;
-};
-
 using Json = nlohmann::json;
-
-// The parser's error text without its prefix: what follows "column N: ", or
-// what follows the bracketed error name.
-std::string parser_words(const std::string& what) {
-  size_t column = what.find("column ");
-  size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-  if (colon != std::string::npos) return what.substr(colon + 2);
-  size_t bracket = what.find("] ");
-  return bracket == std::string::npos ? what : what.substr(bracket + 2);
-}
 
 // The last token the parser read, short enough for a message.
 std::string token_for_message(const std::string& token) {
@@ -179,15 +141,15 @@ class Reader {
     last_end_ = read;
     return true;
   }
-  bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& error) {
-    // The one error that is not about the text's shape: a number beyond
-    // what a double holds (406), which names the number itself.
-    if (error.id == 406) {
-      return stop(value_start(), pointer_of(frames_.size()), token_for_message(token) + " is too large a number");
-    }
-    size_t at = read > 0 ? read - 1 : 0;
-    if (read >= text_.size()) return stop(at, pointer_of(frames_.size()), "the text ends early: the file is cut short");
-    return stop(at, pointer_of(frames_.size()), parser_words(error.what()));
+  void at(size_t offset) { read = offset; }
+  bool syntax_fault(size_t offset, std::string what) { return stop(offset, pointer_of(frames_.size()), std::move(what)); }
+  bool ended_early(size_t offset) {
+    return stop(offset > 0 ? offset - 1 : 0, pointer_of(frames_.size()), "the text ends early: the file is cut short");
+  }
+  // The one fault not about the text's shape: a number beyond what a double
+  // holds, named by the number itself.
+  bool number_too_large(size_t offset, const std::string& number) {
+    return stop(offset, pointer_of(frames_.size()), token_for_message(number) + " is too large a number");
   }
 
  private:
@@ -312,55 +274,15 @@ class Reader {
 
 Reader run_reader(std::string_view text, const JsonReadOptions& options) {
   Reader reader(text, options);
-  CountingIterator first(text.data(), text.data(), &reader.read);
-  CountingIterator last(text.data() + text.size(), text.data(), &reader.read);
-  Json::sax_parse(first, last, &reader);
+  scan_json(JsonSource{text, {}}, reader);
   return reader;
 }
-
-// A text arriving in pieces, and an input iterator over it.
-struct Pieces {
-  const std::function<size_t(char*, size_t)>& source;
-  std::vector<char> buffer = std::vector<char>(1 << 16);
-  size_t at = 0;
-  size_t size = 0;
-  bool ended = false;
-
-  // True while there is a character at `at`.
-  bool ready() {
-    if (at < size) return true;
-    if (ended) return false;
-    size = source(buffer.data(), buffer.size());
-    at = 0;
-    ended = size == 0;
-    return size > 0;
-  }
-};
-
-class PieceIterator : public CharIterator {
- public:
-
-  explicit PieceIterator(Pieces* pieces) : pieces_(pieces) {}
-  reference operator*() const { return pieces_->buffer[pieces_->at]; }
-  PieceIterator& operator++() {
-    ++pieces_->at;
-    return *this;
-  }
-  // Only "at the end or not" is ever asked: the end iterator has no pieces.
-  bool operator==(const PieceIterator& other) const { return at_end() == other.at_end(); }
-  bool operator!=(const PieceIterator& other) const { return !(*this == other); }
-
- private:
-  bool at_end() const { return pieces_ == nullptr || !pieces_->ready(); }
-  Pieces* pieces_;
-};
 
 }  // namespace
 
 JsonRead read_json_pieces(const std::function<size_t(char*, size_t)>& source, const JsonReadOptions& options) {
   Reader reader("", options);
-  Pieces pieces{source};
-  Json::sax_parse(PieceIterator(&pieces), PieceIterator(nullptr), &reader);
+  scan_json(JsonSource{{}, source}, reader);
   return {std::move(reader.root), reader.failed, std::move(reader.fault)};
 }
 

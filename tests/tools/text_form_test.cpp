@@ -188,6 +188,22 @@ TEST_F(TextFormTool, HostileTextFormsGetOneShortLineAndExitOne) {
   add("boards twice", twice, "\"boards\": []", "\"boards\" is given twice");
   add("a field of an actor twice", replaced(base, "\"x\": 12,", "\"x\": 12, \"x\": 13,"), "\"x\": 13",
       "BOARD 1: actor 2: \"x\" is given twice");
+  std::string raw_byte = replaced(base, "\"Dock\"", "\"Do\xFF\"");
+  cases.push_back({"a byte that is not UTF-8", raw_byte,
+                   place_of(raw_byte, "\xFF") + ": BOARD 1: \"title\": \"text\": syntax error: the text is not UTF-8"});
+  std::string bad_escape = replaced(base, "\"Dock\"", "\"Do\\q\"");
+  cases.push_back({"an escape JSON lacks", bad_escape,
+                   place_of(bad_escape, "q\"") + ": BOARD 1: \"title\": \"text\": syntax error: \\q is not an escape"});
+  std::string half = replaced(base, "\"Dock\"", "\"\\uD800\"");
+  cases.push_back({"half a character", half,
+                   place_of(half, "D800", 4) + ": BOARD 1: \"title\": \"text\": syntax error: a \\u escape holds half a character"});
+  std::string trailing = base.substr(0, base.rfind('}')) + ",}";
+  cases.push_back({"a comma before the end", trailing,
+                   place_of(trailing, ",}", 1) +
+                       ": \"boards\": syntax error: a field name in quotes was expected after ',', not '}'"});
+  std::string after = base + "{}";
+  cases.push_back({"more after the world", after,
+                   place_of(after, "}{", 1) + ": syntax error: the text goes on after the end of the world's object"});
   Json unknown = numbered;
   unknown["boards"][1][std::string(1'000'000, 'k')] = 1;
   cases.push_back({"a field with a name of a million letters", unknown.dump(2), ""});
