@@ -176,7 +176,7 @@ std::vector<uint8_t> encode_data_file(const std::vector<DataEntry>& entries) {
   return out;
 }
 
-void panel_load(TextPanel& panel, std::string_view name, bool report_missing) {
+void panel_load(TextPanel& panel, std::string_view name, MissingText missing) {
   std::string wanted(name.substr(0, kMaxLoadNameLength));
   if (wanted.find('.') == std::string::npos) wanted += ".HLP";
   bool disk_only = !wanted.empty() && wanted.front() == '*';
@@ -189,7 +189,7 @@ void panel_load(TextPanel& panel, std::string_view name, bool report_missing) {
     load_data_entry(panel, entry);
   } else if (refuse_name_outside_folder(wanted)) {
     return;
-  } else if (!report_missing || disk_file_opens(wanted)) {
+  } else if (missing == MissingText::kQuiet || disk_file_opens(wanted)) {
     load_disk_file(panel, wanted);
   }
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-struct TextPanel;
+#include "view/text_panel.h"
 
 constexpr int kDataIndexSize = 412;
 constexpr int kMaxDataEntries = 24;
@@ -49,6 +49,7 @@ std::vector<uint8_t> encode_data_file(const std::vector<DataEntry>& entries);
 
 // Replaces the panel's contents with the named text: from the data file
 // unless the name begins with "*", else (or when the data file lacks it)
-// from disk. A name without a "." gets ".HLP". With report_missing, a text
-// found nowhere shows "File not found!" and beeps.
-void panel_load(TextPanel& panel, std::string_view name, bool report_missing);
+// from disk. A name without a "." gets ".HLP". A text found nowhere leaves
+// the panel empty, and with MissingText::kReport shows "File not found!"
+// and beeps.
+void panel_load(TextPanel& panel, std::string_view name, MissingText missing);

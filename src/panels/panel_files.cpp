@@ -99,7 +99,7 @@ bool show_file(std::string_view name, std::string_view title) {
   TextPanel panel;
   panel_reset(panel);
   panel.title = std::string(title.substr(0, kMaxTitleLength));
-  panel_load(panel, name, false);
+  panel_load(panel, name, MissingText::kQuiet);
   bool shown = panel.line_count > 0;
   if (shown) {
     panel_open_window(panel);

@@ -124,7 +124,7 @@ void open_into_editor(TextEditState& edit, TextPanel& panel) {
   ChosenFile chosen = choose_file("Text Files", edit.extension, text_files_list_position);
   if (!panel_cancelled && !chosen.name.empty()) {
     panel_clear(panel);
-    panel_load(panel, "*" + chosen.name + chosen.extension, true);
+    panel_load(panel, "*" + chosen.name + chosen.extension, MissingText::kReport);
     take_panel_lines(edit, panel);
     tell_cut_file(panel);
     if (edit.lines.empty()) edit.lines.emplace_back();
@@ -183,11 +183,11 @@ void act_on_key(TextEditState& edit, TextPanel& panel, TextUndo& undo, bool shif
 
 }  // namespace
 
-void edit_text(TextPanel& panel, std::string_view extension, bool colour_syntax, int length_limit) {
+void edit_text(TextPanel& panel, std::string_view extension, TextColouring colouring, int length_limit) {
   TextEditState edit;
   take_panel_lines(edit, panel);
   edit.extension = std::string(extension.substr(0, 4));
-  edit.colour_syntax = colour_syntax;
+  edit.colour_syntax = colouring == TextColouring::kProgram;
   edit.length_limit = length_limit;
   start_edit_run(edit);
   OpenEditScope open_scope(edit);
@@ -213,12 +213,12 @@ void edit_text(TextPanel& panel, std::string_view extension, bool colour_syntax,
   give_panel_lines(edit, panel);
 }
 
-void edit_text_with_legend(TextPanel& panel, std::string_view extension, bool colour_syntax,
+void edit_text_with_legend(TextPanel& panel, std::string_view extension, TextColouring colouring,
                            int length_limit) {
   sidebar_clear();
   draw_editor_legend();
   tell_cut_file(panel);
-  edit_text(panel, extension, colour_syntax, length_limit);
+  edit_text(panel, extension, colouring, length_limit);
 }
 
 // ---- actor programs -------------------------------------------------------------
@@ -314,7 +314,7 @@ void edit_actor_program(int actor_index, std::string_view title) {
   std::vector<int> sharing = actors_sharing(actor_index);
   open_edit.actor_index = actor_index;
   open_edit.sharing = sharing;
-  edit_text_with_legend(panel, ".TXT", true, kMaxProgramLength);
+  edit_text_with_legend(panel, ".TXT", TextColouring::kProgram, kMaxProgramLength);
   open_edit.actor_index = -1;
   panel_close_window(panel);
   store_program(actor_index, sharing, panel);
@@ -343,10 +343,10 @@ void open_text_file() {
   if (input.key == KEY_ESCAPE) return;
   // A refused name opens nothing: there is no file it could be saved as.
   if (!name.empty() && refuse_name_outside_folder(name)) return;
-  if (!name.empty()) panel_load(panel, "*" + name, true);
+  if (!name.empty()) panel_load(panel, "*" + name, MissingText::kReport);
   panel.title = name.substr(0, kPanelLineLength);
   panel_open_window(panel);
-  edit_text_with_legend(panel, extension_of(name), false);
+  edit_text_with_legend(panel, extension_of(name), TextColouring::kPlain);
   panel_close_window(panel);
   panel_clear(panel);
 }

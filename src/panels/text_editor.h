@@ -11,13 +11,17 @@
 
 struct TextPanel;
 
+// Whether the editor colours each line by its first character, as an
+// object's program is shown, or shows plain text.
+enum class TextColouring : uint8_t { kPlain, kProgram };
+
 // Runs the editor on a panel whose window is open, until Esc with no
 // selection (input.key is then 27). The text never grows past
 // `length_limit` characters and line ends.
-void edit_text(TextPanel& panel, std::string_view extension, bool colour_syntax,
+void edit_text(TextPanel& panel, std::string_view extension, TextColouring colouring,
                int length_limit = kNoLengthLimit);
 // Clears the sidebar, draws the key legend, then runs edit_text.
-void edit_text_with_legend(TextPanel& panel, std::string_view extension, bool colour_syntax,
+void edit_text_with_legend(TextPanel& panel, std::string_view extension, TextColouring colouring,
                            int length_limit = kNoLengthLimit);
 
 // Fills the panel with the actor's program, one line per piece ended by a

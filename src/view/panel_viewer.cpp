@@ -62,7 +62,7 @@ struct ViewerStep {
 bool open_file_link(TextPanel& panel, std::string_view name) {
   panel_clear(panel);
   assert(panel_services.load != nullptr && "the panel services are connected when the program is put together");
-  if (panel_services.load != nullptr) panel_services.load(panel, name, false);
+  if (panel_services.load != nullptr) panel_services.load(panel, name, MissingText::kQuiet);
   return panel.line_count > 0;
 }
 

@@ -60,8 +60,11 @@ extern std::string frame_blank;    // 49 wide: the sides with blanks between
 // it is put together; a viewer that needs one and finds it missing is a
 // caller's bug (an assertion; without assertions a file link then loads
 // nothing and Alt-P does nothing).
+// What loading a text does when it is found nowhere: nothing (the panel is
+// left empty), or say "File not found!" with the error beep.
+enum class MissingText : uint8_t { kQuiet, kReport };
 struct PanelServices {
-  void (*load)(TextPanel& panel, std::string_view name, bool report_missing) = nullptr;
+  void (*load)(TextPanel& panel, std::string_view name, MissingText missing) = nullptr;
   void (*print)(const TextPanel& panel) = nullptr;
 };
 extern PanelServices panel_services;

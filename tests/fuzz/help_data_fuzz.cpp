@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int entries = decoded.entry_count > 0 ? decoded.entry_count : 0;
   for (int i = 0; i <= entries; ++i) {
     std::string name = i < entries ? decoded.entry_names[i] : std::string("NOSUCH.HLP");
-    fuzz::run_with_escapes([&] { panel_load(panel, name, false); });
+    fuzz::run_with_escapes([&] { panel_load(panel, name, MissingText::kQuiet); });
     check_panel(panel);
     panel_clear(panel);
   }

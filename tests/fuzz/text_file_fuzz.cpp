@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::write_file("FUZZ.TXT", data, size);
   for (int width : {1, 58, 255}) read_all(width, size);
   static TextPanel panel;
-  fuzz::run_with_escapes([] { panel_load(panel, "*FUZZ.TXT", true); });
+  fuzz::run_with_escapes([] { panel_load(panel, "*FUZZ.TXT", MissingText::kReport); });
   fuzz::require(panel.line_count >= 0 && panel.line_count <= kPanelCapacity, "line count out of range");
   for (int i = 1; i <= panel.line_count; ++i) fuzz::require(panel.lines[i].size() <= 58, "a panel line is too long");
   panel_clear(panel);

@@ -32,8 +32,8 @@ class HelpDataTest : public ::testing::Test {
     write_bytes("about.HLP", "from the disk\r\n");
     write_bytes("about.txt", "about as text\r\n");
   }
-  Lines load(std::string_view name, bool report_missing = false) {
-    panel_load(panel, name, report_missing);
+  Lines load(std::string_view name, MissingText missing = MissingText::kQuiet) {
+    panel_load(panel, name, missing);
     return panel_lines(panel);
   }
   WorkingDirectory directory;
@@ -105,7 +105,7 @@ TEST_F(HelpDataTest, LongLinesAreCutTo58) {
 TEST_F(HelpDataTest, AMissingTextIsReportedOnlyWhenAsked) {
   EXPECT_TRUE(load("nowhere").empty());
   EXPECT_NE(screen_text(63, 4, 15), "File not found!");
-  EXPECT_TRUE(load("nowhere", true).empty());
+  EXPECT_TRUE(load("nowhere", MissingText::kReport).empty());
   EXPECT_EQ(screen_text(63, 4, 15), "File not found!");
   EXPECT_EQ(screen_attr(63, 4), 0x1E);
 }

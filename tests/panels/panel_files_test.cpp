@@ -64,7 +64,7 @@ TEST_F(PanelFilesTest, SavingThenLoadingGivesTheSameLines) {
   panel_save(panel, "NOTES.TXT");
   EXPECT_EQ(read_bytes("NOTES.TXT").substr(0, 8), "$Title\r\n");
   TextPanel loaded;
-  panel_load(loaded, "*NOTES.TXT", true);
+  panel_load(loaded, "*NOTES.TXT", MissingText::kReport);
   EXPECT_EQ(panel_lines(loaded), lines);
 }
 

@@ -91,7 +91,7 @@ TEST_F(TextEditorTest, LegendShowsEveryKeyWithItsColours) {
   };
   TextPanel panel = panel_of({"hello"});
   test.script.key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_text_with_legend(panel, ".TXT", false); }), RunEnd::kReturned);
+  ASSERT_EQ(test.run([&] { edit_text_with_legend(panel, ".TXT", TextColouring::kPlain); }), RunEnd::kReturned);
   for (const Row& r : rows) {
     std::string label = r.label;
     std::string description = r.description;
@@ -107,13 +107,13 @@ TEST_F(TextEditorTest, LegendShowsEveryKeyWithItsColours) {
 TEST_F(TextEditorTest, InsertStateShowsOffAfterIns) {
   TextPanel panel = panel_of({"hello"});
   test.script.key(KEY_INSERT).then([] { EXPECT_EQ(screen_text(75, 12, 3), "off"); }).key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_text_with_legend(panel, ".TXT", false); }), RunEnd::kReturned);
+  ASSERT_EQ(test.run([&] { edit_text_with_legend(panel, ".TXT", TextColouring::kPlain); }), RunEnd::kReturned);
 }
 
 TEST_F(TextEditorTest, RowsShowTextMarkersEdgesAndCursor) {
   TextPanel panel = panel_of({"first", "second", "third"});
   test.script.key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", false); }), RunEnd::kReturned);
+  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", TextColouring::kPlain); }), RunEnd::kReturned);
   EXPECT_EQ(screen_text(7, 12, 45), row_end) << screen_dump();
   EXPECT_EQ(screen_text(7, 13, 1), "\xAF");
   EXPECT_EQ(screen_attr(7, 13), 0x1C);
@@ -144,7 +144,7 @@ TEST_F(TextEditorTest, ColourSyntaxColoursLinesByFirstCharacter) {
   TextPanel panel = panel_of(lines);
   // On line 5 all nine lines are in view, line n on row n + 8.
   test.script.key(KEY_DOWN).key(KEY_DOWN).key(KEY_DOWN).key(KEY_DOWN).key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", true); }), RunEnd::kReturned);
+  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", TextColouring::kProgram); }), RunEnd::kReturned);
   for (size_t i = 0; i < std::size(cases); ++i) {
     int row = 9 + static_cast<int>(i);
     EXPECT_EQ(screen_attr(10, row), cases[i].colour) << cases[i].line;
@@ -161,12 +161,12 @@ TEST_F(TextEditorTest, SelectionAndMonochromeOverrideTheSyntaxColour) {
       })
       .key(KEY_ESCAPE)
       .key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", true); }), RunEnd::kReturned);
+  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", TextColouring::kProgram); }), RunEnd::kReturned);
 
   video.monochrome = true;
   TextPanel mono = panel_of({"'one"});
   test.script.key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_text(mono, ".TXT", true); }), RunEnd::kReturned);
+  ASSERT_EQ(test.run([&] { edit_text(mono, ".TXT", TextColouring::kProgram); }), RunEnd::kReturned);
   // Monochrome output draws every unselected line in the plain colour.
   EXPECT_EQ(screen_attr(10, 13), 0x1E);
 }
@@ -177,7 +177,7 @@ TEST_F(TextEditorTest, LongLineScrollsSidewaysPastColumn42) {
   TextPanel panel = panel_of({line});
   for (int i = 0; i < 49; ++i) test.script.key(KEY_RIGHT);
   test.script.key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", false); }), RunEnd::kReturned);
+  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", TextColouring::kPlain); }), RunEnd::kReturned);
   // Cursor on column 50: eight characters hidden, 9..50 shown.
   EXPECT_EQ(screen_text(9, 13, 42), line.substr(8, 42));
   EXPECT_EQ(screen_attr(50, 13), 0x70);
@@ -189,12 +189,12 @@ TEST_F(TextEditorTest, LongLineScrollsSidewaysPastColumn42) {
 TEST_F(TextEditorTest, EscWithSelectionOnlyClearsIt) {
   TextPanel panel = panel_of({"a", "b"});
   test.script.shift(KEY_DOWN).key(KEY_ESCAPE);
-  EXPECT_EQ(test.run([&] { edit_text(panel, ".TXT", false); }), RunEnd::kScriptEnded);
+  EXPECT_EQ(test.run([&] { edit_text(panel, ".TXT", TextColouring::kPlain); }), RunEnd::kScriptEnded);
   EXPECT_EQ(screen_attr(9, 12), 0x1E) << "the selection is no longer shown";
 
   TextPanel again = panel_of({"a", "b"});
   test.script.shift(KEY_DOWN).key(KEY_ESCAPE).key(KEY_ESCAPE);
-  EXPECT_EQ(test.run([&] { edit_text(again, ".TXT", false); }), RunEnd::kReturned);
+  EXPECT_EQ(test.run([&] { edit_text(again, ".TXT", TextColouring::kPlain); }), RunEnd::kReturned);
   EXPECT_EQ(input.key, KEY_ESCAPE);
 }
 
@@ -202,7 +202,7 @@ TEST_F(TextEditorTest, TypedTextReachesThePanelWithoutTrailingEmptyLine) {
   TextPanel panel;
   panel_reset(panel);
   test.script.type("Hi").key(KEY_ENTER).type("there").key(KEY_ENTER).key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", false); }), RunEnd::kReturned);
+  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", TextColouring::kPlain); }), RunEnd::kReturned);
   EXPECT_EQ(lines_of(panel), (Lines{"Hi", "there"}));
 }
 
@@ -214,7 +214,7 @@ TEST_F(TextEditorTest, F10TypesThePickedCharacter) {
   ASSERT_EQ(test.run([&] {
               TextEditState fresh;
               expected = static_cast<uint8_t>(fresh.custom_character + 1);
-              edit_text(panel, ".TXT", false);
+              edit_text(panel, ".TXT", TextColouring::kPlain);
             }),
             RunEnd::kReturned);
   EXPECT_EQ(lines_of(panel), (Lines{std::string("a") + static_cast<char>(expected) + "b"}));
@@ -228,7 +228,7 @@ TEST_F(TextEditorTest, EscapeInTheF10PickerCancelsOnlyThePicker) {
   test.script.key(KEY_F10).key(KEY_ENTER).key(KEY_ESCAPE);
   ASSERT_EQ(test.run([&] {
               start = TextEditState{}.custom_character;
-              edit_text(panel, ".TXT", false);
+              edit_text(panel, ".TXT", TextColouring::kPlain);
             }),
             RunEnd::kReturned);
   EXPECT_EQ(lines_of(panel), (Lines{std::string("ax") + static_cast<char>(start) + "b"}))
@@ -370,14 +370,14 @@ TEST_F(ActorProgramTest, ProgramNeverGrowsPastItsLengthLimit) {
 TEST_F(TextEditorTest, CtrlSSavesTheLinesUnderTheTypedName) {
   TextPanel panel = panel_of({"one", "two"});
   test.script.key(ctrl_key('S')).type("notes").key(KEY_ENTER).key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", false); }), RunEnd::kReturned);
+  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", TextColouring::kPlain); }), RunEnd::kReturned);
   EXPECT_EQ(file_text("NOTES.TXT"), "one\r\ntwo\r\n");
 }
 
 TEST_F(TextEditorTest, EscAtTheSaveNameWritesNothing) {
   TextPanel panel = panel_of({"one"});
   test.script.key(ctrl_key('S')).type("notes").key(KEY_ESCAPE).key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", false); }), RunEnd::kReturned);
+  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", TextColouring::kPlain); }), RunEnd::kReturned);
   EXPECT_FALSE(std::filesystem::exists("NOTES.TXT"));
 }
 
@@ -387,7 +387,7 @@ TEST_F(TextEditorTest, CtrlOReplacesTheTextByTheChosenFile) {
   // The list holds LETTER and Exit; Enter takes LETTER. The cursor was on
   // line 3 and is limited to the new text's last line.
   test.script.key(KEY_DOWN).key(KEY_DOWN).key(ctrl_key('O')).key(KEY_ENTER).type("!").key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", false); }), RunEnd::kReturned);
+  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", TextColouring::kPlain); }), RunEnd::kReturned);
   EXPECT_EQ(lines_of(panel), (Lines{"Dear", "friend!"}));
   EXPECT_EQ(text_files_list_position, 1);
 }
@@ -396,7 +396,7 @@ TEST_F(TextEditorTest, CtrlOWithOnlyExitKeepsTheText) {
   TextPanel panel = panel_of({"old"});
   // Only "Exit" in the list: nothing is loaded and the text stays.
   test.script.key(ctrl_key('O')).key(KEY_ENTER).key(KEY_ESCAPE);
-  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", false); }), RunEnd::kReturned);
+  ASSERT_EQ(test.run([&] { edit_text(panel, ".TXT", TextColouring::kPlain); }), RunEnd::kReturned);
   EXPECT_EQ(lines_of(panel), (Lines{"old"}));
 }
 

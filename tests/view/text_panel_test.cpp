@@ -368,9 +368,9 @@ TEST(PanelViewer, HintReplacesTheTitleOnlyAfterMovingOntoALink) {
 // A stand-in for the help layer's loader, recording what it was asked.
 std::string loaded_name;
 bool loaded_report_missing = true;
-void load_two_lines(TextPanel& panel, std::string_view name, bool report_missing) {
+void load_two_lines(TextPanel& panel, std::string_view name, MissingText missing) {
   loaded_name = name;
-  loaded_report_missing = report_missing;
+  loaded_report_missing = missing == MissingText::kReport;
   panel_add_line(panel, "first of " + std::string(name));
   panel_add_line(panel, "second");
   panel.position = 1;
@@ -398,7 +398,7 @@ TEST(PanelViewer, FileLinkLoadsTheNamedTextAndViewingGoesOn) {
 
 TEST(PanelViewer, FileLinkThatLoadsNothingEndsWithAnEmptyPanel) {
   ScreenTest test;
-  panel_services.load = [](TextPanel&, std::string_view, bool) {};  // finds nothing
+  panel_services.load = [](TextPanel&, std::string_view, MissingText) {};  // finds nothing
   TextPanel panel;
   fill(panel, {"!-nofile;Missing", "other"}, 1);
   EXPECT_EQ(view(test, panel, 0, {KEY_ENTER}), RunEnd::kReturned);
