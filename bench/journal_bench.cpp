@@ -63,13 +63,17 @@ void journal_record_one_square_plot(benchmark::State& state) {
   begin_big_world_journal();
   plot_one_square(0);
   journal_update(JournalPace::kNow);  // the journal's file and header
-  uint64_t start = journal_size();
+  // Counted append by append: a long run has the journal written again
+  // smaller now and then, which is not what a plot costs.
+  uint64_t appended = 0;
   int turn = 1;
   for (auto _ : state) {
     plot_one_square(turn++);
+    uint64_t before = journal_size();
     journal_update(JournalPace::kNow);
+    if (journal_size() > before) appended += journal_size() - before;
   }
-  double bytes = static_cast<double>(journal_size() - start) / static_cast<double>(state.iterations());
+  double bytes = static_cast<double>(appended) / static_cast<double>(state.iterations());
   double packed = static_cast<double>(packed_board_size());
   state.counters["bytes_per_plot"] = bytes;
   state.counters["packed_board"] = packed;

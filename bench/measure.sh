@@ -304,6 +304,8 @@ BENCH_MICRO_PAIRS=(
   "PNG map of 256 noisy boards, scale 4 (us)|BM_RenderMapPng/4/0|BM_RawMapBytes/4|<= 3x"
   "PNG map of 256 sparse boards, scale 1 (us)|BM_RenderMapPng/1/1|BM_RawMapBytes/1|<= 3x"
   "PNG map of 256 sparse boards, scale 4 (us)|BM_RenderMapPng/4/1|BM_RawMapBytes/4|<= 3x"
+  "journal record of a one-square plot, busy board of 256 (us)|journal_record_one_square_plot|journal_record_reference_copy|-"
+  "journal flush of that record, on its worker (us)|journal_flush_one_plot/1/iterations:50|journal_flush_one_plot/0/iterations:50|<= 1.5x"
 )
 
 bench_micro_value() { awk -F'\t' -v name="$2" -v column="$3" '$1 == name { print $column }' "$1"; }
