@@ -114,7 +114,7 @@ std::string actor_label(const TextForm& actor, size_t index) {
 void describe_changed_actor(const std::string& board, const TextForm& before, const TextForm& after, size_t index,
                             Lines& out) {
   std::string label = board + ": " + actor_label(after, index);
-  Lines fields = changed_members(before, after, {"program"});
+  Lines fields = changed_members(before, after, {"program", "stray"});
   if (!fields.empty()) out.push_back(label + ": " + joined(fields));
   if (program_of(before) != program_of(after)) {
     out.push_back(label + ": program changed");
@@ -191,7 +191,8 @@ Lines changed_settings(const TextForm& before, const TextForm& after) {
     out.push_back("\"" + std::string(key) + "\" " + quoted_bytes(was) + " -> " + quoted_bytes(now) +
                   (was == now ? " (its stored padding changed)" : ""));
   }
-  Lines rest = changed_members(before, after, {"rows", "actors", "stored", "title", "message"});
+  // "bare" follows from the rows and the actors, said there.
+  Lines rest = changed_members(before, after, {"rows", "actors", "stored", "title", "message", "bare"});
   out.insert(out.end(), rest.begin(), rest.end());
   return out;
 }
