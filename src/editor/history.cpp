@@ -7,12 +7,9 @@
 #include <cstring>
 #include <deque>
 
-#include "editor/clipboard.h"
 #include "editor/editor_state.h"
 #include "editor/history_rule.h"
 #include "platform/run_time_stop.h"
-#include "elements/catalog.h"
-#include "world/actors.h"
 #include "world/board_store.h"
 #include "world/records.h"
 #include "world/world.h"
@@ -71,7 +68,7 @@ struct Seen {
 
 using Squares = std::array<std::array<Cell, kBoardHeight + 2>, kBoardWidth + 2>;
 
-// What the turn started from, for naming and counting.
+// What the turn started from, for placing and counting a step it starts.
 struct TurnStart {
   int16_t board = 0;
   int16_t col = 1, row = 1;
@@ -79,7 +76,6 @@ struct TurnStart {
   bool world_changed = false;
   uint32_t change_marks = 0;
   Squares squares{};
-  std::shared_ptr<const std::vector<uint8_t>> program;  // of the actor under the cursor
   KeyCode key = 0;                                      // the turn's own input
   bool moved = false;
   bool fire = false;
@@ -464,8 +460,6 @@ void take_turn_start(TurnStart& turn) {
   turn.world_changed = world_changed;
   turn.change_marks = world_change_count;
   copy_squares(turn.squares);
-  int index = find_actor_at(turn.col, turn.row);
-  turn.program = index >= 0 ? board.actors[index].program : nullptr;
 }
 
 void note_input(TurnStart& turn) {
@@ -620,8 +614,6 @@ void history_note_turn_input() {
   if (turn.pointer == PointerAction::kPress && history.waiting_run == StepKind::kSingle) {
     turn.col = editor.cursor_col;
     turn.row = editor.cursor_row;
-    int index = find_actor_at(turn.col, turn.row);
-    turn.program = index >= 0 ? board.actors[index].program : nullptr;
   }
 }
 
