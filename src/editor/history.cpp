@@ -452,7 +452,7 @@ void update_world_changed() { world_changed = static_cast<long>(history.applied)
 
 // ---- comparing at the end of a turn or a run -----------------------------------
 
-// What the turn begins from, for naming and counting a step it starts.
+// What the turn begins from, for placing and counting a step it starts.
 void take_turn_start(TurnStart& turn) {
   turn.board = world_header.current_board;
   turn.col = editor.cursor_col;
