@@ -87,7 +87,7 @@ FileResult load_world_on_screen(std::string_view name, std::string_view extensio
   sidebar_clear_row(4);
   sidebar_clear_row(5);
   screen_write(62, 5, kWhiteOnBlue, "Loading.....");
-  present_progress(true);
+  present_progress(ProgressStep::kFirst);
   int progress = 0;
   FileResult result = load_world(name, extension, [&progress] { show_load_progress(progress); });
   report_file_error(result.code, shown);
@@ -103,7 +103,7 @@ FileResult load_world_on_screen(std::string_view name, std::string_view extensio
 
 FileResult save_world_on_screen(std::string_view name, std::string_view extension) {
   screen_write(63, 5, kWhiteOnBlue, "Saving...");
-  present_progress(true);
+  present_progress(ProgressStep::kFirst);
   FileResult result = save_world(name, extension);
   report_file_error(result.code);
   sidebar_clear_row(5);

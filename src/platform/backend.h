@@ -20,6 +20,10 @@ struct ProgramEnd {
   int number = 0;
 };
 
+// Which step of a long operation (loading, saving) is shown: its first,
+// whose text was just written, or one of those after it.
+enum class ProgressStep : uint8_t { kFirst, kLater };
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -70,9 +74,10 @@ class Backend {
   // ticks while nothing else is due wakes by then.
   virtual void wake_within(int) {}
   // A step of a long operation (a board loaded) changed the screen: a
-  // backend on a real terminal shows it, now if `first`, else at most every
-  // few tens of milliseconds, so the author sees progress and no hang.
-  virtual void show_progress(bool) {}
+  // backend on a real terminal shows it, now for the operation's first
+  // step, else at most every few tens of milliseconds, so the author sees
+  // progress and no hang.
+  virtual void show_progress(ProgressStep) {}
 
   // Hands the terminal to another program: `command` runs under /bin/sh -c
   // with the terminal as a stop gives it back (normal screen, cooked mode,

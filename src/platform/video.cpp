@@ -193,4 +193,4 @@ void screen_clear(uint8_t attribute) {
   screen_changed_rows = kAllScreenRows;
 }
 
-void present_progress(bool first) { backend->show_progress(first); }
+void present_progress(ProgressStep step) { backend->show_progress(step); }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/backend.h"
+
 constexpr int kScreenWidth = 80;
 constexpr int kScreenHeight = 25;
 constexpr int kScreenCells = kScreenWidth * kScreenHeight;
@@ -102,10 +104,10 @@ void screen_invert_rect(int x1, int y1, int x2, int y2);
 // Fills the whole screen with blanks in `attribute`.
 void screen_clear(uint8_t attribute);
 
-// Shows the screen during a long operation (loading, saving): at once when
-// `first` (the operation's text was just written), else at most every few
-// tens of milliseconds. Tests see no presentation from it.
-void present_progress(bool first);
+// Shows the screen during a long operation (loading, saving): at once for
+// its first step (the operation's text was just written), else at most
+// every few tens of milliseconds. Tests see no presentation from it.
+void present_progress(ProgressStep step);
 
 // The character and attribute at (x, y), for readers of the screen.
 inline const ScreenCell& screen_cell(int x, int y) { return screen[y * kScreenWidth + x]; }

@@ -90,7 +90,7 @@ class TerminalBackend : public Backend {
   void count_ticks() override;
   void ticks_wanted() override { wake_tick_thread(); }
   void wake_within(int ticks) override;
-  void show_progress(bool first) override;
+  void show_progress(ProgressStep step) override;
   void tone_on(int hz) override { audio_.speaker(hz); }
   void tone_off() override { audio_.speaker(0); }
   void alert() override;
@@ -514,8 +514,8 @@ void TerminalBackend::wait_for_input(int ticks) {
   delivered_since_wait_ = false;
 }
 
-void TerminalBackend::show_progress(bool first) {
-  if (first || microseconds_between(last_present_, Clock::now()) >= kProgressIntervalUs) present();
+void TerminalBackend::show_progress(ProgressStep step) {
+  if (step == ProgressStep::kFirst || microseconds_between(last_present_, Clock::now()) >= kProgressIntervalUs) present();
 }
 
 void TerminalBackend::delay_ms(int ms) {
