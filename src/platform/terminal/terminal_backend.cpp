@@ -241,9 +241,9 @@ void TerminalBackend::tick_loop() {
 
 // The thread takes none of the signals the main flow handles.
 void TerminalBackend::start_ticker() {
-  terminal_block_signals(true);
+  terminal_block_signals(MainFlowSignals::kBlocked);
   ticker_ = std::thread([this] { tick_loop(); });
-  terminal_block_signals(false);
+  terminal_block_signals(MainFlowSignals::kTaken);
 }
 
 void TerminalBackend::stop_ticks() {
@@ -545,9 +545,9 @@ void TerminalBackend::install() {
   stopping_.store(false);
   if (wake_pipe_[0] < 0 && ::pipe2(wake_pipe_, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe_[0] = wake_pipe_[1] = -1;
   terminal_wake_on_request(wake_pipe_[1]);
-  terminal_block_signals(true);
+  terminal_block_signals(MainFlowSignals::kBlocked);
   audio_.start();
-  terminal_block_signals(false);
+  terminal_block_signals(MainFlowSignals::kTaken);
   installed_ = true;
   static bool hooks_added = false;
   if (!hooks_added) {

@@ -70,9 +70,13 @@ int64_t now_ms() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
+// What a write waiting on a full terminal does when the program is asked to
+// end: a frame gives up (the rescue comes first), the last words go on.
+enum class OnEndRequest : uint8_t { kGiveUp, kGoOn };
+
 // Writes without ever blocking: a full terminal is waited on in slices until
 // the deadline. False when not everything was written. Safe in a handler.
-bool write_within(int descriptor, const char* bytes, size_t count, int deadline_ms, bool give_up_on_request) {
+bool write_within(int descriptor, const char* bytes, size_t count, int deadline_ms, OnEndRequest on_request) {
   int64_t give_up_at = now_ms() + deadline_ms;
   while (count > 0) {
     ssize_t written = ::write(descriptor, bytes, count);
@@ -82,7 +86,7 @@ bool write_within(int descriptor, const char* bytes, size_t count, int deadline_
       continue;
     }
     if (written < 0 && errno != EINTR && errno != EAGAIN) return false;
-    if (give_up_on_request && termination_signal != 0) return false;
+    if (on_request == OnEndRequest::kGiveUp && termination_signal != 0) return false;
     int64_t left = give_up_at - now_ms();
     if (left <= 0) return false;
     pollfd ready{descriptor, POLLOUT, 0};
@@ -91,7 +95,9 @@ bool write_within(int descriptor, const char* bytes, size_t count, int deadline_
   return true;
 }
 
-void write_raw(const char* bytes, size_t count) { write_within(output_descriptor, bytes, count, kLeaveDeadlineMs, false); }
+void write_raw(const char* bytes, size_t count) {
+  write_within(output_descriptor, bytes, count, kLeaveDeadlineMs, OnEndRequest::kGoOn);
+}
 
 // A descriptor on the terminal's own device whose writes never block, or
 // standard output when the device cannot be opened again. The device is
@@ -300,7 +306,7 @@ void terminal_take_back() {
 void terminal_leave_from_signal() { leave_async(); }
 
 bool terminal_write(const char* bytes, size_t count) {
-  return write_within(output_descriptor, bytes, count, kFrameDeadlineMs, true);
+  return write_within(output_descriptor, bytes, count, kFrameDeadlineMs, OnEndRequest::kGiveUp);
 }
 
 bool terminal_size(int& columns, int& rows) {
@@ -318,11 +324,11 @@ void terminal_install_signal_handlers() {
   for (int signal : kMainFlowSignals) set_handler(signal, on_main_flow_signal);
 }
 
-void terminal_block_signals(bool blocked) {
+void terminal_block_signals(MainFlowSignals signals) {
   sigset_t set;
   sigemptyset(&set);
   for (int signal : kMainFlowSignals) sigaddset(&set, signal);
-  ::pthread_sigmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+  ::pthread_sigmask(signals == MainFlowSignals::kBlocked ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 
 void terminal_die_by_signal(int signal) {

@@ -51,9 +51,11 @@ void terminal_install_signal_handlers();
 // request writes a byte to, for a thread resting on its other end; -1 for
 // none.
 void terminal_wake_on_request(int descriptor);
-// Blocks (true) or unblocks the signals of the main flow in the calling
-// thread, so helper threads started in between never take them.
-void terminal_block_signals(bool blocked);
+// Whether the calling thread takes the signals the main flow handles.
+enum class MainFlowSignals : uint8_t { kBlocked, kTaken };
+// Blocks or unblocks the signals of the main flow in the calling thread,
+// so helper threads started while they are blocked never take them.
+void terminal_block_signals(MainFlowSignals signals);
 // Restores the terminal and ends the program with the default action of
 // `signal`, from any thread.
 [[noreturn]] void terminal_die_by_signal(int signal);
