@@ -325,8 +325,8 @@ struct Session {
   bool pending = false;     // something differs from the last recording
   uint16_t pending_since = 0;
   bool failed = false;      // no journal could be written: none is tried again
-  // The boards the journal holds a record of, and the bytes their last
-  // records take: what a compacted journal would hold.
+  // The boards the journal holds a record of: what a compacted journal
+  // holds, with the first block.
   std::array<bool, kMaxBoards> recorded_in_journal{};
 };
 Session session;
@@ -359,8 +359,9 @@ bool same_as_recorded(const SeenBoard& seen, const BoardBytes& now) {
   return seen.recorded.data && std::memcmp(seen.recorded.data.get(), now.bytes, now.size) == 0;
 }
 
-// Notes board n as recorded with the bytes it now has.
-void note_recorded(int16_t n, const BoardBytes& now) {
+// Notes board n as recorded with the bytes it now has (`same`: the bytes
+// last recorded).
+void note_recorded(int16_t n, const BoardBytes& now, bool same) {
   SeenBoard& seen = session.boards[n];
   seen.stored = board_store.blocks[n];
   seen.stored_size = board_store.sizes[n];
@@ -368,7 +369,7 @@ void note_recorded(int16_t n, const BoardBytes& now) {
   seen.known = true;
   if (n != world_header.current_board) {
     seen.recorded = board_store.blocks[n];
-  } else if (seen.recorded.data.get() != now.bytes) {
+  } else if (!same) {
     MemBlock copy;
     if (block_alloc(copy, now.size)) block_store(copy, now.bytes, now.size);
     seen.recorded = copy;
@@ -405,8 +406,9 @@ std::vector<JournalPart> take_changes() {
   }
   for (int16_t n = 0; n <= board_store.last_board; ++n) {
     BoardBytes now = board_bytes(n);
-    if (!same_as_recorded(session.boards[n], now)) parts.push_back({.board = n, .bytes = {now.bytes, now.bytes + now.size}});
-    note_recorded(n, now);
+    bool same = same_as_recorded(session.boards[n], now);
+    if (!same) parts.push_back({.board = n, .bytes = {now.bytes, now.bytes + now.size}});
+    note_recorded(n, now, same);
   }
   for (int n = board_store.last_board + 1; n < kMaxBoards; ++n) session.boards[n] = SeenBoard{};
   session.last_board = board_store.last_board;

@@ -13,6 +13,9 @@ source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 
 journal="$E2E_DIR/.HALL.MYR-journal"
+# The test ends and starts editors one after another: a session of its own
+# keeps the tmux server up between them.
+e2e_tmux new-session -d -s keeper sleep 600 || e2e_fail "tmux could not start"
 
 # Starts the editor on the arguments and waits for the board.
 open_editor() {
