@@ -411,9 +411,14 @@ void put_board(int16_t index, const MemBlock& block, uint16_t size) {
   board_store.sizes[index] = size;
 }
 
-// Puts one board as it was before (forward false) or after the change; the
-// state seen holds the other side at that moment.
-void restore_board(const BoardChange& change, bool forward) {
+// Which side of a change or a step the world is brought to: before it (an
+// undo) or after it (a redo).
+enum class StepSide : uint8_t { kBefore, kAfter };
+
+// Puts one board as it was before or after the change; the state seen holds
+// the other side at that moment.
+void restore_board(const BoardChange& change, StepSide side) {
+  const bool forward = side == StepSide::kAfter;
   uint16_t size = forward ? change.size_after : change.size_before;
   if (!change.delta) {
     put_board(change.index, forward ? change.after : change.before, size);
@@ -427,10 +432,11 @@ void restore_board(const BoardChange& change, bool forward) {
             size);
 }
 
-// Brings the world to the state before (forward false) or after a step and
-// opens the board that was open then.
-void apply(const Step& step, bool forward) {
-  for (const BoardChange& change : step.changes) restore_board(change, forward);
+// Brings the world to the state before or after a step and opens the board
+// that was open then.
+void apply(const Step& step, StepSide side) {
+  const bool forward = side == StepSide::kAfter;
+  for (const BoardChange& change : step.changes) restore_board(change, side);
   // The world's name is the file it was last saved as, whatever the step.
   TextField<20> name = world_header.world_name;
   world_header = forward ? step.header_after : step.header_before;
@@ -648,7 +654,7 @@ bool history_undo() {
   end_waiting_run();
   if (history.applied == 0) return false;
   --history.applied;
-  apply(history.steps[history.applied], false);
+  apply(history.steps[history.applied], StepSide::kBefore);
   update_world_changed();
   return true;
 }
@@ -656,7 +662,7 @@ bool history_undo() {
 bool history_redo() {
   end_waiting_run();
   if (history.applied >= history.steps.size()) return false;
-  apply(history.steps[history.applied], true);
+  apply(history.steps[history.applied], StepSide::kAfter);
   ++history.applied;
   update_world_changed();
   return true;
