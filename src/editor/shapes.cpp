@@ -371,6 +371,10 @@ void shape_command() {
   DrawingEnd end = run_drawing(drawing);
   erase_preview(drawing.shown);
   draw_cell(editor.cursor_col, editor.cursor_row);
+  // The cursor ends on the last corner, where a release may have moved it.
+  editor.cursor_col = static_cast<int16_t>(drawing.corner.col);
+  editor.cursor_row = static_cast<int16_t>(drawing.corner.row);
+  keep_cursor_in_view();
   redraw_sidebar_legend();
   if (end == DrawingEnd::kCancel) return;
   ShapeTally tally = plot_shape(drawing.kind, drawing.anchor, drawing.corner);

@@ -45,8 +45,8 @@ e2e_save_world ROOMS
 e2e_keys q
 e2e_wait_for "EXIT=0"
 
-# Board 1 of the file as 25 rows of 60: "#" a solid wall, "." an empty
-# square, "?" anything else (the frame, the player).
+# Board 1 of world file $1 as 25 rows of 60: "#" a solid wall, "." an
+# empty square, "?" anything else (the frame, the player).
 board_rows() {
   perl -e '
     open(my $f, "<:raw", $ARGV[0]) or die "cannot read $ARGV[0]\n";
@@ -62,9 +62,9 @@ board_rows() {
     }
     for my $row (0 .. 24) {
       print join("", map { $_ == 21 ? "#" : $_ == 0 ? "." : "?" } @cells[$row * 60 .. $row * 60 + 59]), "\n";
-    }' "$E2E_DIR/ROOMS.MYR"
+    }' "$1"
 }
-rows="$(board_rows)" || e2e_fail "ROOMS.MYR could not be read"
+rows="$(board_rows "$E2E_DIR/ROOMS.MYR")" || e2e_fail "ROOMS.MYR could not be read"
 row() { sed -n "$1p" <<< "$rows" | cut -c "$2-$3"; }
 # The key-drawn box covers exactly columns 3-14 and rows 4-8.
 [ "$(row 3 2 15)" = ".............." ] || e2e_fail "above the box: $(row 3 2 15)"
@@ -81,4 +81,28 @@ for r in 16 17 18 19; do
 done
 [ "$(row 20 19 31)" = ".###########." ] || e2e_fail "dragged box bottom: $(row 20 19 31)"
 [ "$(tr -cd '#' <<< "$rows" | wc -c)" -eq $((30 + 30)) ] || e2e_fail "other walls in the file: $rows"
+
+# At 80 x 24 the screen scrolls by a row once the cursor passes the board's
+# middle, but not while a shape is dragged: each terminal row stays the
+# same board row, so the box let go on row 16 ends on row 16, where its
+# preview showed it.
+e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
+e2e_start_editor Tall --size 80x24
+e2e_keys r
+e2e_wait_for "Shape:"
+e2e_keys b
+e2e_wait_for "Enter: plot"
+report 0 20 5 M
+report 32 22 10 M
+report 32 24 16 M
+e2e_wait_for "Box 5 x 12"
+report 0 24 16 m
+e2e_wait_for "Switch boards"
+e2e_save_world TALL
+e2e_keys q
+e2e_wait_for "EXIT=0"
+rows="$(board_rows "$E2E_DIR/TALL.MYR")" || e2e_fail "TALL.MYR could not be read"
+[ "$(row 5 19 25)" = ".#####." ] || e2e_fail "80 x 24: box top: $(row 5 19 25)"
+[ "$(row 16 19 25)" = ".#####." ] || e2e_fail "80 x 24: box bottom on row 16: $(row 16 19 25)"
+[ "$(row 17 19 25)" = "......." ] || e2e_fail "80 x 24: below the box: $(row 17 19 25)"
 exit 0

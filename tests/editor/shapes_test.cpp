@@ -15,6 +15,8 @@
 #include "editor/shapes.h"
 #include "editor_fixture.h"
 #include "platform/input.h"
+#include "platform/terminal/presenter.h"
+#include "platform/video.h"
 #include "world/actors.h"
 #include "world/board_store.h"
 #include "world/world.h"
@@ -404,6 +406,23 @@ TEST(ShapeCommand, ADragPastTheBoardsEdgeKeepsTheCornerOnTheEdgeAndTheReleaseSti
   test.script.pointer(PA::kRelease, PB::kLeft, 72, 8).then([] {
     EXPECT_EQ(board_picture({55, 5}, {60, 9}), (std::vector<std::string>(5, "######")));
     EXPECT_EQ(history_step_names(), std::vector<std::string>{"Filled box 6 x 5"});
+  });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+}
+
+// A release away from the last drag's square plots to the release, and the
+// cursor ends there (in view) as it would after the drag's last step.
+TEST(ShapeCommand, TheReleaseMovesTheCornerAndTheCursorEndsOnIt) {
+  ScreenTest test;
+  auto first_row = [] { return first_row_in_view(video.focus_row, kScreenHeight - 1); };
+  title_first_board(test.script);
+  test.script.key('R').key('B');
+  test.script.pointer(PA::kPress, PB::kLeft, 19, 4).pointer(PA::kDrag, PB::kLeft, 23, 10);
+  test.script.pointer(PA::kRelease, PB::kLeft, 23, 16).then([&] {
+    EXPECT_EQ(history_step_names(), std::vector<std::string>{"Box 5 x 13"});
+    EXPECT_EQ(editor.cursor_col, 24);
+    EXPECT_EQ(editor.cursor_row, 17) << "the cursor is on the corner let go";
+    EXPECT_EQ(first_row(), 1) << "and in view";
   });
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
 }
