@@ -130,7 +130,9 @@ void write_menu_line(int row, uint8_t key, std::string_view name, uint8_t glyph,
   const uint8_t row_byte = static_cast<uint8_t>(row);
   screen_write(kKeyColumn, row_byte, row % 2 == 1 ? kOddKeyColour : kEvenKeyColour, key_box);
   screen_write(kNameColumn, row_byte, kNameColour, name);
-  write_glyph(kGlyphColumn, row, glyph_colour, glyph);
+  // A name reaching the glyph's column ("Filled ellipse") is shown whole,
+  // without the glyph.
+  if (kNameColumn + name.size() <= kGlyphColumn) write_glyph(kGlyphColumn, row, glyph_colour, glyph);
 }
 
 void write_heading(int row, std::string_view heading) {

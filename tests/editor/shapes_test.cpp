@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -325,6 +326,23 @@ TEST(ShapeCommand, ALabelTooLongForTheSidebarGivesTheSizeOnARowOfItsOwn) {
   test.script.key(KEY_ENTER).then([] {
     EXPECT_EQ(history_step_names(), std::vector<std::string>{"Filled ellipse 21 x 16"});
   });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+}
+
+TEST(ShapeCommand, TheChoiceNamesEachShapeWholeBesideItsKey) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.key('R').then([] {
+    EXPECT_EQ(screen_text(65, 3, 6), "Shape:") << screen_dump();
+    const char* const rows[] = {" L  Line", " B  Box", " F  Filled box", " E  Ellipse", " O  Filled ellipse"};
+    for (int i = 0; i < 5; ++i) {
+      std::string expected = std::string(rows[i]) + std::string(18 - std::strlen(rows[i]), ' ');
+      std::string shown = screen_text(61, 4 + i, 18);
+      if (i < 4) shown[17] = ' ';  // the glyph beside the name
+      EXPECT_EQ(shown, expected) << screen_dump();
+    }
+  });
+  test.script.key(KEY_ESCAPE);
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
 }
 
