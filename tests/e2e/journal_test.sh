@@ -116,6 +116,22 @@ cmp -s "$E2E_DIR/HALL.MYR" "$E2E_DIR/BASE.MYR" || e2e_fail "the world file chang
 [ -e "$journal" ] && e2e_fail "the journal stays after its world was kept"
 quit_editor
 
+# An undo is a change like any other: two plots, one undone, and the
+# journal holds the world with the first alone.
+cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
+open_editor -- HALL
+e2e_wait_for " Hall "
+e2e_keys Right Space Right Space
+wait_journal_recorded "$journal"
+e2e_wait_file_settled "$journal"
+before_undo="$(file_size "$journal")"
+e2e_keys C-z
+e2e_wait_until "the journal records the undo" journal_holds_a_change "$journal" "$before_undo"
+kill_editor
+"$MYRTOOL_BINARY" recover "$E2E_DIR/HALL.MYR" -o "$E2E_DIR/UNDONE.MYR" >/dev/null || e2e_fail "myrtool recover failed"
+cmp -s "$E2E_DIR/UNDONE.MYR" "$E2E_DIR/ref/HALL.MYR" || e2e_fail "the journal does not hold the undo"
+rm -f "$journal"
+
 # ---- a world never saved ----------------------------------------------------------
 
 unnamed="$E2E_DIR/.myr-unnamed-journal"
