@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -30,15 +31,21 @@ bool read_text_file(const std::string& path, std::string& text, std::string& err
 }
 
 // Imports the text as it is read from the file; false with `error` set when
-// the file cannot be read, false alone when the text has a fault.
-bool import_in_pieces(const std::string& path, std::string& error) {
+// the file cannot be read, false alone when the text has a fault. What is
+// read is kept in `kept` when the file is not a regular one: a pipe cannot
+// be read again to find the fault.
+bool import_in_pieces(const std::string& path, std::string& error, std::string& kept) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
-  bool imported = import_world_json_pieces([file](char* buffer, size_t size) {
-    return std::fread(buffer, 1, size, file);
+  std::error_code ec;
+  bool keep = !std::filesystem::is_regular_file(path, ec);
+  bool imported = import_world_json_pieces([file, keep, &kept](char* buffer, size_t size) {
+    size_t got = std::fread(buffer, 1, size, file);
+    if (keep) kept.append(buffer, got);
+    return got;
   });
   bool failed = std::ferror(file) != 0;
   std::fclose(file);
@@ -59,13 +66,13 @@ int run_import_command(const std::vector<std::string>& args) {
   const std::string& out = args[2];
   if (file_kind_of(out) != FileKind::kWorld) return fail("import: " + out + " must be a .MYR file");
   std::string error;
-  if (!import_in_pieces(in, error)) {
+  std::string text;
+  if (!import_in_pieces(in, error, text)) {
     if (!error.empty()) return fail(error);
     // A fault: the whole text, read again, says where. The first reading
     // left a world of its own half made.
     new_world();
-    std::string text;
-    if (!read_text_file(in, text, error)) return fail(error);
+    if (text.empty() && !read_text_file(in, text, error)) return fail(error);
     JsonImport result = import_world_json(text);
     if (!result.ok) {
       new_world();

@@ -66,6 +66,20 @@ TEST_F(TextFormTool, ExportThenImportGivesWhatCopyWrites) {
   EXPECT_EQ(printed.output, text_of(read_bytes("HARBOR.json"))) << "standard output and -o write the same text";
 }
 
+// A text whose fields a script wrote in another order, the boards before
+// the version that says how to read their texts, imports all the same.
+TEST_F(TextFormTool, FieldsInAnotherOrderImportAlike) {
+  Json reordered = Json::object();
+  reordered["boards"] = form["boards"];
+  for (const auto& item : form.items()) {
+    if (item.key() != "boards") reordered[item.key()] = item.value();
+  }
+  write_text("ORDER.json", reordered.dump(2));
+  ToolOutcome imported = run_tool("import ORDER.json -o ORDER.MYR");
+  EXPECT_EQ(imported.status, 0) << imported.output;
+  EXPECT_EQ(read_bytes("ORDER.MYR"), read_bytes("COPY.MYR"));
+}
+
 TEST_F(TextFormTool, RoundTripOfTheTestSuitesWorldFiles) {
   for (const auto& entry : std::filesystem::directory_iterator(std::string(MYR_SOURCE_DIR) +
                                                                "/tests/fuzz/corpus/world_load")) {
