@@ -91,9 +91,22 @@ e2e_start() {
   local after='echo "EXIT=$?"; case "$(stty -a)" in *" icanon"*" echo "*) echo "TERMINAL=COOKED";; *) echo "TERMINAL=RAW";; esac; exec sleep 600'
   local command
   command="cd $(printf '%q' "$E2E_DIR") && $(printf '%q' "${E2E_PROGRAM:-$MYR_BINARY}")$args; $after"
-  e2e_tmux new-session -d -s "$E2E_SESSION" -x "${size%x*}" -y "${size#*x}" \
-    env TERM="$term" "${envs[@]}" bash --norc --noprofile -c "$command" \
-    || e2e_fail "tmux could not start"
+  e2e_new_session -x "${size%x*}" -y "${size#*x}" \
+    env TERM="$term" "${envs[@]}" bash --norc --noprofile -c "$command"
+}
+
+# Starts the session E2E_SESSION with new-session's ARGS. A server that
+# was just told to end (kill-server, or the last session killed) may still
+# be going away and refuse or drop the new session: it is tried again until
+# the session stands, within the time-out.
+e2e_new_session() {
+  local waited=0
+  until e2e_tmux new-session -d -s "$E2E_SESSION" "$@" 2>/dev/null && e2e_tmux has-session -t "$E2E_SESSION" 2>/dev/null; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -ge $((E2E_TIMEOUT * 10)) ] && e2e_fail "tmux could not start"
+  done
+  return 0
 }
 
 e2e_keys() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }
@@ -225,9 +238,8 @@ e2e_start_editor() {
 # passes a hang-up on, and takes the terminal back when the program stops).
 e2e_start_editor_in_shell() {
   local folder="$1" title="$2"
-  e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-    env TERM=xterm-256color HISTFILE=/dev/null PS1='ready$ ' bash --norc --noprofile -i \
-    || e2e_fail "tmux could not start"
+  e2e_new_session -x 80 -y 25 \
+    env TERM=xterm-256color HISTFILE=/dev/null PS1='ready$ ' bash --norc --noprofile -i
   e2e_wait_for 'ready$'
   e2e_keys "cd $(printf '%q' "$folder") && $(printf '%q' "$MYR_BINARY")" Enter
   e2e_wait_for "Video mode:"
