@@ -319,6 +319,26 @@ bool read_whole_file(std::string_view name, std::vector<uint8_t>& bytes) {
   return ok;
 }
 
+bool read_file_in_pieces(std::string_view name, const std::function<void(const uint8_t*, size_t)>& each) {
+  int descriptor = open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) return false;
+  struct stat info {};
+  bool ok = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+  constexpr size_t kPiece = 64 * 1024;
+  std::vector<uint8_t> piece(ok ? kPiece : 0);
+  while (ok) {
+    ssize_t got = ::read(descriptor, piece.data(), piece.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    each(piece.data(), static_cast<size_t>(got));
+  }
+  close(descriptor);
+  return ok;
+}
+
 bool read_held_file(const HeldFile& file, std::vector<uint8_t>& bytes) {
   return file.descriptor >= 0 && read_descriptor(file.descriptor, bytes);
 }

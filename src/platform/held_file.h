@@ -11,6 +11,7 @@
 // and never holds up or fails the program's own file operations. Names are
 // used exactly as given, in the current directory.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,9 @@ uint64_t held_flush_count();
 
 // The whole file's bytes; false when it cannot be read.
 bool read_whole_file(std::string_view name, std::vector<uint8_t>& bytes);
+// Gives the file's bytes to `each` a piece at a time, in order, so a large
+// file is never held whole; false when it cannot be read.
+bool read_file_in_pieces(std::string_view name, const std::function<void(const uint8_t*, size_t)>& each);
 bool read_held_file(const HeldFile& file, std::vector<uint8_t>& bytes);
 
 // ---- file identity ---------------------------------------------------------------

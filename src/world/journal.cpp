@@ -153,8 +153,10 @@ JournalBase read_journal_base(std::string_view world_file) {
   JournalBase base;
   if (world_file.empty()) return base;
   base.identity = file_identity(world_file);
-  std::vector<uint8_t> bytes;
-  if (base.identity.exists && read_whole_file(world_file, bytes)) base.checksum = crc32_of(bytes.data(), bytes.size());
+  // Read a piece at a time: a world just loaded is not held a second time.
+  uint32_t checksum = 0;
+  auto add = [&checksum](const uint8_t* bytes, size_t count) { checksum = crc32_of(bytes, count, checksum); };
+  if (base.identity.exists && read_file_in_pieces(world_file, add)) base.checksum = checksum;
   return base;
 }
 
@@ -395,31 +397,44 @@ bool differs_from_recorded() {
   return !session.first_known || current_first_block() != session.first_block;
 }
 
-// The changes since the last recording, noted as recorded.
-std::vector<JournalPart> take_changes() {
-  std::vector<JournalPart> parts;
+// Notes the world as it stands as recorded, calling on_change(board,
+// bytes, size) for each part that differs from the last recording (board
+// -1: the first block) before it is noted.
+template <typename OnChange>
+void note_changes(OnChange&& on_change) {
   auto first = current_first_block();
   if (!session.first_known || first != session.first_block) {
-    parts.push_back({.board = -1, .bytes = {first.begin(), first.end()}});
+    on_change(int16_t{-1}, first.data(), first.size());
     session.first_block = first;
     session.first_known = true;
   }
   for (int16_t n = 0; n <= board_store.last_board; ++n) {
     BoardBytes now = board_bytes(n);
     bool same = same_as_recorded(session.boards[n], now);
-    if (!same) parts.push_back({.board = n, .bytes = {now.bytes, now.bytes + now.size}});
+    if (!same) on_change(n, now.bytes, size_t{now.size});
     note_recorded(n, now, same);
   }
   for (int n = board_store.last_board + 1; n < kMaxBoards; ++n) session.boards[n] = SeenBoard{};
   session.last_board = board_store.last_board;
   session.marks = world_change_count;
   session.pending = false;
+}
+
+// The changes since the last recording, noted as recorded.
+std::vector<JournalPart> take_changes() {
+  std::vector<JournalPart> parts;
+  note_changes([&parts](int16_t board, const uint8_t* bytes, size_t size) {
+    parts.push_back({.board = board, .bytes = {bytes, bytes + size}});
+  });
   return parts;
 }
 
 // Takes the world as it stands as recorded, without writing anything: it
 // is what the base holds (just loaded or saved) or what the journal holds.
-void see_world() { take_changes(); }
+// Nothing is copied, so a world just loaded is not held twice.
+void see_world() {
+  note_changes([](int16_t, const uint8_t*, size_t) {});
+}
 
 // A world never saved has no base to replay onto: everything is recorded.
 void forget_world() {

@@ -279,6 +279,30 @@ TEST_F(JournalSession, AFileChangedOnDiskIsSeenByItsSizeTimeOrIdentity) {
   EXPECT_FALSE(world_file_changed_on_disk());
 }
 
+// The checksum of a world is taken a piece at a time, never holding the
+// file twice: the pieces are the file's bytes in order, and the chained
+// checksum is that of the whole.
+TEST(HeldFile, AFileReadInPiecesGivesItsBytesInOrder) {
+  TempDirectory folder;
+  std::vector<uint8_t> bytes(200 * 1024 + 7);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  write_bytes("BIG.MYR", bytes);
+  std::vector<uint8_t> read;
+  size_t pieces = 0;
+  uint32_t checksum = 0;
+  ASSERT_TRUE(read_file_in_pieces("BIG.MYR", [&](const uint8_t* piece, size_t count) {
+    read.insert(read.end(), piece, piece + count);
+    checksum = crc32_of(piece, count, checksum);
+    ++pieces;
+  }));
+  EXPECT_EQ(read, bytes);
+  EXPECT_GT(pieces, 1u);
+  EXPECT_EQ(checksum, crc32_of(bytes.data(), bytes.size()));
+  std::filesystem::create_directory("FOLDER");
+  EXPECT_FALSE(read_file_in_pieces("FOLDER", [](const uint8_t*, size_t) {}));
+  EXPECT_FALSE(read_file_in_pieces("GONE.MYR", [](const uint8_t*, size_t) {}));
+}
+
 TEST(HeldFile, AnExclusiveHoldShutsOutOthersUntilLetGoAndFlushesOnTheWorker) {
   TempDirectory folder;
   HeldFile first, second;
