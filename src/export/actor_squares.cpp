@@ -1,5 +1,6 @@
 #include "export/actor_squares.h"
 
+#include <array>
 #include <bitset>
 
 #include "elements/catalog.h"
@@ -24,10 +25,12 @@ std::vector<Square> bare_actor_squares() {
     const Actor& actor = board.actors[i];
     if (on_board_grid(actor.x, actor.y)) stood_on.set(static_cast<size_t>(actor.y * kRow + actor.x));
   }
+  std::array<bool, 256> has_actor{};
+  for (int element = 0; element < 256; ++element) has_actor[element] = element_has_actor(static_cast<uint8_t>(element));
   std::vector<Square> bare;
   for (int y = 1; y <= kBoardHeight; ++y) {
     for (int x = 1; x <= kBoardWidth; ++x) {
-      if (element_has_actor(board.cells[x][y].element) && !stood_on.test(static_cast<size_t>(y * kRow + x))) {
+      if (has_actor[board.cells[x][y].element] && !stood_on.test(static_cast<size_t>(y * kRow + x))) {
         bare.push_back({x, y});
       }
     }

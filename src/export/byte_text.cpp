@@ -1,6 +1,7 @@
 // Sections: hex; the code page; quoting; reading back.
 #include "export/byte_text.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/code_page.h"
@@ -132,6 +133,11 @@ std::string quoted_bytes(std::string_view raw) {
 
 bool raw_bytes_of_utf8(std::string_view utf8, std::string& raw, TextCoding coding, size_t& bad) {
   if (coding == TextCoding::kStoredBytes) {
+    raw.assign(utf8);
+    return true;
+  }
+  // Most texts are plain ASCII, each character its own byte.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; })) {
     raw.assign(utf8);
     return true;
   }

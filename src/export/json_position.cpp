@@ -213,7 +213,10 @@ class Reader {
       holder.value->push_back(std::move(value));
       return &holder.value->back();
     }
-    return &((*holder.value)[holder.key] = std::move(value));
+    // The key was checked to be new when it was read: added without a search.
+    auto& members = *holder.value->get_ptr<TextForm::object_t*>();
+    members.emplace_back(holder.key, std::move(value));
+    return &members.back().second;
   }
 
   bool begin(bool object) {
