@@ -329,6 +329,12 @@ TEST_F(TextFormTool, DiffExitsAsDiffDoes) {
   changed["boards"][1]["actors"][1]["param1"] = 9;
   write_text("CHANGED.json", changed.dump(2));
   ASSERT_EQ(run_tool("import CHANGED.json -o CHANGED.MYR").status, 0);
+  // The dock deleted by hand from the text, the title board its only board.
+  Json deleted = form;
+  deleted["boards"].erase(1);
+  deleted["current_board"] = 0;
+  write_text("DELETED.json", deleted.dump(2));
+  ASSERT_EQ(run_tool("import DELETED.json -o DELETED.MYR").status, 0);
   struct Case {
     const char* arguments;
     int status;
@@ -337,6 +343,8 @@ TEST_F(TextFormTool, DiffExitsAsDiffDoes) {
   Case cases[] = {
       {"diff HARBOR.MYR COPY.MYR", 0, ""},
       {"diff HARBOR.MYR CHANGED.MYR", 1, "board 1 \"Dock\": actor 1 at (11, 3): \"param1\" 0 -> 9\n"},
+      {"diff HARBOR.MYR DELETED.MYR", 1, "board 1 \"Dock\" removed\n"},
+      {"diff DELETED.MYR HARBOR.MYR", 1, "world: \"current_board\" 0 -> 1\nboard 1 \"Dock\" added\n"},
       {"diff HARBOR.MYR NOWHERE.MYR", 2, ""},
       {"diff HARBOR.MYR", 2, ""},
   };
