@@ -113,16 +113,22 @@ std::vector<Actor> take_actor_copies(const Rectangle& area) {
 }
 
 // Plotting the pattern marks the world changed wherever it cleared a
-// square; the player's square refuses it.
-void stamp_over(const Rectangle& area) {
+// square; the player's square refuses it. Returns how many squares the
+// board's limits of actors and size left as they were.
+int stamp_over(const Rectangle& area) {
+  int left_out = 0;
   for (int r = 1; r <= area.height; ++r) {
-    for (int c = 1; c <= area.width; ++c) stamp_pattern(area.left + c, area.top + r);
+    for (int c = 1; c <= area.width; ++c) {
+      PlotOutcome outcome = plot_pattern_at(area.left + c, area.top + r);
+      left_out += outcome == PlotOutcome::kActorsFull || outcome == PlotOutcome::kTooLarge ? 1 : 0;
+    }
   }
+  return left_out;
 }
 
 }  // namespace
 
-void clipboard_take(BoardSquare a, BoardSquare b, AreaTake take) {
+int clipboard_take(BoardSquare a, BoardSquare b, AreaTake take) {
   clipboard_release();
   a = kept_on_board(a);
   b = kept_on_board(b);
@@ -136,8 +142,9 @@ void clipboard_take(BoardSquare a, BoardSquare b, AreaTake take) {
   clipboard.copy_count = static_cast<int16_t>(clipboard.actor_copies.size());
   clipboard.width = static_cast<uint8_t>(area.width);
   clipboard.height = static_cast<uint8_t>(area.height);
-  if (take == AreaTake::kCut) stamp_over(area);
+  int left_out = take == AreaTake::kCut ? stamp_over(area) : 0;
   refresh_area(area.left, area.top, area.width, area.height);
+  return left_out;
 }
 
 // A fresh record lets go of the squares, the actor copies and, with the
@@ -237,12 +244,14 @@ void take_selection_pointer(BoardSquare& anchor, BoardSquare& corner) {
   editor.cursor_row = static_cast<int16_t>(row);
 }
 
-// What a successful take says: "Copied 56 x 21", until the next key.
-void tell_taken(AreaTake take) {
+// What a successful take says: "Copied 56 x 21", until the next key, with
+// the squares a cut's pattern could not be plotted on.
+void tell_taken(AreaTake take, int left_out) {
   const bool cut = take == AreaTake::kCut;
   std::string size = std::to_string(editor.clipboard.width) + " x " + std::to_string(editor.clipboard.height);
   redraw_sidebar_legend();
-  show_sidebar_message(cut ? "Cut " + size : "Copied " + size, "");
+  show_sidebar_message(cut ? "Cut " + size : "Copied " + size,
+                       left_out > 0 ? std::to_string(left_out) + " left out" : std::string());
   editor.message_shown = true;
   if (cut) history_name_step("Cut " + size);
 }
@@ -271,8 +280,7 @@ void area_select_command(AreaTake take) {
       break;
     }
     if (input.key == KEY_ENTER) {
-      clipboard_take(anchor, corner, take);
-      tell_taken(take);
+      tell_taken(take, clipboard_take(anchor, corner, take));
       break;
     }
   }

@@ -35,8 +35,9 @@ void area_select_command(AreaTake take);
 // Replaces the clipboard by the rectangle between squares a and b (corners
 // in any order, kept on the board). The player's square is taken as an
 // empty square of colour 15. When cut, the selected pattern is then plotted
-// over the rectangle.
-void clipboard_take(BoardSquare a, BoardSquare b, AreaTake take);
+// over the rectangle, and the squares the board's limits of actors and size
+// left as they were are counted: returns that count, 0 for a copy.
+int clipboard_take(BoardSquare a, BoardSquare b, AreaTake take);
 // Empties the clipboard and releases its squares, actor copies and their
 // programs.
 void clipboard_release();

@@ -275,6 +275,40 @@ TEST(AreaCut, PlotsThePatternOverAllButThePlayer) {
   }
 }
 
+// On a board a few bytes short of what may be stored, the squares a cut's
+// pattern would split into new runs are left as they were once the room is
+// gone; the sidebar gives the cut's size and how many were left out.
+TEST(AreaCut, AtTheByteLimitTheSquaresLeftOutAreCounted) {
+  ScreenTest test;
+  int placed = 0;
+  start_editor(test, [] {
+    place_object(50, 20, "");
+    place_object(51, 20, "");
+    uint32_t room = kMaxPackedBoardSize - packed_board_size() - 20;
+    for (int i = 1; i <= 2; ++i) {
+      uint32_t length = i == 1 ? room / 2 : room - room / 2;
+      board.actors[i].program = make_program(std::vector<uint8_t>(length, 'x'));
+      board.actors[i].program_length = static_cast<int16_t>(length);
+    }
+    ASSERT_EQ(packed_board_size(), static_cast<uint32_t>(kMaxPackedBoardSize - 20));
+    editor.pattern_index = kSolidPattern;
+    put_cursor(10, 3);
+  });
+  // A column of solid walls splits each row's run of empty squares in three.
+  test.script.key(kCut);
+  for (int i = 0; i < 10; ++i) test.script.key(KEY_DOWN);
+  test.script.key(KEY_ENTER).then([&] {
+    EXPECT_LE(packed_board_size(), static_cast<uint32_t>(kMaxPackedBoardSize));
+    for (int row = 3; row <= 13; ++row) placed += cell_at(10, row).element == kSolid;
+    EXPECT_GT(placed, 0);
+    EXPECT_LT(placed, 11);
+    EXPECT_EQ(screen_text(63, 4, 10), "Cut 1 x 11") << screen_dump();
+    std::string left_out = std::to_string(11 - placed) + " left out";
+    EXPECT_EQ(screen_text(63, 5, static_cast<int>(left_out.size())), left_out) << screen_dump();
+  });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+}
+
 TEST(AreaClipboardOps, ThePlayerIsNeverTakenNorOverwritten) {
   EditorUnit unit;
   for (int row = 5; row <= 7; ++row) {
