@@ -256,6 +256,14 @@ void merge_board(BoardSet& b, BoardSet& o, BoardSet& t, const Source& s, const P
     TextForm theirs = form_in_merge(t, s.theirs, plan.theirs);
     merged = merged_board(base, ours, theirs, r, clashes);
   }
+  // The side's own bytes where the merge is that side as it stands.
+  const std::vector<uint8_t>& side_bytes = s.ours >= 0 ? o.bytes(static_cast<size_t>(s.ours))
+                                                       : t.bytes(static_cast<size_t>(s.theirs));
+  bool side_numbers_kept = s.ours >= 0 ? plan.ours.keeps_numbers() : plan.theirs.keeps_numbers();
+  if (merged == ours && side_numbers_kept) {
+    put_board_bytes(n, side_bytes);
+    return;
+  }
   std::string pointer = "/boards/" + std::to_string(r);
   try {
     import_board_form(merged, pointer, n);
@@ -263,7 +271,13 @@ void merge_board(BoardSet& b, BoardSet& o, BoardSet& t, const Source& s, const P
     // Changes that each hold together may not together: ours stands.
     clashes.push_back(board_label(ours, r) + "the merged board does not hold together (" + fault.what +
                       "): ours kept");
-    import_board_form(ours, pointer, n);
+    try {
+      import_board_form(ours, pointer, n);
+    } catch (const FormFault&) {
+      // Ours as stored, when even its fields no longer pack (a board
+      // stored tighter than the editor packs it).
+      put_board_bytes(n, side_bytes);
+    }
   }
 }
 
@@ -287,7 +301,12 @@ std::vector<std::string> merge_worlds(const WorldParts& base, const WorldParts& 
   unload_world();
   board_store.last_board = static_cast<int16_t>(plan.boards.size() - 1);
   for (size_t r = 0; r < plan.boards.size(); ++r) merge_board(b, o, t, plan.boards[r], plan, r, clashes);
-  import_header_form(header, board_store.last_board);
+  try {
+    import_header_form(header, board_store.last_board);
+  } catch (const FormFault& fault) {
+    clashes.push_back("world: the merged header does not hold together (" + fault.what + "): ours kept");
+    import_header_form(header_in_merge(ours.header, plan.ours), board_store.last_board);
+  }
   form_text_coding = coding;
   unpack_board(world_header.current_board);
   return clashes;
