@@ -1,7 +1,8 @@
-// The benchmark driver. With "--write-world NAME" it writes the 256-board
-// world of the load and save figures to NAME.MYR in the current directory
-// and stops, so the whole-program runner can open the same world in the
-// editor; otherwise it runs the benchmarks.
+// The benchmark driver. With "--write-world NAME" it writes a 256-board
+// world of full-size boards (about 64,970 bytes and 150 objects each) to
+// NAME.MYR in the current directory and stops, for the whole-program
+// runner to open in the editor and in myrtool; otherwise it runs the
+// benchmarks.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
@@ -11,7 +12,7 @@
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--write-world") {
-    make_big_world();
+    make_big_world(BigWorldBoards::kFullSize);
     return save_world(argv[2], ".MYR") ? 0 : 1;
   }
   benchmark::Initialize(&argc, argv);

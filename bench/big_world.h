@@ -9,6 +9,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/video.h"
+#include "elements/catalog.h"
 #include "startup/startup.h"
 #include "world/board_store.h"
 #include "world/records.h"
@@ -32,8 +33,31 @@ inline void fill_big_world_board(std::mt19937& random) {
   board.actor_count = 40;
 }
 
+// A board as full as authors fill them: the same noisy cells, and the
+// most objects a board holds (150), each with a program long enough that
+// the stored board is about 64,970 bytes, just under the limit.
+constexpr int kFullBoardObjects = 150;
+constexpr int kFullBoardProgramBytes = 369;
+inline void fill_full_size_board(std::mt19937& random) {
+  fill_big_world_board(random);
+  for (int i = 1; i <= kFullBoardObjects; ++i) {
+    Actor& actor = board.actors[i];
+    actor = kDefaultActor;
+    actor.x = static_cast<uint8_t>(1 + (i - 1) % kBoardWidth);
+    actor.y = static_cast<uint8_t>(2 + (i - 1) / kBoardWidth);
+    board.cells[actor.x][actor.y] = Cell{kObject, static_cast<uint8_t>(random() & 0x7F)};
+    actor.program = make_program(std::vector<uint8_t>(kFullBoardProgramBytes, 'A'));
+    actor.program_length = kFullBoardProgramBytes;
+  }
+  board.actor_count = kFullBoardObjects;
+}
+
+// Which boards a world of 256 is made of: the busy boards of the micro
+// figures, or full-size ones, as the whole-program figures open.
+enum class BigWorldBoards { kBusy, kFullSize };
+
 // Replaces the world in memory by 256 such boards, the same on every run.
-inline void make_big_world() {
+inline void make_big_world(BigWorldBoards boards = BigWorldBoards::kBusy) {
   install_headless_backend();
   connect_layers();
   video_init();
@@ -44,7 +68,11 @@ inline void make_big_world() {
   board_store.last_board = kMaxBoardNumber;
   for (int n = 0; n <= kMaxBoardNumber; ++n) {
     change_board(static_cast<int16_t>(n));
-    fill_big_world_board(random);
+    if (boards == BigWorldBoards::kFullSize) {
+      fill_full_size_board(random);
+    } else {
+      fill_big_world_board(random);
+    }
     board.name.assign("Bench board " + std::to_string(n));
   }
   change_board(0);

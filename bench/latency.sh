@@ -14,16 +14,28 @@
 # Each round runs the editor's script and then vim's; a figure is the
 # median of the rounds' medians, printed with their spread (lowest-highest).
 
+# The keys an author presses most are timed at random moments (jitter),
+# never aligned to the blink, for their tails: a step, a plot with Space
+# (on the square below the player, erased and plotted in turn), undo and
+# redo of it in turn, a Shift-arrow step and a menu opening. Then the rest
+# as before, each press right after the screen settled.
 bench_latency_myr_script() {
   local presses="$1"
   cat <<SCRIPT
 expect Video mode:
 send c
 settle 250
+send \\e[B
+settle 250
+jitter $BENCH_JITTER_MS
 press step $presses 60 \\e[C|\\e[D
+press space $presses 60 \\s
+press undo $presses 60 \\x1a|\\x19
 press plot $presses 60 \\e[1;2C|\\e[1;2D
-press board_change $presses 150 \\e[6~|\\e[5~
 press menu $presses 150 \\eOP \\e
+jitter 0
+press board_change $presses 150 \\e[6~|\\e[5~
+repaint board 2 150
 press map_open $presses 150 M \\e
 send M
 settle 250
@@ -87,12 +99,30 @@ bench_latency_vim_script() {
   local presses="$1"
   cat <<SCRIPT
 settle 500
+jitter $BENCH_JITTER_MS
 press step $presses 60 j|k
+jitter 0
 send i
 settle 200
 burst insert_letters 2000 100 a
 SCRIPT
 }
+
+# Each press waits a random 0..this many ms more, about a blink's cycle
+# (the editor's cursor shows for 330 ms and hides for 165 ms).
+BENCH_JITTER_MS=500
+
+# The PERCENT-th percentile (100: the slowest) of every press NAME of FILE,
+# over all rounds: the tail of hundreds of presses, none left out.
+bench_pooled_percentile() {
+  awk -v name="$2" '$1 == "time" && $2 == name { print $3 }' "$1" | sort -n |
+    awk -v p="$3" '{ v[NR] = $1 } END { if (!NR) { print "-"; exit }
+                     i = int(NR * p / 100) + 1; if (i > NR) i = NR; print v[i] }'
+}
+# How many presses NAME of FILE were timed, over all rounds.
+bench_pooled_count() { awk -v name="$2" '$1 == "time" && $2 == name' "$1" | wc -l; }
+# "p99 P, max M" of the presses NAME of FILE, for a row's label.
+bench_tail_label() { echo "p99 $(bench_pooled_percentile "$1" "$2" 99), max $(bench_pooled_percentile "$1" "$2" 100)"; }
 
 # Field `field` of the lines `kind name` of FILE, one per round.
 bench_latency_values() { awk -v kind="$2" -v name="$3" -v field="$4" '$1 == kind && $2 == name { print $field }' "$1"; }
@@ -112,28 +142,47 @@ bench_latency_rows() {
     bench_latency_vim_script "$presses" |
       "$drive" --env TERM=xterm-256color -- vim -u NONE -N -i NONE -n vimref.txt >> latency_vim.txt
   done
-  local vim_step vim_spread
+  local vim_step vim_spread vim_tail vim_p99
   read -r vim_step vim_spread < <(bench_latency_summary latency_vim.txt press step 3)
-  local name goal label median spread
-  for name in step plot board_change menu; do
+  vim_tail="$(bench_tail_label latency_vim.txt step)"
+  vim_p99="$(bench_pooled_percentile latency_vim.txt step 99)"
+  local name goal label median spread count
+  # The tail: every press at a random moment counts; p99 against vim's
+  # p99 in the same run, and none later than 20 ms.
+  for name in step space plot undo menu; do
     case "$name" in
       step) label="a cursor step"; goal="<= 1x" ;;
-      plot) label="a plot (Shift-arrow)"; goal="<= 1x" ;;
-      board_change) label="a board change, two busy boards"; goal="<= 3x" ;;
+      space) label="a plot (Space)"; goal="<= 1x" ;;
+      plot) label="a Shift-arrow step (plots)"; goal="<= 1x" ;;
+      undo) label="undo and redo (Ctrl-Z, Ctrl-Y)"; goal="<= 1x" ;;
       menu) label="an element menu opening (F1)"; goal="<= 1x" ;;
     esac
     read -r median spread < <(bench_latency_summary latency_myr.txt press "$name" 3)
-    bench_row "key to screen: $label (us; rounds $spread)" "$median" "vim cursor step (rounds $vim_spread)" "$vim_step" "$goal"
+    count="$(bench_pooled_count latency_myr.txt "$name")"
+    bench_row "key to screen: $label, median (us; $(bench_tail_label latency_myr.txt "$name"); rounds $spread)" \
+      "$median" "vim cursor step (us; $vim_tail; rounds $vim_spread)" "$vim_step" "$goal"
+    bench_row "key to screen: $label, p99 of $count presses at random moments (us)" \
+      "$(bench_pooled_percentile latency_myr.txt "$name" 99)" "vim cursor step, p99" "$vim_p99" "<= 2x"
+    bench_row "key to screen: $label, slowest of $count presses (us)" \
+      "$(bench_pooled_percentile latency_myr.txt "$name" 100)" "goal" 20000 "<= 20000"
   done
+  read -r median spread < <(bench_latency_summary latency_myr.txt press board_change 3)
+  bench_row "key to screen: a board change, two full boards (PgDn, PgUp; us; $(bench_tail_label latency_myr.txt board_change); rounds $spread)" \
+    "$median" "vim cursor step (us; rounds $vim_spread)" "$vim_step" "<= 3x"
+  local repaint_bytes
+  repaint_bytes="$(awk '$1 == "repaint" && $2 == "board" { print $3 }' latency_myr.txt | bench_median)"
+  read -r median spread < <(bench_latency_summary latency_myr.txt press board_change 6)
+  bench_row "bytes of a board change, two full boards (rounds $spread)" "$median" \
+    "a full repaint of the same board (after a resize)" "$repaint_bytes" "<= 1.5x"
   # The world map of the 256 full boards: opening it against its goal of
   # 20 ms, and a move of its highlight against the editor's own cursor step.
   local myr_step myr_step_spread
   read -r median spread < <(bench_latency_summary latency_myr.txt press map_open 3)
-  bench_row "key to screen: the world map opening (M), 256 full boards (us; rounds $spread)" "$median" \
+  bench_row "key to screen: the world map opening (M), 256 full boards (us; $(bench_tail_label latency_myr.txt map_open); rounds $spread)" "$median" \
     "vim cursor step (rounds $vim_spread)" "$vim_step" "<= 20000 us"
   read -r myr_step myr_step_spread < <(bench_latency_summary latency_myr.txt press step 3)
   read -r median spread < <(bench_latency_summary latency_myr.txt press map_move 3)
-  bench_row "key to screen: a move on the world map (us; rounds $spread)" "$median" \
+  bench_row "key to screen: a move on the world map (us; $(bench_tail_label latency_myr.txt map_move); rounds $spread)" "$median" \
     "the editor's cursor step (rounds $myr_step_spread)" "$myr_step" "<= 2x"
   local plot_median plot_spread
   read -r plot_median plot_spread < <(bench_latency_summary latency_myr.txt press plot 3)
@@ -143,7 +192,8 @@ bench_latency_rows() {
       find) label="find of a common element, 256 boards (F, Enter)"; goal="<= 50000" ;;
     esac
     read -r median spread < <(bench_latency_summary latency_myr.txt press "$name" 3)
-    bench_row "key to screen: $label (us; rounds $spread)" "$median" "a plot (Shift-arrow; rounds $plot_spread)" "$plot_median" "$goal"
+    bench_row "key to screen: $label (us; $(bench_tail_label latency_myr.txt "$name"); rounds $spread)" "$median" \
+      "a plot (Shift-arrow; rounds $plot_spread)" "$plot_median" "$goal"
   done
   read -r median spread < <(bench_latency_summary latency_myr.txt press plot 6)
   bench_row "bytes per plotted cell (Shift-arrow: plot and cursor, median)" "$median" "two changed cells (goal)" 48 "<= 48"
@@ -177,6 +227,6 @@ bench_startup_pty_rows() {
   done
   read -r myr myr_spread < <(bench_latency_summary startups_pty.txt start myr 3)
   read -r ref ref_spread < <(bench_latency_summary startups_pty.txt start vim 3)
-  bench_row "start-up to the first frame, through a pseudo-terminal (us; runs $myr_spread)" "$myr" \
-    "vim -u NONE -N (runs $ref_spread)" "$ref" "<= 0.5x"
+  bench_row "start-up to the first frame, through a pseudo-terminal, shared libraries (us; runs $myr_spread)" "$myr" \
+    "vim -u NONE -N (runs $ref_spread)" "$ref" "<= 0.7x"
 }

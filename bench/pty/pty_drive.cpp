@@ -10,22 +10,32 @@
 //   start NAME TEXT         as expect; prints the time from starting the program
 //   send KEYS               writes the keys
 //   settle MS               waits until the program has written nothing for MS ms
+//   jitter MS               from here on each press waits a further random
+//                           0..MS ms after settling (fixed seed), so presses
+//                           fall at any moment of a blink's cycle (0: none)
 //   press NAME COUNT MS KEYS [AFTER]  COUNT times: settle MS, write KEYS, time to the
 //                           update's last byte (output quiet for 5 ms after it);
 //                           KEYS may list variants as A|B, used in turn; AFTER
-//                           (optional) is written after each, untimed
+//                           (optional) is written after each, untimed. Every
+//                           press counts, however late its update comes
+//   repaint NAME COUNT MS   COUNT times: the window is made a column wider
+//                           and back, and the bytes of the second full
+//                           repaint are counted
 //   burst NAME COUNT MS KEYS  writes KEYS COUNT times at once, just after the
 //                           program's next write of its own (a blink phase)
 //                           if one comes within 400 ms; time until the
 //                           output has been quiet for MS ms
 // Results go to standard output, one line per press or burst:
 //   start NAME us
-//   press NAME median_us p10_us p90_us median_bytes presses_left_out
+//   press NAME median_us p10_us p90_us median_bytes presses_unanswered p99_us max_us count
+//   time NAME us            one line for each press, for tails over many runs
+//   repaint NAME median_bytes
 //   burst NAME settled_us bytes first_update_us
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,10 +59,9 @@ constexpr int kUpdateGapMs = 5;       // an update's bytes arrive without a gap 
 constexpr int kExpectTimeoutMs = 15'000;
 constexpr int kLongestSettleMs = 20'000;
 constexpr int kBlinkWaitMs = 400;      // longer than any blink phase of the editor
-// A key whose first byte comes later than this changed nothing on the
-// screen (the editor's cursor is hidden in one blink phase out of three):
-// what came is the next blink phase, so the press is left out.
-constexpr int64_t kNoUpdateUs = 50'000;
+// A press answered by nothing this long is counted at this time and as
+// unanswered: a key is never left out of the figures.
+constexpr int kLongestAnswerMs = 5'000;
 
 int64_t since_us(Clock::time_point from) {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from).count();
@@ -59,6 +69,9 @@ int64_t since_us(Clock::time_point from) {
 
 struct Driver {
   int master = -1;
+  int jitter_ms = 0;
+  std::mt19937 random{20270102};
+  winsize size{25, 80, 0, 0};
   pid_t child = -1;
   std::string seen;  // output since the last expect
   Clock::time_point started = Clock::now();
@@ -153,36 +166,69 @@ std::vector<std::string> variants(const std::string& keys) {
   return out;
 }
 
+// Reads on for a random share of the jitter, so the next key falls at any
+// moment of whatever the program does on its own (a blink's phases).
+void wait_jitter(Driver& driver) {
+  if (driver.jitter_ms <= 0) return;
+  int wait_ms = std::uniform_int_distribution<int>(0, driver.jitter_ms)(driver.random);
+  Clock::time_point until = Clock::now() + std::chrono::milliseconds(wait_ms);
+  while (Clock::now() < until) {
+    driver.read_some(static_cast<int>(std::max<int64_t>(1, (until - Clock::now()) / std::chrono::milliseconds(1))));
+  }
+}
+
 void press(Driver& driver, const std::string& name, int count, int quiet_ms, const std::string& keys,
            const std::string& after) {
   std::vector<int64_t> times, bytes;
-  int left_out = 0;
+  int unanswered = 0;
   std::vector<std::string> each = variants(keys);
   for (int i = 0; i < count; ++i) {
     driver.settle(quiet_ms);
+    wait_jitter(driver);
+    // What the program was writing as the moment came (a blink phase)
+    // belongs to no key.
+    driver.settle(kUpdateGapMs);
     size_t before = driver.total;
     Clock::time_point sent = Clock::now();
     driver.write_all(each[static_cast<size_t>(i) % each.size()]);
     // The first byte of the update, then the rest of it.
-    Clock::time_point deadline = sent + std::chrono::seconds(5);
+    Clock::time_point deadline = sent + std::chrono::milliseconds(kLongestAnswerMs);
     while (driver.total == before && Clock::now() < deadline) driver.read_some(100);
-    bool updated = since_us(sent) < kNoUpdateUs;
-    Clock::time_point last = driver.settle(kUpdateGapMs);
-    if (!updated) {
-      ++left_out;
-      if (!after.empty()) driver.write_all(after);
-      continue;
-    }
+    Clock::time_point last = driver.total == before ? deadline : driver.settle(kUpdateGapMs);
+    if (driver.total == before) ++unanswered;
     times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(last - sent).count());
     bytes.push_back(static_cast<int64_t>(driver.total - before));
+    std::printf("time %s %lld\n", name.c_str(), static_cast<long long>(times.back()));
     if (std::getenv("PTY_DRIVE_VERBOSE")) std::fprintf(stderr, "%s %lld us %lld bytes\n", name.c_str(),
                                                        static_cast<long long>(times.back()),
                                                        static_cast<long long>(bytes.back()));
     if (!after.empty()) driver.write_all(after);
   }
-  std::printf("press %s %lld %lld %lld %lld %d\n", name.c_str(), static_cast<long long>(percentile(times, 50)),
-              static_cast<long long>(percentile(times, 10)), static_cast<long long>(percentile(times, 90)),
-              static_cast<long long>(percentile(bytes, 50)), left_out);
+  std::printf("press %s %lld %lld %lld %lld %d %lld %lld %zu\n", name.c_str(),
+              static_cast<long long>(percentile(times, 50)), static_cast<long long>(percentile(times, 10)),
+              static_cast<long long>(percentile(times, 90)), static_cast<long long>(percentile(bytes, 50)), unanswered,
+              static_cast<long long>(percentile(times, 99)),
+              static_cast<long long>(times.empty() ? 0 : *std::max_element(times.begin(), times.end())), times.size());
+  std::fflush(stdout);
+}
+
+// A full repaint of what the program shows: it redraws everything after a
+// resize, so the window grows by a column and comes back, and the second
+// redraw's bytes are counted.
+void repaint(Driver& driver, const std::string& name, int count, int quiet_ms) {
+  std::vector<int64_t> bytes;
+  for (int i = 0; i < count; ++i) {
+    driver.settle(quiet_ms);
+    winsize wider = driver.size;
+    ++wider.ws_col;
+    ::ioctl(driver.master, TIOCSWINSZ, &wider);
+    driver.settle(quiet_ms);
+    size_t before = driver.total;
+    ::ioctl(driver.master, TIOCSWINSZ, &driver.size);
+    driver.settle(quiet_ms);
+    bytes.push_back(static_cast<int64_t>(driver.total - before));
+  }
+  std::printf("repaint %s %lld\n", name.c_str(), static_cast<long long>(percentile(bytes, 50)));
   std::fflush(stdout);
 }
 
@@ -238,6 +284,18 @@ bool run_line(Driver& driver, const std::string& line) {
     driver.settle(std::atoi(rest.c_str()));
     return true;
   }
+  if (verb == "jitter") {
+    driver.jitter_ms = std::atoi(rest.c_str());
+    return true;
+  }
+  if (verb == "repaint") {
+    std::istringstream args(rest);
+    std::string name;
+    int count = 0, quiet_ms = 0;
+    args >> name >> count >> quiet_ms;
+    repaint(driver, name, count, quiet_ms);
+    return true;
+  }
   if (verb == "press" || verb == "burst") {
     std::istringstream args(rest);
     std::string name, keys, after;
@@ -275,6 +333,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Driver driver;
+  driver.size = size;
   driver.started = Clock::now();
   driver.child = ::forkpty(&driver.master, nullptr, nullptr, &size);
   if (driver.child < 0) {
