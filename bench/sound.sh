@@ -7,11 +7,15 @@
 #
 #   bench_sound_rows BUILD ROUNDS SECONDS
 
+# The folder the sound sessions work in: the broken world alone, so that
+# the world list opens on it and Enter picks it, not the big world.
+BENCH_SOUND_DIR=sound
+
 # Starts the editor in SESSION with ENV... and titles its board.
 bench_sound_editor() {
   local session="$1"
   shift
-  E2E_SESSION="$session" e2e_start_editor Sound "$@" > /dev/null
+  E2E_DIR="$PWD/$BENCH_SOUND_DIR" E2E_SESSION="$session" e2e_start_editor Sound "$@" > /dev/null
 }
 
 # The broken world refused in the sessions SERVED and SILENT at once, the
@@ -35,7 +39,8 @@ bench_jingle_cpu() {
 bench_sound_rows() {
   local rounds="$2" seconds="$3" served_pid silent_pid mine mine_spread ref ref_spread
   sound_server_start "$PWD/sound-server" || { bench_row "idle with a sound server" "(no server)" "-" "-" "-"; return; }
-  printf '\xff%.0s' $(seq 1 600) > BROKEN.MYR
+  mkdir -p "$BENCH_SOUND_DIR"
+  printf '\xff%.0s' $(seq 1 600) > "$BENCH_SOUND_DIR/BROKEN.MYR"
   bench_sound_editor served
   bench_sound_editor silent --env "PULSE_SERVER=unix:$PWD/no-server"
   served_pid="$(E2E_SESSION=served e2e_program_pid)"

@@ -48,7 +48,8 @@ std::atomic<bool> ended{false};
 
 // Descriptors, set before the thread starts and cleared after it ended;
 // read by the signal handlers that pause it.
-volatile sig_atomic_t source = -1;
+// Until a reader is started the main flow reads standard input itself.
+volatile sig_atomic_t source = STDIN_FILENO;
 volatile sig_atomic_t running = 0;
 int control_pipe[2] = {-1, -1};  // commands to the thread
 int ready_pipe[2] = {-1, -1};    // a byte for each chunk read

@@ -24,7 +24,8 @@ struct KeyChunk {
 
 // Starts the thread reading `descriptor`; false when it cannot (no pipe, no
 // thread): the reader then reads the descriptor itself, without waiting,
-// whenever it is asked for bytes. Starting again while started does nothing.
+// whenever it is asked for bytes, as it reads standard input before any
+// start. Starting again while started does nothing.
 bool key_reader_start(int descriptor);
 // Stops the thread and waits for it; what it read and was not taken is kept.
 void key_reader_stop();

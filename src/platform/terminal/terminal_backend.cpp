@@ -424,8 +424,12 @@ void TerminalBackend::present() {
   if (!installed_ || termination_signal != 0) return;
   show_screen();
   // Nothing needs ticks before the first frame is out, and starting a
-  // thread costs about as much as drawing that frame.
-  if (!ticker_.joinable()) start_ticker();
+  // thread costs about as much as drawing that frame. Until the key reader
+  // starts, the keys are read here, as they come: nobody has typed yet.
+  if (!ticker_.joinable()) {
+    key_reader_start(STDIN_FILENO);
+    start_ticker();
+  }
   if (!terminal_learned_) learn_terminal();
 }
 
@@ -534,9 +538,6 @@ void TerminalBackend::install() {
   decoder_.expect_old_mouse_reports(mouse_ == MouseReporting::kBasic);
   terminal_set_mouse_reporting(mouse_reporting_on(mouse_));
   terminal_enter();
-  // Read from the moment raw mode is on: keys typed while the first frame
-  // is drawn keep their times.
-  key_reader_start(STDIN_FILENO);
   terminal_install_signal_handlers();
   terminal_resized = 1;  // the first presentation measures the window
   start_ = Clock::now();
