@@ -165,7 +165,7 @@ void draw_slot(const WorldMapView& view, int n, int left, int top) {
       cells[2 * column] = cell.character;
       cells[2 * column + 1] = cell.attribute;
     }
-    screen_copy_cells(static_cast<uint8_t>(left), static_cast<uint8_t>(top + 1 + row), kThumbColumns, cells, true);
+    screen_copy_cells(static_cast<uint8_t>(left), static_cast<uint8_t>(top + 1 + row), kThumbColumns, cells, CellCopy::kToScreen);
   }
 }
 

@@ -161,7 +161,8 @@ void cursor_show() { video.cursor_visible = true; }
 void set_border_colour(uint8_t) {}
 void set_blink(bool enabled) { video.blink_enabled = enabled; }
 
-void screen_copy_cells(uint8_t x, uint8_t y, int count, uint8_t* buffer, bool to_screen) {
+void screen_copy_cells(uint8_t x, uint8_t y, int count, uint8_t* buffer, CellCopy direction) {
+  const bool to_screen = direction == CellCopy::kToScreen;
   size_t first = static_cast<size_t>(y) * kScreenWidth + x;
   if (to_screen && count > 0) mark_screen_rows(y, static_cast<int>((first + count - 1) / kScreenWidth));
   for (int i = 0; i < count && first + i < screen.size(); ++i) {

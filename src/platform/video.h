@@ -95,9 +95,12 @@ void cursor_show();
 void set_border_colour(uint8_t colour);
 void set_blink(bool enabled);
 
-// Copies count cells from (x, y): to the screen from buffer when to_screen,
-// else from the screen into buffer (2 bytes a cell: character, attribute).
-void screen_copy_cells(uint8_t x, uint8_t y, int count, uint8_t* buffer, bool to_screen);
+// Which way screen_copy_cells copies: from its buffer onto the screen, or
+// from the screen into its buffer.
+enum class CellCopy : uint8_t { kToScreen, kFromScreen };
+// Copies count cells from (x, y) between the screen and buffer (2 bytes a
+// cell: character, attribute), the way `direction` says.
+void screen_copy_cells(uint8_t x, uint8_t y, int count, uint8_t* buffer, CellCopy direction);
 // XORs the attribute of every cell of the rectangle with 0x7F; corners in
 // any order.
 void screen_invert_rect(int x1, int y1, int x2, int y2);

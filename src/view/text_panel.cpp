@@ -131,7 +131,7 @@ uint8_t* saved_row(TextPanel& panel, int row) {
 
 // Puts the saved cells of one window row back on the screen.
 void restore_row(TextPanel& panel, int row) {
-  screen_copy_cells(kPanelLeft, static_cast<uint8_t>(row), kPanelWidth, saved_row(panel, row), true);
+  screen_copy_cells(kPanelLeft, static_cast<uint8_t>(row), kPanelWidth, saved_row(panel, row), CellCopy::kToScreen);
 }
 
 // The pause after each frame of a window opening or closing.
@@ -152,7 +152,7 @@ int animation_frame_ms(int frame_ms) {
 // Saves what the window covers, then grows the frame from the middle row out.
 void panel_open_window(TextPanel& panel) {
   for (int row = kPanelTop; row < kPanelTop + kPanelHeight; ++row) {
-    screen_copy_cells(kPanelLeft, static_cast<uint8_t>(row), kPanelWidth, saved_row(panel, row), false);
+    screen_copy_cells(kPanelLeft, static_cast<uint8_t>(row), kPanelWidth, saved_row(panel, row), CellCopy::kFromScreen);
   }
   int frame_ms = animation_frame_ms(kOpeningFrameMs);
   for (int n = 9; n >= 0; --n) {

@@ -152,12 +152,12 @@ TEST(ScreenCopyCells, SavesAndPutsBackARun) {
   screen_write(70, 2, 0x1E, "window edge!");  // runs on into row 3
   auto before = screen;
   uint8_t saved[2 * 12];
-  screen_copy_cells(70, 2, 12, saved, false);
+  screen_copy_cells(70, 2, 12, saved, CellCopy::kFromScreen);
   EXPECT_EQ(saved[0], 'w');
   EXPECT_EQ(saved[1], 0x1E);
   EXPECT_EQ(saved[2 * 11], '!');
   screen_write(70, 2, 0x4F, "############");
-  screen_copy_cells(70, 2, 12, saved, true);
+  screen_copy_cells(70, 2, 12, saved, CellCopy::kToScreen);
   EXPECT_EQ(screen, before);
 }
 
@@ -187,11 +187,11 @@ TEST(ScreenChanges, EveryWriterMarksTheRowsItWrote) {
       {"the last cell", [] { screen_write(79, 24, 0x1F, "abcd"); }, 1u << 24},
       {"cells put back", [] {
          uint8_t cells[6] = {'a', 7, 'b', 7, 'c', 7};
-         screen_copy_cells(79, 2, 3, cells, true);
+         screen_copy_cells(79, 2, 3, cells, CellCopy::kToScreen);
        }, 3u << 2},
       {"cells saved", [] {
          uint8_t cells[6] = {};
-         screen_copy_cells(0, 2, 3, cells, false);
+         screen_copy_cells(0, 2, 3, cells, CellCopy::kFromScreen);
        }, 0},
       {"an inverted rectangle", [] { screen_invert_rect(5, 9, 2, 7); }, 7u << 7},
       {"a cleared screen", [] { screen_clear(0x07); }, kAllScreenRows},

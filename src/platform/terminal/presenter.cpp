@@ -118,7 +118,8 @@ void Presenter::move_to(int x, int y) {
   cursor_y_ = y;
 }
 
-void Presenter::append_colour(bool foreground, int colour) {
+void Presenter::append_colour(ColourPlane plane, int colour) {
+  const bool foreground = plane == ColourPlane::kForeground;
   if (!out_.empty() && out_.back() != '[') out_ += ';';
   switch (mode_) {
     case ColourMode::kTrueColour: {
@@ -153,8 +154,8 @@ void Presenter::set_colour_style(const Shown& cell) {
   bool change_background = cell.background != background_;
   if (!change_foreground && !change_background) return;
   out_ += "\x1b[";
-  if (change_foreground) append_colour(true, cell.foreground);
-  if (change_background) append_colour(false, cell.background);
+  if (change_foreground) append_colour(ColourPlane::kForeground, cell.foreground);
+  if (change_background) append_colour(ColourPlane::kBackground, cell.background);
   out_ += 'm';
   if (change_foreground) foreground_ = cell.foreground;
   background_ = cell.background;

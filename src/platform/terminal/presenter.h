@@ -68,7 +68,8 @@ class Presenter {
   void set_style(const Shown& cell);
   void set_colour_style(const Shown& cell);
   void set_mono_style(const Shown& cell);
-  void append_colour(bool foreground, int colour);
+  enum class ColourPlane : uint8_t { kForeground, kBackground };
+  void append_colour(ColourPlane plane, int colour);
   void set_cursor(const PresentFrame& frame);
   void scroll_view(int direction);
   uint32_t rows_to_compare(uint32_t changed_rows, const PresentFrame& frame);
