@@ -104,9 +104,13 @@ const LetterKey* letter_key(uint8_t letter) {
   return nullptr;
 }
 
-// Length of the control sequence (CSI when `csi`, else SS3) at the start of
-// s, counted from its introducer at s[1]; 0 while it is unfinished.
-size_t control_sequence_extent(std::string_view s, bool csi) {
+// The two introducers of a control sequence: "ESC [" and "ESC O".
+enum class Introducer : uint8_t { kCsi, kSs3 };
+
+// Length of the control sequence at the start of s, counted from its
+// introducer at s[1]; 0 while it is unfinished.
+size_t control_sequence_extent(std::string_view s, Introducer introducer) {
+  const bool csi = introducer == Introducer::kCsi;
   for (size_t i = 2; i < s.size(); ++i) {
     auto b = static_cast<uint8_t>(s[i]);
     if (i > kLongestSequence) return i;  // overlong: the caller drops the rest
@@ -124,9 +128,9 @@ size_t escape_extent(std::string_view s) {
   if (s[1] == '[') {
     // The Linux console's "ESC [ [ A" function keys.
     if (s.size() >= 3 && s[2] == '[') return s.size() >= 4 ? 4 : 0;
-    return control_sequence_extent(s, true);
+    return control_sequence_extent(s, Introducer::kCsi);
   }
-  if (s[1] == 'O') return control_sequence_extent(s, false);
+  if (s[1] == 'O') return control_sequence_extent(s, Introducer::kSs3);
   return 2;
 }
 
@@ -279,10 +283,10 @@ std::optional<KeyCode> pasted_control(uint8_t b) {
 KeyDecoder::KeyDecoder(const char* term) : learned_(read_terminfo_keys(term).sequences) {}
 
 void KeyDecoder::feed(const uint8_t* bytes, size_t count, int64_t arrived_us) {
-  if (arrived_us - last_arrival_us_ >= kSequencePauseUs) decode(true);
+  if (arrived_us - last_arrival_us_ >= kSequencePauseUs) decode(Unfinished::kTakeAsTyped);
   last_arrival_us_ = std::max(last_arrival_us_, arrived_us);
   pending_.append(reinterpret_cast<const char*>(bytes), count);
-  decode(false);
+  decode(Unfinished::kWait);
 }
 
 bool KeyDecoder::next(TerminalKey& key) {
@@ -294,23 +298,23 @@ bool KeyDecoder::next(TerminalKey& key) {
 
 bool KeyDecoder::waiting_for_more() const { return !pending_.empty(); }
 
-void KeyDecoder::flush_timeout() { decode(true); }
+void KeyDecoder::flush_timeout() { decode(Unfinished::kTakeAsTyped); }
 
 void KeyDecoder::emit(KeyCode key, bool shift) {
   ready_.push_back(pc_key(key, shift));
   ready_.back().pasted = in_paste_;
 }
 
-void KeyDecoder::decode(bool timed_out) {
+void KeyDecoder::decode(Unfinished unfinished) {
   while (!pending_.empty()) {
-    size_t used = decode_front(timed_out);
+    size_t used = decode_front(unfinished);
     if (used == 0) return;
     pending_.erase(0, used);
   }
 }
 
-size_t KeyDecoder::decode_front(bool timed_out) {
-  if (in_paste_) return decode_pasted(timed_out);
+size_t KeyDecoder::decode_front(Unfinished unfinished) {
+  if (in_paste_) return decode_pasted(unfinished);
   auto b = static_cast<uint8_t>(pending_[0]);
   if (discarding_) {
     // The rest of an overlong sequence, up to and with its final byte.
@@ -320,8 +324,8 @@ size_t KeyDecoder::decode_front(bool timed_out) {
     }
     discarding_ = false;
   }
-  if (b == kEscape) return decode_escape(timed_out);
-  if (b >= 0x80) return decode_high_byte(timed_out);
+  if (b == kEscape) return decode_escape(unfinished);
+  if (b >= 0x80) return decode_high_byte(unfinished);
   if (b == '\n' || b == '\r') {
     emit(KEY_ENTER);
   } else if (b == 127 || b == 8) {
@@ -334,7 +338,8 @@ size_t KeyDecoder::decode_front(bool timed_out) {
   return 1;
 }
 
-size_t KeyDecoder::decode_escape(bool timed_out) {
+size_t KeyDecoder::decode_escape(Unfinished unfinished) {
+  const bool timed_out = unfinished == Unfinished::kTakeAsTyped;
   std::string_view s = pending_;
   if (s.size() == 1 || s[1] == '\x1b') {
     if (s.size() == 1 && !timed_out) return 0;
@@ -390,7 +395,8 @@ size_t KeyDecoder::decode_escape(bool timed_out) {
   return extent;
 }
 
-size_t KeyDecoder::decode_high_byte(bool timed_out) {
+size_t KeyDecoder::decode_high_byte(Unfinished unfinished) {
+  const bool timed_out = unfinished == Unfinished::kTakeAsTyped;
   auto lead = static_cast<uint8_t>(pending_[0]);
   size_t length = utf8_length(lead);
   if (length > 0) {
@@ -412,7 +418,8 @@ size_t KeyDecoder::decode_high_byte(bool timed_out) {
 
 // Inside a paste: text up to the end mark, which may arrive split across
 // reads and is then waited for.
-size_t KeyDecoder::decode_pasted(bool timed_out) {
+size_t KeyDecoder::decode_pasted(Unfinished unfinished) {
+  const bool timed_out = unfinished == Unfinished::kTakeAsTyped;
   std::string_view s = pending_;
   auto b = static_cast<uint8_t>(s[0]);
   bool after_cr = paste_after_cr_;

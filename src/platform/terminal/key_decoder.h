@@ -66,15 +66,17 @@ class KeyDecoder {
   void expect_old_mouse_reports(bool expected) { old_mouse_reports_ = expected; }
 
  private:
-  // Decodes what is pending; with `timed_out`, an unfinished start is taken
-  // as typed instead of waited on.
-  void decode(bool timed_out);
+  // What becomes of an unfinished start of a sequence: it is waited on, or
+  // (nothing more came in time) taken as typed.
+  enum class Unfinished : uint8_t { kWait, kTakeAsTyped };
+  // Decodes what is pending.
+  void decode(Unfinished unfinished);
   // Decodes one key or sequence at the front of pending_; returns the bytes
-  // used, 0 when the front is an unfinished sequence.
-  size_t decode_front(bool timed_out);
-  size_t decode_escape(bool timed_out);
-  size_t decode_high_byte(bool timed_out);
-  size_t decode_pasted(bool timed_out);
+  // used, 0 when the front is an unfinished sequence that is waited on.
+  size_t decode_front(Unfinished unfinished);
+  size_t decode_escape(Unfinished unfinished);
+  size_t decode_high_byte(Unfinished unfinished);
+  size_t decode_pasted(Unfinished unfinished);
   void emit(KeyCode key, bool shift = false);
 
   std::vector<LearnedSequence> learned_;
