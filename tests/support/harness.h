@@ -20,10 +20,10 @@ class Script {
   // Each character typed as its own key.
   Script& type(std::string_view text);
   // Keys that arrive all at once: typed ahead in a burst, or pasted.
-  Script& burst(std::string_view text) { headless_.push_burst(text, false); return *this; }
+  Script& burst(std::string_view text) { headless_.push_burst(text, HeadlessBackend::Burst::kTyped); return *this; }
   // One key typed ahead: it arrives with the keys before it.
-  Script& ahead(uint8_t code, bool shift = false) { headless_.push_key(code, shift, true); return *this; }
-  Script& paste(std::string_view text) { headless_.push_burst(text, true); return *this; }
+  Script& ahead(uint8_t code, bool shift = false) { headless_.push_key(code, shift, HeadlessBackend::Arrival::kWithThoseBefore); return *this; }
+  Script& paste(std::string_view text) { headless_.push_burst(text, HeadlessBackend::Burst::kPasted); return *this; }
   Script& wait(int ticks) { headless_.push_wait(ticks); return *this; }
   // A report of the terminal's mouse at screen cell (x, y), from 0.
   Script& pointer(PointerAction action, PointerButton button, int x, int y) {

@@ -6,13 +6,13 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 
-void HeadlessBackend::push_key(uint8_t code, bool shift, bool at_once) {
+void HeadlessBackend::push_key(uint8_t code, bool shift, Arrival arrival) {
   if (code >= 128) {
     push_raw({0, static_cast<uint8_t>(code & 0x7F)}, shift);
   } else {
     push_raw({code}, shift);
   }
-  script_.back().at_once = at_once;
+  script_.back().at_once = arrival == Arrival::kWithThoseBefore;
 }
 
 void HeadlessBackend::push_raw(std::vector<uint8_t> bytes, bool shift) {
@@ -21,11 +21,11 @@ void HeadlessBackend::push_raw(std::vector<uint8_t> bytes, bool shift) {
   script_.push_back(std::move(step));
 }
 
-void HeadlessBackend::push_burst(std::string_view keys, bool pasted) {
+void HeadlessBackend::push_burst(std::string_view keys, Burst burst) {
   for (char c : keys) {
     push_raw({static_cast<uint8_t>(c)});
     script_.back().at_once = true;
-    script_.back().pasted = pasted;
+    script_.back().pasted = burst == Burst::kPasted;
   }
 }
 

@@ -46,15 +46,19 @@ class HeadlessBackend : public Backend {
     PointerEvent pointer{};           // kPointer
   };
 
-  // Queues a key code (an extended code 128+ goes as prefix 0 and scan code);
-  // `at_once`: it arrives with the keys before it, as keys typed ahead do.
-  void push_key(uint8_t code, bool shift = false, bool at_once = false);
+  // When a scripted key reaches the input layer: in its turn, once the keys
+  // before it were taken, or with the keys before it, as keys typed ahead do.
+  enum class Arrival : uint8_t { kInTurn, kWithThoseBefore };
+  // Queues a key code (an extended code 128+ goes as prefix 0 and scan code).
+  void push_key(uint8_t code, bool shift = false, Arrival arrival = Arrival::kInTurn);
   // Queues a raw byte sequence delivered as one key.
   void push_raw(std::vector<uint8_t> bytes, bool shift = false);
+  // What a burst of keys is: typed keys arriving together, or a paste.
+  enum class Burst : uint8_t { kTyped, kPasted };
   // Queues keys that arrive all at once, as a terminal delivers a burst of
-  // typed keys or (with `pasted`) a paste: the input layer may take them
-  // before it has delivered the ones before them.
-  void push_burst(std::string_view keys, bool pasted);
+  // typed keys or a paste: the input layer may take them before it has
+  // delivered the ones before them.
+  void push_burst(std::string_view keys, Burst burst);
   // Queues a report of the terminal's mouse, delivered in turn with keys.
   void push_pointer(const PointerEvent& event);
   void push_wait(int ticks);
