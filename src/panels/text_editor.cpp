@@ -191,7 +191,7 @@ void edit_text(TextPanel& panel, std::string_view extension, TextColouring colou
   edit.length_limit = length_limit;
   start_edit_run(edit);
   OpenEditScope open_scope(edit);
-  redraw_text(edit, true);
+  redraw_text(edit, TextRedraw::kWhole);
   panel_title_row(panel.title);
   int left_out_told = 0;  // lines of the paste under way the author was told of
   TextUndo undo;

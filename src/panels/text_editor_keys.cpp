@@ -344,7 +344,7 @@ int end_paste(TextEditState& edit) {
   return left_out;
 }
 
-bool settle_after_key(TextEditState& edit) {
+TextRedraw settle_after_key(TextEditState& edit) {
   if (edit.target_line < 1) {
     edit.target_line = 1;
     edit.cursor_column = 1;
@@ -356,5 +356,5 @@ bool settle_after_key(TextEditState& edit) {
   edit.position = edit.target_line;
   clamp_column(edit);
   edit.redraw_all = false;
-  return full;
+  return full ? TextRedraw::kWhole : TextRedraw::kCurrentRow;
 }

@@ -118,6 +118,9 @@ constexpr int kEditorWheelLines = 3;
 // cursor_column, as keys do, so settle_after_key finishes the move.
 void apply_edit_pointer(TextEditState& edit, const PointerEvent& pointer);
 
+// How much of the text area a change needs drawn again: the cursor's row,
+// or all the rows shown.
+enum class TextRedraw : uint8_t { kCurrentRow, kWhole };
 // Settles the cursor after a key: limits target_line to the text, moves
-// there and clamps the column. True when the whole area must be redrawn.
-bool settle_after_key(TextEditState& edit);
+// there and clamps the column. What must be drawn again.
+TextRedraw settle_after_key(TextEditState& edit);

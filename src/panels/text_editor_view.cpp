@@ -108,7 +108,8 @@ void draw_text_row(const TextEditState& edit, int n) {
   }
 }
 
-void redraw_text(TextEditState& edit, bool full) {
+void redraw_text(TextEditState& edit, TextRedraw redraw) {
+  bool full = redraw == TextRedraw::kWhole;
   int16_t scroll = static_cast<int16_t>(std::max(0, edit.cursor_column - kVisibleColumns));
   if (scroll != edit.scroll) full = true;
   edit.scroll = scroll;

@@ -10,9 +10,9 @@ constexpr int kEditorCursorRow = 13;
 // the dotted edge just outside the text, or a blank row.
 void draw_text_row(const TextEditState& edit, int n);
 // Scrolls sideways to keep the cursor in view, then draws all fifteen rows
-// (when `full`, or when the view scrolled) or the current row only, and the
+// (for kWhole, or when the view scrolled) or the current row only, and the
 // cursor.
-void redraw_text(TextEditState& edit, bool full);
+void redraw_text(TextEditState& edit, TextRedraw redraw);
 // "on " or "off" after the legend's " Insert: ".
 void draw_insert_state(const TextEditState& edit);
 // The key legend on the sidebar rows 7..23.
