@@ -18,6 +18,7 @@
 #include "view/sidebar.h"
 #include "view/text_panel.h"
 #include "world/board_store.h"
+#include "world/journal.h"
 #include "world/records.h"
 #include "world/world.h"
 
@@ -30,6 +31,7 @@ struct OpenEdit {
   std::vector<std::string> original;    // its lines as the run began
   int actor_index = -1;                 // the actor whose program it is; -1: a text file
   std::vector<int> sharing;             // the actors sharing that program
+  std::vector<std::string> journaled;   // its lines as the journal last recorded them
 };
 OpenEdit open_edit;
 
@@ -39,6 +41,7 @@ class OpenEditScope {
   explicit OpenEditScope(TextEditState& edit) {
     open_edit.edit = &edit;
     open_edit.original = edit.lines;
+    open_edit.journaled = edit.lines;
   }
   ~OpenEditScope() { open_edit.edit = nullptr; }
   OpenEditScope(const OpenEditScope&) = delete;
@@ -77,8 +80,10 @@ void tell_left_out(TextEditState& edit, int& told) {
   told = left_out;
 }
 
+void journal_open_program();
+
 // Waits for a key or a mouse report, noting whether Shift was down at any
-// poll of the wait.
+// poll of the wait. A program typed is journaled once the keys pause.
 bool wait_for_key(TextEditState& edit, int& told) {
   bool shift = false;
   PasteTyping typing;  // pasted text is typed into the text
@@ -87,6 +92,7 @@ bool wait_for_key(TextEditState& edit, int& told) {
     shift = shift || input.shift_held;
     if (input.key != 0 || input.pointer.action != PointerAction::kNone) return shift;
     tell_left_out(edit, told);
+    journal_open_program();
   }
 }
 
@@ -260,12 +266,18 @@ void give_program(const std::vector<int>& actors, const ProgramText& program, in
   }
 }
 
+// The sharers with the actor itself among them.
+std::vector<int> with_actor(int actor_index, std::vector<int> actors) {
+  if (std::find(actors.begin(), actors.end(), actor_index) == actors.end()) actors.push_back(actor_index);
+  return actors;
+}
+
 // Puts the new text into the actor and its sharers, unless the text is too
 // long for a program length or the board would no longer pack: a board
 // above 65500 bytes could not be stored at all. Returns why it was refused,
 // or null when it was stored.
 const char* put_program(int actor_index, std::vector<int> actors, const ProgramText& program) {
-  if (std::find(actors.begin(), actors.end(), actor_index) == actors.end()) actors.push_back(actor_index);
+  actors = with_actor(actor_index, std::move(actors));
   size_t length = program ? program->size() : 0;
   if (length > static_cast<size_t>(kMaxProgramLength)) return "Program too long!";
   const Actor& actor = board.actors[actor_index];
@@ -321,6 +333,27 @@ void edit_actor_program(int actor_index, std::string_view title) {
   panel_clear(panel);
   input.key = 0;
 }
+
+namespace {
+
+// A program being typed is the author's work as much as a plot: the world
+// with it in place, as Escape would store it, is journaled, and the actors
+// get their old program back until the editor closes.
+void journal_open_program() {
+  if (open_edit.edit == nullptr || open_edit.actor_index < 0 || open_edit.edit->lines == open_edit.journaled) return;
+  open_edit.journaled = open_edit.edit->lines;
+  TextEditState ended = *open_edit.edit;
+  end_edit_run(ended);
+  const Actor& actor = board.actors[open_edit.actor_index];
+  ProgramText old_program = actor.program;
+  int16_t old_length = actor.program_length;
+  std::vector<int> actors = with_actor(open_edit.actor_index, open_edit.sharing);
+  if (put_program(open_edit.actor_index, actors, program_of_lines(ended.lines)) != nullptr) return;
+  journal_record_now();
+  give_program(actors, old_program, old_length);
+}
+
+}  // namespace
 
 // ---- the file-open command --------------------------------------------------------
 

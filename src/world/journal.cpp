@@ -603,6 +603,10 @@ void journal_update(JournalPace pace) {
   record();
 }
 
+void journal_record_now() {
+  if (session.begun) record();
+}
+
 void journal_wait_flushed() {
   if (session.file.descriptor >= 0) held_flush_wait(session.file);
 }

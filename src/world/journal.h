@@ -105,6 +105,10 @@ enum class JournalPace : uint8_t { kWhenDue, kNow };
 // the journal; with changes it appends the boards and header that differ
 // from the last recording and has them flushed.
 void journal_update(JournalPace pace);
+// Records at once what differs from the last recording, every board's bytes
+// compared whether or not a change was marked: for a dialog that keeps the
+// author's work apart until it closes and puts it in place only for this.
+void journal_record_now();
 // Waits until everything recorded is on disk.
 void journal_wait_flushed();
 // True while the session has a journal file on disk.

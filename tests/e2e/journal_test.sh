@@ -321,6 +321,24 @@ e2e_wait_for "EXIT=143"
 [ -e "$E2E_DIR/.HALL.MYR-lock" ] && e2e_fail "the lock stays after the rescue"
 e2e_tmux kill-session -t "$E2E_SESSION"
 
+# ---- a program being typed ---------------------------------------------------------------
+
+# The program editor keeps its text apart until it closes; what is typed is
+# journaled all the same, with the object just placed.
+cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
+rm -f "$journal"
+open_editor -- HALL
+e2e_wait_for " Hall "
+e2e_open_new_object_program
+e2e_keys "@keeper" Enter "#end"
+e2e_wait_for "@keeper"
+wait_journal_recorded "$journal"
+kill_editor
+"$MYRTOOL_BINARY" recover "$E2E_DIR/HALL.MYR" -o "$E2E_DIR/TYPED.MYR" >/dev/null || e2e_fail "myrtool recover of a program failed"
+"$MYRTOOL_BINARY" export "$E2E_DIR/TYPED.MYR" -o "$E2E_DIR/typed.json" >/dev/null || e2e_fail "the recovered program cannot be read"
+grep -qF '"#end"' "$E2E_DIR/typed.json" || e2e_fail "the program being typed was not journaled"
+rm -f "$journal"
+
 # ---- the journal reaches the disk ---------------------------------------------------------
 
 # Power loss cannot be made here: a preloaded library notes every flush to
