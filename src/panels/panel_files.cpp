@@ -64,14 +64,18 @@ std::string printed_form(std::string_view line) {
 
 namespace {
 
+// Where printing failed: the printer could not be opened, or what was sent
+// did not all reach it.
+enum class PrintFailure : uint8_t { kNotOpened, kNotWritten };
+
 // Says in the sidebar why nothing (or not all) reached the printer. The
 // notice stays while the viewer is open; the editor puts its legend back
 // when the viewer closes.
-void report_not_printed(bool opened) {
+void report_not_printed(PrintFailure failure) {
   if (printer.kind == PrinterKind::kPipe) {
     show_sidebar_notice("Printer command", "failed!");
   } else {
-    show_sidebar_notice("Printer file", opened ? "cannot be written" : "cannot be opened!");
+    show_sidebar_notice("Printer file", failure == PrintFailure::kNotWritten ? "cannot be written" : "cannot be opened!");
   }
 }
 
@@ -86,13 +90,13 @@ bool print_lines(const TextPanel& panel) {
 
 void panel_print(const TextPanel& panel) {
   if (!printer_open()) {
-    report_not_printed(false);
+    report_not_printed(PrintFailure::kNotOpened);
     return;
   }
   bool written = print_lines(panel);
   // A command's failure shows only in how it ended.
   bool closed = printer_close();
-  if (!written || !closed) report_not_printed(true);
+  if (!written || !closed) report_not_printed(PrintFailure::kNotWritten);
 }
 
 bool show_file(std::string_view name, std::string_view title) {
