@@ -13,7 +13,7 @@ constexpr int kVisibleColumns = 42;     // line characters shown in a row
 constexpr int kTextColumn = kEditorTextColumn;
 constexpr int kHalfRows = kEditorHalfRows;
 constexpr uint8_t kPlainColour = kYellowOnBlue;
-constexpr uint8_t kMarkerColour = 0x1C;
+constexpr uint8_t kMarkerColour = kLightRedOnBlue;
 constexpr uint8_t kSelectedColour = kBlackOnGrey;
 constexpr uint8_t kCursorColour = kBlackOnGrey;
 
@@ -23,14 +23,14 @@ struct SyntaxColour {
   uint8_t colour;
 };
 constexpr SyntaxColour kSyntaxColours[] = {
-    {.first = '\'', .colour = 0x1B},  // comment
-    {.first = ':', .colour = 0x1C},   // label
+    {.first = '\'', .colour = kLightCyanOnBlue},  // comment
+    {.first = ':', .colour = kLightRedOnBlue},   // label
     {.first = '$', .colour = kWhiteOnBlue},   // centred text
     {.first = '!', .colour = kWhiteOnBlue},   // choice
-    {.first = '@', .colour = 0x1D},   // name
-    {.first = '/', .colour = 0x1A},   // movement
-    {.first = '?', .colour = 0x1A},   // movement
-    {.first = '#', .colour = 0x1A},   // command
+    {.first = '@', .colour = kLightMagentaOnBlue},   // name
+    {.first = '/', .colour = kLightGreenOnBlue},   // movement
+    {.first = '?', .colour = kLightGreenOnBlue},   // movement
+    {.first = '#', .colour = kLightGreenOnBlue},   // command
 };
 
 uint8_t line_colour(const TextEditState& edit, int n) {

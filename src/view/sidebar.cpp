@@ -43,7 +43,7 @@ void clear_rows(int first, int last) {
 }  // namespace
 
 // Blanks columns 60-79 of the row behind an invisible separator.
-void sidebar_clear_row(int row) { write(60, row, 0x11, "\xB3                   "); }
+void sidebar_clear_row(int row) { write(60, row, kBlueOnBlue, "\xB3                   "); }
 
 // Blanks the sidebar below the title rows.
 void sidebar_clear() { clear_rows(3, 24); }

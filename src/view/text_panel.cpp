@@ -199,7 +199,7 @@ std::string_view after_semicolon(std::string_view line) {
 void draw_line_text(std::string_view line, int row) {
   char kind = line.empty() ? '\0' : line[0];
   if (kind == '!') {
-    write(11, row, 0x1D, "\x10");
+    write(11, row, kLightMagentaOnBlue, "\x10");
     write_line(14, row, kBrightColour, after_semicolon(line));
   } else if (kind == ':') {
     write_line(9, row, kBrightColour, after_semicolon(line));
@@ -213,10 +213,10 @@ void draw_line_text(std::string_view line, int row) {
 // The instruction lines shown above line 1 with the help header on.
 void draw_help_header_line(int n, int row) {
   if (n == -4) {
-    write(kTextRowLeft, row, 0x1A, "   Use            to view text,");
+    write(kTextRowLeft, row, kLightGreenOnBlue, "   Use            to view text,");
     write(14, row, kBrightColour, "\x18 \x19, Enter");
   } else if (n == -3) {
-    write(8, row, 0x1A, "                 to print.");
+    write(8, row, kLightGreenOnBlue, "                 to print.");
     write(19, row, kBrightColour, "Alt-P");
   }
 }
@@ -225,7 +225,7 @@ void draw_help_header_line(int n, int row) {
 void draw_panel_row(const TextPanel& panel, int n, bool help_header) {
   int row = n - panel.position + kPanelMiddleRow;
   if (n == panel.position) {
-    write(kTextRowLeft, row, 0x1C, row_marker);
+    write(kTextRowLeft, row, kLightRedOnBlue, row_marker);
   } else {
     write(kTextRowLeft, row, kTextColour, row_blank);
   }
