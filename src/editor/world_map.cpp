@@ -158,14 +158,14 @@ void draw_slot(const WorldMapView& view, int n, int left, int top) {
     screen_write(static_cast<uint8_t>(left + kThumbColumns - 1), static_cast<uint8_t>(top), mark,
                  std::string(1, static_cast<char>(kWarningMark)));
   }
+  // Written as text is, so that a monochrome screen shows them in its greys.
   for (int row = 0; row < kThumbRows; ++row) {
-    uint8_t cells[2 * kThumbColumns];
     for (int column = 0; column < kThumbColumns; ++column) {
       const ScreenCell& cell = view.thumbs[n][static_cast<size_t>(row) * kThumbColumns + column];
-      cells[2 * column] = cell.character;
-      cells[2 * column + 1] = cell.attribute;
+      char character = static_cast<char>(cell.character);
+      screen_write(static_cast<uint8_t>(left + column), static_cast<uint8_t>(top + 1 + row), cell.attribute,
+                   std::string_view(&character, 1));
     }
-    screen_copy_cells(static_cast<uint8_t>(left), static_cast<uint8_t>(top + 1 + row), kThumbColumns, cells, CellCopy::kToScreen);
   }
 }
 

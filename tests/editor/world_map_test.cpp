@@ -144,3 +144,27 @@ TEST(WorldMapScreen, MInTheEditorOpensTheMapAndChangesNothingInTheWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+// The author chose monochrome: the pictures are drawn in its greys like
+// every other cell, not in the boards' colours.
+TEST(WorldMapScreen, AMonochromeScreenShowsEveryCellInItsGreys) {
+  EditorUnit unit;
+  make_linked_world();
+  video.monochrome = true;
+  video_install(0);
+  unit.test.script.then([] {
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        uint8_t attribute = screen_attr(x, y);
+        ASSERT_EQ(mono_attribute(attribute), attribute) << "cell " << x << "," << y << screen_dump();
+      }
+    }
+    EXPECT_EQ(screen_attr(slot_x(0), slot_y(1) + 1), mono_attribute(0x0E)) << "the yellow wall";
+  });
+  unit.test.script.key(KEY_ESCAPE);
+  EXPECT_EQ(run_map(unit.test), RunEnd::kReturned);
+}
+
+}  // namespace
