@@ -169,15 +169,47 @@ void draw_slot(const WorldMapView& view, int n, int left, int top) {
   }
 }
 
+// The text in rows of the screen's width, broken between words; the rows
+// after the first are indented, so that each warning's start stands out.
+std::vector<std::string> wrapped(const std::string& text) {
+  constexpr size_t kIndent = 2;
+  std::vector<std::string> rows;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t room = rows.empty() ? kScreenWidth : kScreenWidth - kIndent;
+    size_t end = text.size() - at <= room ? text.size() : text.rfind(' ', at + room);
+    if (end == std::string::npos || end <= at) end = std::min(text.size(), at + room);
+    rows.push_back((rows.empty() ? "" : std::string(kIndent, ' ')) + text.substr(at, end - at));
+    at = text.find_first_not_of(' ', end);
+    if (at == std::string::npos) break;
+  }
+  return rows;
+}
+
+// The highlighted board's warnings, each whole, in the rows below its line;
+// when they do not all fit, the last row counts the ones left out.
+std::vector<std::string> warning_rows(const std::vector<std::string>& warnings) {
+  std::vector<std::string> rows;
+  for (size_t i = 0; i < warnings.size(); ++i) {
+    std::vector<std::string> more = wrapped(warnings[i]);
+    size_t room = static_cast<size_t>(kWarningRows) - rows.size() - (i + 1 < warnings.size() ? 1 : 0);
+    if (more.size() > room) {
+      size_t left = warnings.size() - i;
+      rows.push_back("... and " + std::to_string(left) + (left == 1 ? " more warning" : " more warnings"));
+      return rows;
+    }
+    rows.insert(rows.end(), more.begin(), more.end());
+  }
+  return rows;
+}
+
 void draw_info(const WorldMapView& view) {
   for (int y = kInfoRow; y < kScreenHeight; ++y) fill_row(y, kInfoColour);
   std::string line = board_map_line(view.highlight, view.outlines[view.highlight]);
   screen_write(0, kInfoRow, kInfoColour, line.substr(0, kScreenWidth));
-  const std::vector<std::string>& warnings = view.warnings[view.highlight];
-  for (int i = 0; i < static_cast<int>(warnings.size()) && i < kWarningRows; ++i) {
-    bool last_shown = i == kWarningRows - 1 && static_cast<int>(warnings.size()) > kWarningRows;
-    std::string text = last_shown ? "... and " + std::to_string(warnings.size() - i) + " more warnings" : warnings[i];
-    screen_write(0, static_cast<uint8_t>(kInfoRow + 1 + i), kWarningColour, text.substr(0, kScreenWidth));
+  std::vector<std::string> rows = warning_rows(view.warnings[view.highlight]);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    screen_write(0, static_cast<uint8_t>(kInfoRow + 1 + i), kWarningColour, rows[i]);
   }
 }
 
@@ -250,6 +282,11 @@ MapStep take_key(WorldMapView& view) {
 }  // namespace
 
 void world_map_command() {
+  // A window one row short of the screen shows the map's lower rows, where
+  // the highlighted board's line and warnings are, whatever row the
+  // editor's cursor was on; the heading above the map is the row it gives up.
+  int focus_row = video.focus_row;
+  video.focus_row = kScreenHeight - 1;
   WorldMapView view = open_view();
   keep_highlight_in_view(view);
   MapStep step = MapStep::kStay;
@@ -260,6 +297,7 @@ void world_map_command() {
     step = input.pointer.action != PointerAction::kNone ? take_pointer(view) : take_key(view);
   }
   input.key = KEY_NONE;
+  video.focus_row = focus_row;
   if (step == MapStep::kOpen && view.highlight != world_header.current_board) {
     change_board(static_cast<int16_t>(view.highlight));
   }

@@ -4,6 +4,7 @@
 
 #include "editor/editor_loop.h"
 #include "editor/editor_fixture.h"
+#include "platform/terminal/presenter.h"
 #include "support/linked_world.h"
 #include "world/board_store.h"
 #include "world/world.h"
@@ -165,6 +166,58 @@ TEST(WorldMapScreen, AMonochromeScreenShowsEveryCellInItsGreys) {
   });
   unit.test.script.key(KEY_ESCAPE);
   EXPECT_EQ(run_map(unit.test), RunEnd::kReturned);
+}
+
+}  // namespace
+
+namespace {
+
+// The warnings of the highlighted board, each whole: a long one goes on in
+// the next row, broken between words; when they do not all fit, the last
+// row says how many are left out. Board 7 also gets an exit to a missing
+// board, so that it has more warnings than rows.
+TEST(WorldMapScreen, WarningsAreShownWholeOrCounted) {
+  struct Case {
+    int board;
+    const char* first_row;
+    const char* second_row;
+  };
+  const Case cases[] = {
+      {2, "board 2: the exit north to board 5 is one-way: the exit south of board 5 leads", "  nowhere"},
+      {4, "", ""},
+      {6, "board 6: the exit east leads to board 12, which does not exist", ""},
+      {7, "board 7: the exit north leads to board 20, which does not exist", "... and 1 more warning"},
+  };
+  for (const Case& c : cases) {
+    EditorUnit unit;
+    make_linked_world();
+    change_board(7);
+    board.settings.exit_north = 20;
+    change_board(1);
+    for (int n = 1; n < c.board; ++n) unit.test.script.key(KEY_PAGE_DOWN);
+    unit.test.script.then([&c] {
+      EXPECT_EQ(screen_text(0, kInfoRow + 1, kScreenWidth), padded(c.first_row)) << "board " << c.board;
+      EXPECT_EQ(screen_text(0, kInfoRow + 2, kScreenWidth), padded(c.second_row)) << "board " << c.board;
+    });
+    unit.test.script.key(KEY_ESCAPE);
+    EXPECT_EQ(run_map(unit.test), RunEnd::kReturned);
+  }
+}
+
+// In a window one row short (80 x 24) the rows shown are those of the
+// line and the warnings, even with the editor's cursor at the top; the
+// editor's own choice comes back with Escape.
+TEST(WorldMapScreen, AWindowOneRowShortShowsTheWarningRows) {
+  EditorUnit unit;
+  make_linked_world();
+  editor.cursor_row = 1;
+  video.focus_row = 0;
+  unit.test.script.then([] {
+    EXPECT_EQ(first_row_in_view(video.focus_row, kScreenHeight - 1), 1) << "the last row in view";
+  });
+  unit.test.script.key(KEY_ESCAPE);
+  EXPECT_EQ(run_map(unit.test), RunEnd::kReturned);
+  EXPECT_EQ(video.focus_row, 0);
 }
 
 }  // namespace
