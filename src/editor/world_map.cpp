@@ -33,8 +33,9 @@ int square_tone(const Cell& cell) {
 }
 
 // The colour of one picture square: the commonest colour among the board
-// squares it stands for, as long as it covers a quarter of them (a wall one
-// square thick still shows), else black.
+// squares it stands for, as long as it covers as many of them as the block
+// has rows (so that a wall one square thick shows whichever way it runs,
+// and a lone square does not), else black.
 int picture_tone(const BoardOutline& outline, int column, int row) {
   std::array<int, 16> counts{};
   int first_y = row * kBoardHeight / kPictureRows + 1, last_y = (row + 1) * kBoardHeight / kPictureRows;
@@ -42,9 +43,8 @@ int picture_tone(const BoardOutline& outline, int column, int row) {
   for (int y = first_y; y <= last_y; ++y) {
     for (int x = first_x; x < first_x + kSquaresAcross; ++x) ++counts[square_tone(outline.at(x, y))];
   }
-  int total = (last_y - first_y + 1) * kSquaresAcross;
   int best = static_cast<int>(std::max_element(counts.begin() + 1, counts.end()) - counts.begin());
-  return counts[best] * 4 >= total ? best : 0;
+  return counts[best] >= last_y - first_y + 1 ? best : 0;
 }
 
 // Two picture squares in one cell. A background can only be one of the

@@ -45,9 +45,12 @@ TEST(WorldMapScreen, BoardsSitWhereTheLayoutPutsThemAndTheLineNamesTheHighlighte
     EXPECT_EQ(info_line(), padded("Board 1 \"Hall\"  N:- S:3 W:- E:2  passages: none"));
     EXPECT_EQ(screen_text(0, kInfoRow + 1, kScreenWidth), padded(""));
     // The frame's top row of yellow walls in the upper half of the first
-    // row of cells, black below; the player white on blue in the middle.
-    EXPECT_EQ(screen_text(slot_x(0), slot_y(1) + 1, 1), "\xDF");
-    EXPECT_EQ(screen_attr(slot_x(0), slot_y(1) + 1), 0x0E);
+    // row of cells, black below, and its sides down the first and last
+    // columns of cells.
+    EXPECT_EQ(screen_text(slot_x(0), slot_y(1) + 1, 3), "\xDB\xDF\xDF");
+    EXPECT_EQ(screen_attr(slot_x(0) + 1, slot_y(1) + 1), 0x0E);
+    EXPECT_EQ(screen_text(slot_x(0), slot_y(1) + 2, kThumbColumns), "\xDB          \xDB");
+    EXPECT_EQ(screen_attr(slot_x(0), slot_y(1) + 2), 0x0E);
   });
   unit.test.script.key(KEY_RIGHT).then([] {
     EXPECT_EQ(info_line(), padded("Board 2 \"Dock\"  N:5 S:4 W:1 E:-  passages: none"));
@@ -218,6 +221,31 @@ TEST(WorldMapScreen, AWindowOneRowShortShowsTheWarningRows) {
   unit.test.script.key(KEY_ESCAPE);
   EXPECT_EQ(run_map(unit.test), RunEnd::kReturned);
   EXPECT_EQ(video.focus_row, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A wall one square thick shows in the picture whichever way it runs,
+// while a lone square among empty ones does not.
+TEST(BoardThumb, AWallOneSquareThickShowsEitherWay) {
+  BoardOutline outline;
+  auto put = [&outline](int x, int y) { outline.cells[static_cast<size_t>(y - 1) * kBoardWidth + x - 1] = Cell{kNormal, 0x0E}; };
+  for (int y = 1; y <= kBoardHeight; ++y) put(33, y);  // picture column 6
+  for (int x = 1; x <= kBoardWidth; ++x) put(x, 13);   // the fourth or fifth picture row
+  put(3, 3);                                           // alone in picture column 0
+  BoardThumb thumb = board_thumb(outline);
+  auto at = [&thumb](int column, int row) { return thumb[static_cast<size_t>(row) * kThumbColumns + column]; };
+  for (int row = 0; row < kThumbRows; ++row) {
+    EXPECT_NE(at(6, row).character, ' ') << "the upright wall, row " << row;
+    EXPECT_EQ(at(6, row).attribute & 0x0F, 0x0E) << "row " << row;
+  }
+  for (int column = 0; column < kThumbColumns; ++column) {
+    ScreenCell cell = at(column, 2);
+    EXPECT_TRUE(cell.character == 0xDF || cell.character == 0xDB) << "the level wall, column " << column;
+  }
+  EXPECT_EQ(at(0, 0), (ScreenCell{' ', 0x00})) << "a lone square";
 }
 
 }  // namespace
