@@ -62,7 +62,7 @@ int caption_rows(int scale) { return scale >= kFirstBandScale ? kGlyphHeight / 2
 CellPicture caption_band(int n, const std::string& title, int columns, int scale) {
   if (scale < kFirstBandScale) return text_picture(board_caption(n, title), columns, kCaptionColour);
   // Few letters fit at full size: the number, then as much of the title.
-  return block_letters(std::to_string(n) + " " + title, columns);
+  return block_letters(std::to_string(n) + " " + listed_title(n, title), columns);
 }
 
 std::string board_file_name(int n, const char* extension) {

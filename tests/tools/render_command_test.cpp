@@ -194,6 +194,11 @@ TEST_F(RenderTest, EveryPixelIsTheCellsGlyphsAtEveryScale) {
     }
     return expected_pixels(map);
   };
+  // An untitled title board is named in its caption at every scale, in
+  // the band of large letters too.
+  for (int scale : {1, 4}) {
+    EXPECT_EQ(caption_band(0, "Title screen", 60, scale).cells, caption_band(0, "", 60, scale).cells) << scale;
+  }
   EXPECT_EQ(text_picture("Board 0: Title screen", 60, 0x0F).cells, caption_band(0, "", 60, 1).cells);
   Picture board_pixels = expected_pixels(boards[1]);
   for (int scale : {1, 2, 4, 8}) {
