@@ -126,4 +126,38 @@ e2e_wait_for "Switch boards"
 # Raw mode and the screen are the editor's again: keys arrive one by one.
 e2e_keys Right Space
 e2e_assert_at 12 31 "█"
+
+# --- a player that leaves the terminal in its own modes ---------------------
+# Raw mode without echo, insert mode, the line-drawing character set, mouse
+# motion and focus reports, application keys, origin mode with a scroll
+# region, reverse video and a hidden cursor: the editor's screen comes back
+# whole, and the shell gets its terminal as it was once the editor ends.
+terminal_flags() {
+  e2e_tmux display-message -p -t "$E2E_SESSION" \
+    'alt=#{alternate_on} ins=#{insert_flag} org=#{origin_flag} keys=#{keypad_cursor_flag}#{keypad_flag} motion=#{mouse_all_flag} mouse=#{mouse_button_flag}#{mouse_sgr_flag} cursor=#{cursor_flag} rows=#{scroll_region_upper}-#{scroll_region_lower}'
+}
+messy="$E2E_DIR/messy.sh"
+cat >"$messy" <<SCRIPT
+#!/bin/sh
+stty raw -echo
+printf '\033[?1003h\033[?1004h\033[?1h\033=\033[4h\033[3;20r\033[?6h\033[?5h\033[?25l\033(0'
+printf 'MESSY PLAYER' >"$E2E_DIR/messy-ran"
+SCRIPT
+chmod +x "$messy"
+E2E_SESSION="messy"
+e2e_start_editor Hall --env "MYR_PLAYER=$messy"
+e2e_keys F9
+e2e_wait_until "the messy player ran" test -e "$E2E_DIR/messy-ran"
+e2e_wait_for "Switch boards"
+e2e_assert_at 2 61 "│   MYR* Editor"
+e2e_wait_until "the editor's own modes are back" \
+  test "$(terminal_flags)" = "alt=1 ins=0 org=0 keys=00 motion=0 mouse=11 cursor=0 rows=0-24"
+e2e_keys Right Space
+e2e_assert_at 12 31 "█"
+e2e_keys q
+e2e_wait_for "Save first?"
+e2e_keys n
+e2e_wait_for "TERMINAL=COOKED"
+[ "$(terminal_flags)" = "alt=0 ins=0 org=0 keys=00 motion=0 mouse=00 cursor=1 rows=0-24" ] ||
+  e2e_fail "the terminal after the editor: $(terminal_flags)"
 exit 0

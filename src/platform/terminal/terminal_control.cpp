@@ -26,6 +26,14 @@ namespace {
 constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[0m\x1b[2J";
 // Computed in advance so a signal handler only has to write them.
 constexpr char kLeaveBytes[] = "\x1b[0m\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
+// Modes another program may have left on that the editor never sets, sent
+// before the screen is taken back: insert mode and origin mode would misplace
+// every cell drawn, a scroll region, reverse video, the line-drawing
+// character set, application keys and mouse motion and focus reports would
+// spoil the screen or the keys, for the editor and for the shell after it.
+constexpr char kStrayModesOffBytes[] =
+    "\x1b[4l\x1b[?6l\x1b[r\x1b[?5l\x1b(B\x0f\x1b[?1l\x1b>"
+    "\x1b[?1001l\x1b[?1003l\x1b[?1004l\x1b[?1005l\x1b[?1015l\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 // Output waits for a terminal that is slow to read in slices of this many
 // milliseconds, looking for a termination request between them.
@@ -179,15 +187,24 @@ void hand_over_async() {
   leave_async();
 }
 
+// Who had the terminal while the editor did not.
+enum class HandedTo : uint8_t {
+  kShell,    // a stop: the author may have changed the settings meanwhile
+  kProgram,  // a program run from the editor: whatever it left is its own
+};
+
 // Takes the terminal back after a hand-over: raw mode and the alternate
 // screen again (the raw mode's flush drops what was typed meanwhile), and
-// everything drawn anew, since something else used the terminal. Once the
-// program is asked to end the window may be gone: it stays handed over.
-// Safe in a signal handler.
-void take_back_async() {
+// everything drawn anew, since something else used the terminal. After a
+// program the settings the shell gave stay the ones the editor gives back
+// at its end, however that program left them. Once the program is asked to
+// end the window may be gone: it stays handed over. Safe in a signal
+// handler.
+void take_back_async(HandedTo handed_to) {
   if (entered_before_stop && termination_signal == 0) {
     entered_before_stop = 0;
-    if (::tcgetattr(STDIN_FILENO, &saved_settings) == 0) enter_raw_mode();
+    if (handed_to == HandedTo::kProgram || ::tcgetattr(STDIN_FILENO, &saved_settings) == 0) enter_raw_mode();
+    write_raw(kStrayModesOffBytes, sizeof kStrayModesOffBytes - 1);
     enter_screen();
     screen_entered = 1;
   } else if (settings_saved) {
@@ -217,7 +234,7 @@ void stop_for_the_shell() {
 
 void continue_after_stop() {
   int saved_errno = errno;
-  if (!program_has_terminal) take_back_async();
+  if (!program_has_terminal) take_back_async(HandedTo::kShell);
   errno = saved_errno;
 }
 
@@ -301,7 +318,7 @@ void terminal_hand_over() {
 void terminal_take_back() {
   StopsHeld held;
   program_has_terminal = 0;
-  take_back_async();
+  take_back_async(HandedTo::kProgram);
 }
 void terminal_leave_from_signal() { leave_async(); }
 
