@@ -229,12 +229,12 @@ int line_under(const TextEditState& edit, int y) {
   return row >= -kEditorHalfRows && row <= kEditorHalfRows ? edit.position + row : 0;
 }
 
-// The same, for a pointer held down: off the text rows or past the text it
-// is the text's nearest end.
+// The same, for a pointer held down: above or below the text rows it is
+// the line shown nearest to it, and past the text the text's nearest end,
+// so a drag never takes in a line the author cannot see.
 int line_held_at(const TextEditState& edit, int y) {
-  int line = line_under(edit, y);
-  if (line < 1) line = y < 13 ? 1 : edit.line_count();
-  return std::clamp(line, 1, edit.line_count());
+  int row = std::clamp(y - 13, -kEditorHalfRows, kEditorHalfRows);
+  return std::clamp(edit.position + row, 1, edit.line_count());
 }
 
 int column_under(const TextEditState& edit, int x) { return std::max(1, x - kEditorTextColumn + 1 + edit.scroll); }

@@ -238,6 +238,35 @@ TEST(EditorMouse, AProgramEditorDragSelectsTheLinesThePointerPassedOver) {
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded) << screen_dump();
 }
 
+// Held past the window's top or bottom, the pointer stands for the line
+// shown nearest to it: a drag never selects lines the author cannot see.
+// Rows 6 to 20 show L3 to L17 around L10 on the cursor's row.
+TEST(EditorMouse, AProgramEditorDragOffTheWindowStopsAtTheLinesShown) {
+  struct OffCase { const char* what; int press_row, drag_row; const char* row_12; const char* row_13; };
+  const OffCase cases[] = {
+      {"up past the top: L3 to L13 go", 16, 2, "L2 ", "L14"},
+      {"down past the bottom: L13 to L17 go", 16, 24, "L12", "L18"},
+  };
+  for (const OffCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenTest test;
+    title_first_board(test.script);
+    test.script.key(KEY_RIGHT).key(KEY_F2).key('O').key(KEY_ENTER);
+    for (int n = 1; n <= 30; ++n) test.script.type("L" + std::to_string(n)).key(KEY_ENTER);
+    for (int n = 31; n > 10; --n) test.script.key(KEY_UP);
+    test.script.then([] {
+      EXPECT_EQ(screen_text(9, 6, 3), "L3 ") << screen_dump();
+      EXPECT_EQ(screen_text(9, 20, 3), "L17");
+    });
+    test.script.pointer(PA::kPress, PB::kLeft, 10, c.press_row).pointer(PA::kDrag, PB::kLeft, 10, c.drag_row);
+    test.script.pointer(PA::kRelease, PB::kLeft, 10, c.drag_row).key(ctrl_key('X')).then([&c] {
+      EXPECT_EQ(screen_text(9, 12, 3), c.row_12) << screen_dump();
+      EXPECT_EQ(screen_text(9, 13, 3), c.row_13);
+    });
+    ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded) << screen_dump();
+  }
+}
+
 TEST(EditorMouse, SidebarPromptsTakeClicks) {
   ScreenTest test;
   title_first_board(test.script);
