@@ -170,6 +170,7 @@ set(MYR_TEST_SOURCES
     tests/platform/linux_joystick_test.cpp
     tests/platform/presenter_test.cpp
     tests/platform/sound_test.cpp
+    tests/platform/terminal/child_program_test.cpp
     tests/platform/terminal/key_reader_test.cpp
     tests/platform/terminal/mouse_report_test.cpp
     tests/platform/terminal/speaker_audio_test.cpp

@@ -73,6 +73,10 @@ notice_case() {
 }
 notice_case failing "exit 3" "Player ended" "with status 3"
 notice_case killed 'kill -KILL $$' "Player killed" "by signal 9"
+# A player the shell started, crashed: the shell ends with 128 + 11.
+printf '#!/bin/sh\nkill -SEGV $$\n' >"$E2E_DIR/crashing.sh"
+chmod +x "$E2E_DIR/crashing.sh"
+notice_case crashed "ulimit -c 0; $E2E_DIR/crashing.sh" "Player killed" "by signal 11"
 notice_case missing "/nonexistent/player" "Player not found" "See MYR_PLAYER"
 notice_case unset "-" "No player set" "See MYR_PLAYER"
 

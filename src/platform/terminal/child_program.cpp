@@ -59,9 +59,18 @@ sigset_t waited_signals() {
   ::_exit(127);
 }
 
+// The shell outlives a program it started that a signal ends (a crash, a
+// kill from elsewhere) and ends with 128 plus the signal's number, as it
+// reports such an end itself: that is told as the signal it was.
+constexpr int kShellSignalBase = 128;
+
 ProgramEnd end_of(int status) {
   if (WIFSIGNALED(status)) return {ProgramEndKind::kKilled, WTERMSIG(status)};
-  return {ProgramEndKind::kExited, WEXITSTATUS(status)};
+  int code = WEXITSTATUS(status);
+  if (code > kShellSignalBase && code - kShellSignalBase < NSIG) {
+    return {ProgramEndKind::kKilled, code - kShellSignalBase};
+  }
+  return {ProgramEndKind::kExited, code};
 }
 
 // Signals stay blocked but for the moment of each ppoll, so a request that
