@@ -107,7 +107,7 @@ void pick_custom_character(TextEditState& edit) {
   } else {
     type_character(edit, edit.custom_character);
   }
-  for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
+  clear_sidebar_message();
 }
 
 // A file longer than the editor holds, or with lines wider than it, is cut

@@ -130,6 +130,8 @@ OutsideText lines_of_outside_file(std::string_view file, int length_limit) {
 }
 
 bool edit_in_own_editor(TextEditState& edit) {
+  // Whatever the last run left to say is no longer so.
+  clear_sidebar_message();
   std::string editor = chosen_editor();
   if (editor.empty()) {
     show_sidebar_notice("No editor set", "See EDITOR");

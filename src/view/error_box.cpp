@@ -67,8 +67,12 @@ bool report_file_error(uint16_t code, std::string_view file) {
   return true;
 }
 
-void show_sidebar_message(std::string_view first, std::string_view second) {
+void clear_sidebar_message() {
   for (int row = 3; row <= 5; ++row) sidebar_clear_row(row);
+}
+
+void show_sidebar_message(std::string_view first, std::string_view second) {
+  clear_sidebar_message();
   screen_write(63, 4, kYellowOnBlue, first);
   screen_write(63, 5, kYellowOnBlue, second);
 }

@@ -9,6 +9,8 @@
 void error_beep();
 // The jingle alone, for a question that is answered while it plays.
 void error_jingle();
+// Blanks sidebar rows 3-5, where a message shows.
+void clear_sidebar_message();
 // Blanks sidebar rows 3-5 and shows a two-line message on rows 4 and 5 in
 // yellow on blue.
 void show_sidebar_message(std::string_view first, std::string_view second);

@@ -155,6 +155,29 @@ TEST(OwnEditor, TheTextComesBackOrStaysWithANotice) {
   unsetenv("EDITOR");
 }
 
+// A notice tells of the last run of the author's editor only: one that
+// ends well after one that failed leaves no word of the failure.
+TEST(OwnEditor, ARunThatEndsWellClearsTheLastRunsNotice) {
+  setenv("EDITOR", "ed", 1);
+  EditorUnit unit;
+  board.actor_count = 1;
+  board.actors[1] = kDefaultActor;
+  int runs = 0;
+  unit.test.headless.program_runner = [&runs](const std::string& run) {
+    write_bytes(file_in(run), {'@', 'n', 'e', 'w', '\n'});
+    return ProgramEnd{ProgramEndKind::kExited, ++runs == 1 ? 1 : 0};
+  };
+  unit.test.script.key(ctrl_key('E')).then([] { EXPECT_EQ(screen_text(63, 5, 13), "with status 1"); });
+  unit.test.script.key(ctrl_key('E')).then([] {
+    EXPECT_EQ(screen_text(63, 4, 17), std::string(17, ' ')) << screen_dump();
+    EXPECT_EQ(screen_text(63, 5, 17), std::string(17, ' '));
+  });
+  unit.test.script.key(KEY_ESCAPE);
+  ASSERT_EQ(unit.test.run([] { edit_actor_program(1, "Edit Program"); }), RunEnd::kReturned);
+  EXPECT_EQ(runs, 2);
+  unsetenv("EDITOR");
+}
+
 }  // namespace
 
 namespace {
