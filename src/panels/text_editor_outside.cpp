@@ -69,16 +69,31 @@ bool write_whole(const std::string& path, const std::string& text) {
   return take_io_result() == 0;
 }
 
-bool read_whole(const std::string& path, std::string& text) {
+// What the file may hold at most and still be a text the editor takes: a
+// code page character is at most three bytes of UTF-8, and a line ends
+// with at most a carriage return and a line feed.
+constexpr uint32_t kOutsideFileLimit = kOutsideLineLimit * (kEditLineCapacity * 3 + 2);
+
+enum class ReadEnd : uint8_t { kRead, kFailed, kTooLong };
+
+// A file past the limit is not read at all: whatever the author's editor
+// left, however large, costs no more memory than a text the editor holds.
+ReadEnd read_whole(const std::string& path, std::string& text) {
   ByteFile file;
   if (!file_open_read_path(file, path)) {
     take_io_result();
-    return false;
+    return ReadEnd::kFailed;
   }
-  text.assign(file_size(file), '\0');
+  uint32_t size = file_size(file);
+  if (size > kOutsideFileLimit) {
+    file_close(file);
+    take_io_result();
+    return ReadEnd::kTooLong;
+  }
+  text.assign(size, '\0');
   file_read_block(file, reinterpret_cast<uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
   file_close(file);
-  return take_io_result() == 0;
+  return take_io_result() == 0 ? ReadEnd::kRead : ReadEnd::kFailed;
 }
 
 // Runs the editor on the file; true when it ended well and left a text.
@@ -89,11 +104,12 @@ bool run_editor_on(const std::string& editor, const std::string& path, std::stri
     tell_end(end);
     return false;
   }
-  if (!read_whole(path, text)) {
-    show_sidebar_notice("Could not read", "the edited text");
-    return false;
+  switch (read_whole(path, text)) {
+    case ReadEnd::kRead: return true;
+    case ReadEnd::kFailed: show_sidebar_notice("Could not read", "the edited text"); break;
+    case ReadEnd::kTooLong: tell_fault(OutsideText{.fault = OutsideFault::kTooLong}); break;
   }
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -109,6 +125,10 @@ OutsideText lines_of_outside_file(std::string_view file, int length_limit) {
   int total = 0;
   size_t start = 0;
   while (start < file.size()) {
+    // Past the limit the rest is not looked at: the text is refused anyway.
+    if (static_cast<int>(text.lines.size()) == kOutsideLineLimit) {
+      return {.fault = OutsideFault::kTooManyLines, .count = kOutsideLineLimit + 1};
+    }
     size_t end = file.find('\n', start);
     if (end == std::string_view::npos) end = file.size();
     std::string_view utf8 = file.substr(start, end - start);
@@ -123,8 +143,6 @@ OutsideText lines_of_outside_file(std::string_view file, int length_limit) {
     total += static_cast<int>(bytes.size()) + 1;
     text.lines.push_back(std::move(bytes));
   }
-  int count = static_cast<int>(text.lines.size());
-  if (count > kOutsideLineLimit) return {.fault = OutsideFault::kTooManyLines, .count = count};
   if (total > length_limit) return {.fault = OutsideFault::kTooLong};
   return text;
 }

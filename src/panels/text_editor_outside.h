@@ -18,7 +18,7 @@ struct OutsideText {
   OutsideFault fault = OutsideFault::kNone;
   int line = 0;              // the line at fault, from 1
   char32_t character = 0;    // kNotInCodePage: the character
-  int count = 0;             // kTooManyLines: the lines the text had
+  int count = 0;             // kTooManyLines: the lines the text had, counted to one past the limit
   std::vector<std::string> lines{};  // the text, when there is no fault
 };
 

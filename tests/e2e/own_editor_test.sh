@@ -15,6 +15,7 @@ case "\$(cat "$E2E_DIR/mode")" in
   add) printf '#say \342\225\224\342\225\220\342\225\227\n' >>"\$1" ;;
   fail) printf 'lost\n' >"\$1"; exit 1 ;;
   long) printf '%070d\n' 0 >"\$1" ;;
+  huge) yes x | head -c 60000000 >"\$1" ;;
 esac
 SCRIPT
 chmod +x "$editor"
@@ -40,6 +41,14 @@ e2e_keys C-e
 e2e_wait_for "Line 1 has"
 e2e_wait_for "#say ╔═╗"
 e2e_screen | grep -q "lost" && e2e_fail "a refused text was taken"
+
+# 60 MB back from the editor: refused as it stands, without reading it all.
+echo huge >"$E2E_DIR/mode"
+e2e_keys C-e
+e2e_wait_for "Text too long:"
+e2e_wait_for "#say ╔═╗"
+peak_kb="$(awk '/VmHWM/ {print $2}' "/proc/$(e2e_program_pid)/status")"
+[ "$peak_kb" -lt 50000 ] || e2e_fail "the editor's peak memory after a 60 MB text: $peak_kb kB"
 
 e2e_keys Escape
 e2e_wait_for "Switch boards"
