@@ -1,6 +1,7 @@
 #include "platform/terminal/presenter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -16,7 +17,13 @@ constexpr int kLongestRewrittenGap = 4;
 // Moves left by this many columns or fewer are sent as backspaces.
 constexpr int kLongestBackspaceRun = 3;
 
-void append_number(std::string& out, int number) { out += std::to_string(number); }
+// Every cell of a repaint sends numbers: written in place, with no string
+// made for each.
+void append_number(std::string& out, int number) {
+  char digits[12];
+  char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, end);
+}
 
 std::string cursor_position(int x, int y) {
   std::string move = "\x1b[";
@@ -134,7 +141,11 @@ void Presenter::append_colour(ColourPlane plane, int colour) {
       }
       RgbColour rgb = pc_palette(colour);
       out_ += foreground ? "38;2;" : "48;2;";
-      out_ += std::to_string(rgb.red) + ';' + std::to_string(rgb.green) + ';' + std::to_string(rgb.blue);
+      append_number(out_, rgb.red);
+      out_ += ';';
+      append_number(out_, rgb.green);
+      out_ += ';';
+      append_number(out_, rgb.blue);
       break;
     }
     case ColourMode::kIndexed256:
