@@ -79,13 +79,13 @@ MemBlock& allocate_board(int16_t n, uint32_t length) {
 
 }  // namespace
 
-EntryRead read_board_entry(ByteFile& file, int16_t n, bool repair_last) {
+EntryRead read_board_entry(ByteFile& file, int16_t n, EntryPlace place) {
   block_free(board_store.blocks[n], board_store.sizes[n]);
   board_store.sizes[n] = 0;
   uint8_t size_bytes[2];
   if (file_read(file, size_bytes, 2) < 2) return EntryRead::kMissing;
   uint32_t size = get_u16(size_bytes);
-  if (repair_last) size = repaired_size(file, size);
+  if (place == EntryPlace::kLast) size = repaired_size(file, size);
   // A size no board can have is never handed to the buffer (which would stop
   // the program): the board keeps what fits and the rest is passed over, so
   // the boards after it are still read from their own bytes.
@@ -148,7 +148,7 @@ FileResult read_world_head(ByteFile& file) {
 void read_board_list(ByteFile& file, const std::function<void()>& each_board) {
   for (int16_t i = 0; i <= board_store.last_board; ++i) {
     if (each_board) each_board();
-    read_board_entry(file, i, i == board_store.last_board);
+    read_board_entry(file, i, i == board_store.last_board ? EntryPlace::kLast : EntryPlace::kAnyButLast);
   }
 }
 

@@ -78,11 +78,13 @@ enum class EntryRead : uint8_t {
   kMissing,    // the file ended before the size: the board is empty
 };
 
+// Which board of a file an entry is: the last one has its stated size
+// repaired (a stated size of 51 or less followed by more than 51 and at most
+// 32767 bytes takes those bytes as the board); any other keeps it.
+enum class EntryPlace : uint8_t { kAnyButLast, kLast };
 // Reads one board entry (uint16 size, then the packed bytes) into board n's
-// block, releasing what the block held. `repair_last` applies the last-board
-// repair: a stated size of 51 or less followed by more than 51 and at most
-// 32767 bytes takes those bytes as the board.
-EntryRead read_board_entry(ByteFile& file, int16_t n, bool repair_last = false);
+// block, releasing what the block held.
+EntryRead read_board_entry(ByteFile& file, int16_t n, EntryPlace place = EntryPlace::kAnyButLast);
 // Writes board n's stored entry. False on a failed write (io_result set).
 bool write_board_entry(ByteFile& file, int16_t n);
 

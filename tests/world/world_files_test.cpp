@@ -132,7 +132,7 @@ class WorldFilesTest : public ::testing::Test {
     file_seek(file, kWorldFirstBlockSize);
     std::vector<int> sizes;
     for (int16_t i = 0; i < boards; ++i) {
-      read_board_entry(file, i, i == boards - 1);
+      read_board_entry(file, i, i == boards - 1 ? EntryPlace::kLast : EntryPlace::kAnyButLast);
       sizes.push_back(board_store.sizes[i]);
     }
     file_close(file);
