@@ -226,18 +226,23 @@ namespace {
 
 // A left press on the board starts the rectangle over from that square; a
 // drag (and its release) moves the far corner. The cursor follows the far
-// corner, as the keys move it.
-void take_selection_pointer(BoardSquare& anchor, BoardSquare& corner) {
+// corner, as the keys move it. A terminal that reports only presses and
+// releases, in the old form whose release names no button (the Linux
+// console), stretches the rectangle by the release alone.
+void take_selection_pointer(BoardSquare& anchor, BoardSquare& corner, bool& held) {
   const PointerEvent& pointer = input.pointer;
   int col = 0, row = 0;
   bool on_board = pointer_board_square(pointer, col, row);
+  bool left = pointer.button == PointerButton::kLeft;
   if (pointer.action == PointerAction::kPress) {
-    if (pointer.button != PointerButton::kLeft || !on_board) return;
+    if (!left || !on_board) return;
     selection_outline(anchor, corner);
     anchor = corner = BoardSquare{col, row};
     selection_outline(anchor, corner);
-  } else if (pointer.button != PointerButton::kLeft ||
-             (pointer.action != PointerAction::kDrag && pointer.action != PointerAction::kRelease)) {
+    held = true;
+  } else if (pointer.action == PointerAction::kRelease && held && (left || pointer.button == PointerButton::kNone)) {
+    held = false;
+  } else if (pointer.action != PointerAction::kDrag || !left) {
     return;
   }
   editor.cursor_col = static_cast<int16_t>(col);
@@ -261,12 +266,13 @@ void tell_taken(AreaTake take, int left_out) {
 void area_select_command(AreaTake take) {
   BoardSquare anchor = cursor_square();
   BoardSquare corner = anchor;
+  bool held = false;  // the left button went down on the board and is not let go
   draw_cell(anchor.col, anchor.row);
   selection_outline(anchor, corner);
   show_sidebar_message(take == AreaTake::kCut ? "Enter: cut" : "Enter: copy", "Esc: cancel");
   for (;;) {
     input_update();
-    if (input.pointer.action != PointerAction::kNone) take_selection_pointer(anchor, corner);
+    if (input.pointer.action != PointerAction::kNone) take_selection_pointer(anchor, corner, held);
     step_cursor(CursorGlyph::kLeave);
     BoardSquare cursor = cursor_square();
     if (cursor.col != corner.col || cursor.row != corner.row) {

@@ -105,4 +105,32 @@ rows="$(board_rows "$E2E_DIR/TALL.MYR")" || e2e_fail "TALL.MYR could not be read
 [ "$(row 5 19 25)" = ".#####." ] || e2e_fail "80 x 24: box top: $(row 5 19 25)"
 [ "$(row 16 19 25)" = ".#####." ] || e2e_fail "80 x 24: box bottom on row 16: $(row 16 19 25)"
 [ "$(row 17 19 25)" = "......." ] || e2e_fail "80 x 24: below the box: $(row 17 19 25)"
+
+# The Linux console reports only presses and releases, in the old form
+# (ESC [ M and three bytes, each 32 more than the button and the cell),
+# and its release (button 3) names no button: a shape and a selection still
+# end where the button was let go.
+e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
+e2e_start_editor Console --term linux
+old_byte() { printf "\\$(printf '%03o' $((32 + $1)))"; }
+old_report() { e2e_keys -l "$(printf '\033[M')$(old_byte "$1")$(old_byte "$2")$(old_byte "$3")"; }
+e2e_keys r
+e2e_wait_for "Shape:"
+e2e_keys b
+e2e_wait_for "Enter: plot"
+old_report 0 20 15
+old_report 3 25 18
+e2e_wait_for "Switch boards"
+e2e_assert_at 15 20 "██████"
+e2e_assert_at 18 20 "█████"
+e2e_keys C-c
+e2e_wait_for "Enter: copy"
+old_report 0 20 15
+old_report 3 25 18
+e2e_keys Enter
+e2e_wait_for "Copied 6 x 4"
+e2e_keys q
+e2e_wait_for "Save first?"
+e2e_keys n
+e2e_wait_for "EXIT=0"
 exit 0

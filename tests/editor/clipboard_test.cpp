@@ -239,6 +239,25 @@ TEST(AreaSelect, ALeftDragMarksTheRectangleAndTheSidebarSaysWhatEnterDoes) {
   }
 }
 
+// A terminal sending only presses and releases in the old form (the Linux
+// console) never reports the drag, and its release names no button: the
+// release alone stretches the rectangle to where the button was let go.
+TEST(AreaSelect, AReleaseNamingNoButtonEndsTheRectangleWhereItIs) {
+  ScreenTest test;
+  std::vector<uint8_t> before;
+  start_editor(test, [] { fill_block(); });
+  test.script.then([&] { before = board_as_shown(); }).key(kCopy);
+  test.script.pointer(PointerAction::kPress, PointerButton::kLeft, 39, 4)
+      .pointer(PointerAction::kRelease, PointerButton::kNone, 44, 7)
+      .then([&] { EXPECT_TRUE(only_inverted(before, 40, 5, 45, 8)) << screen_dump(); });
+  test.script.key(KEY_ENTER).then([] {
+    EXPECT_EQ(editor.clipboard.width, 6);
+    EXPECT_EQ(editor.clipboard.height, 4);
+    EXPECT_EQ(screen_text(63, 4, 12), "Copied 6 x 4") << screen_dump();
+  });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+}
+
 TEST(AreaCut, PlotsThePatternOverAllButThePlayer) {
   struct CutCase {
     int pattern;
