@@ -137,6 +137,7 @@ set(MYR_TEST_SOURCES
     tests/editor/element_menus_test.cpp
     tests/editor/find_test.cpp
     tests/editor/history_rule_test.cpp
+    tests/editor/history_commands_test.cpp
     tests/editor/history_test.cpp
     tests/editor/mouse_test.cpp
     tests/editor/play_test_test.cpp

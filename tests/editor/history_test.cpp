@@ -647,6 +647,12 @@ TEST(HistoryAheadTest, KeysTypedAheadMakeTheHistoryKeysOneAtATimeMake) {
       {"strokes in and out of draw mode", joined({{down, {KEY_TAB}, right, right, {KEY_TAB}}, repeated(plot_right, 2)})},
       {"a stroke, saved, another, undone to the save",
        joined({{down}, repeated(plot_right, 2), typed("sforest"), {{KEY_ENTER}}, repeated(plot_down, 2), {undo}})},
+      {"a box, a plot and a line", joined({typed("RB"), repeated(right, 3), {down, {KEY_ENTER}, down, down, {' '}},
+                                          typed("RL"), repeated(right, 2), {{KEY_ENTER}, undo}})},
+      {"a stroke, a shape cancelled, a stroke", joined({{down}, repeated(plot_right, 2), typed("RE"), {right, {KEY_ESCAPE}},
+                                                       repeated(plot_down, 2)})},
+      {"a plot, the world map, a plot", joined({{down, {' '}}, typed("M"), {{KEY_ESCAPE}, down, {' '}, undo}})},
+      {"a plot, a find, a replace", joined({{down, {' '}}, typed("Fsolid"), {{KEY_ENTER}}, typed("PRy"), {undo, redo}})},
   };
   for (const Case& c : cases) {
     Outcome one = run_keys(c.keys, Arrival::kOneAtATime);
