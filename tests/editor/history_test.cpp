@@ -582,6 +582,7 @@ enum class Arrival {
 
 // Runs the keys on a fresh editor and reads what they made.
 Outcome run_keys(const std::vector<Keystroke>& keys, Arrival arrival) {
+  TempDirectory folder;  // some cases save
   ScreenTest test;
   title_first_board(test.script);
   Outcome out;
