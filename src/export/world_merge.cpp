@@ -178,6 +178,7 @@ bool changed_from_base(BoardSet& base, BoardSet& side, size_t n, size_t m, const
 struct Plan {
   std::vector<Source> boards;
   Renumbering base, ours, theirs;  // each world's numbers in the merge
+  std::vector<int> kept_though_theirs_deleted;  // base numbers of boards ours changed and theirs deleted
 };
 
 // Which boards the merge holds, in ours' order with theirs' added boards
@@ -198,6 +199,7 @@ Plan plan_boards(BoardSet& b, BoardSet& o, BoardSet& t, Lines& clashes) {
       if (!changed_from_base(b, o, static_cast<size_t>(n), m, to_ours)) continue;
       clashes.push_back("board " + std::to_string(n) + " " + quoted_bytes(b.identity(static_cast<size_t>(n)).title) +
                         ": changed in ours, deleted in theirs (ours kept)");
+      plan.kept_though_theirs_deleted.push_back(n);
     }
     plan.boards.push_back(source);
   }
@@ -243,6 +245,31 @@ const std::vector<uint8_t>* bytes_as_they_stand(BoardSet& b, BoardSet& o, BoardS
   return nullptr;
 }
 
+constexpr const char* kExitKeys[4] = {"exit_north", "exit_south", "exit_west", "exit_east"};
+
+// Theirs' deletion of a board the merge keeps sent their references to it
+// to board 0; those references lead to it again, so that the reset is not
+// taken as theirs' change and the kept board stays where the exits and
+// passages of ours and the base lead.
+void restore_references_to_kept_boards(BoardSet& b, BoardSet& t, const Source& s, const Plan& plan, TextForm& theirs) {
+  const std::vector<int>& kept = plan.kept_though_theirs_deleted;
+  if (kept.empty()) return;
+  auto was_kept = [&](uint8_t v) { return std::find(kept.begin(), kept.end(), v) != kept.end(); };
+  const BoardIdentity& before = b.identity(static_cast<size_t>(s.base));
+  const BoardIdentity& after = t.identity(static_cast<size_t>(s.theirs));
+  for (size_t direction = 0; direction < 4; ++direction) {
+    if (after.exits[direction] == 0 && was_kept(before.exits[direction])) {
+      theirs[kExitKeys[direction]] = plan.base.reference(before.exits[direction]);
+    }
+  }
+  for (const auto& [index, destination] : before.passages) {
+    auto found = std::find(after.passages.begin(), after.passages.end(), std::make_pair(index, uint8_t{0}));
+    if (found != after.passages.end() && was_kept(destination)) {
+      theirs["actors"][static_cast<size_t>(index)]["param3"] = plan.base.reference(destination);
+    }
+  }
+}
+
 void merge_board(BoardSet& b, BoardSet& o, BoardSet& t, const Source& s, const Plan& plan, size_t r, Lines& clashes) {
   auto n = static_cast<int16_t>(r);
   if (const std::vector<uint8_t>* bytes = bytes_as_they_stand(b, o, t, s, plan)) {
@@ -254,6 +281,7 @@ void merge_board(BoardSet& b, BoardSet& o, BoardSet& t, const Source& s, const P
   if (s.base >= 0 && s.ours >= 0 && s.theirs >= 0) {
     TextForm base = form_in_merge(b, s.base, plan.base);
     TextForm theirs = form_in_merge(t, s.theirs, plan.theirs);
+    restore_references_to_kept_boards(b, t, s, plan, theirs);
     merged = merged_board(base, ours, theirs, r, clashes);
   }
   // The side's own bytes where the merge is that side as it stands.

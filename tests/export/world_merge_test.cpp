@@ -19,8 +19,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Board 1, the dock: a lion at (20, 5) and an object at (30, 8); its east
-// exit leads to board 2, the cave.
+// Board 1, the dock: a lion at (20, 5), an object at (30, 8) and a passage
+// at (40, 10); its east exit and the passage lead to board 2, the cave.
 void make_base() {
   new_world();
   board_store.last_board = 2;
@@ -33,6 +33,9 @@ void make_base() {
   Actor object;
   object.param1 = 4;
   add_actor(30, 8, kObject, 0x0F, 3, object);
+  Actor passage;
+  passage.param3 = 2;
+  add_actor(40, 10, kPassage, 0x0F, 0, passage);
 }
 
 WorldParts version(void (*change)()) {
@@ -119,6 +122,7 @@ TEST(WorldMerge, TakesEachSidesChangesAndListsClashes) {
          EXPECT_EQ(board_store.last_board, 1);
          EXPECT_EQ(board.settings.time_limit, 30);
          EXPECT_EQ(board.settings.exit_east, 0) << "the exit to the deleted board, as W's delete leaves it";
+         EXPECT_EQ(board.actors[3].param3, 0) << "and the passage";
        }},
       {"a board deleted by theirs and changed by ours",
        [] {
@@ -129,6 +133,8 @@ TEST(WorldMerge, TakesEachSidesChangesAndListsClashes) {
        {"board 2 \"Cave\": changed in ours, deleted in theirs (ours kept)"},
        [] {
          EXPECT_EQ(board_store.last_board, 2);
+         EXPECT_EQ(board.settings.exit_east, 2) << "the kept board is still where the exit leads";
+         EXPECT_EQ(board.actors[3].param3, 2) << "and where the passage leads";
          change_board(2);
          EXPECT_EQ(board.settings.time_limit, 10);
        }},
