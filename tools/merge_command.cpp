@@ -14,9 +14,11 @@ constexpr int kClashed = 1;
 constexpr int kTrouble = 2;
 
 // The world in the file, whatever its name (git hands a merge driver
-// temporary files), as a merge takes it.
+// temporary files), as a merge takes it. A damaged world (cut short, a
+// board that cannot be read whole) is refused: what mending it loses would
+// be merged as that side's deletion.
 bool parts_of_world(const std::string& path, WorldParts& parts, std::string& error) {
-  if (!load_file(path, FileKind::kWorld, error)) return false;
+  if (!load_file(path, FileKind::kWorld, error, nullptr, DamagedFile::kRefuse)) return false;
   parts = world_parts();
   return true;
 }

@@ -114,11 +114,16 @@ int fail(const std::string& message) {
   return 1;
 }
 
-bool load_file(const std::string& path, FileKind kind, std::string& error, std::vector<MendedBoard>* mended) {
+bool load_file(const std::string& path, FileKind kind, std::string& error, std::vector<MendedBoard>* mended,
+               DamagedFile damaged) {
   CheckResult check = check_file(path, kind, error);
   if (!error.empty()) return false;
   if (!check.loadable()) {
     error = path + ": " + describe(check.problems.front());
+    return false;
+  }
+  if (damaged == DamagedFile::kRefuse && !check.problems.empty()) {
+    error = path + ": " + describe(check.problems.front()) + " (myrtool check lists what is wrong)";
     return false;
   }
   Place place = place_of(path);

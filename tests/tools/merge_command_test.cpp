@@ -90,3 +90,33 @@ TEST_F(MergeDriver, AClashLeavesGitsConflictStateAndListsIt) {
 }
 
 }  // namespace
+
+// A world cut short is read by the loader with its lost boards mended to
+// blanks; a merge taking that for one side's change would empty every
+// board. Whichever of the three it is, the merge writes nothing and says
+// which file is damaged, so that git keeps ours in its conflict state.
+TEST(MergeCommand, RefusesAWorldCutShort) {
+  TempDirectory directory;
+  ScreenTest test;
+  board_store.last_board = 2;
+  change_board(2);
+  board.name.assign("Cave");
+  change_board(1);
+  board.name.assign("Dock");
+  board.cells[5][5] = Cell{21, 0x0F};
+  change_board(0);
+  save_world("HARBOR", ".MYR");
+  std::vector<uint8_t> whole = read_bytes("HARBOR.MYR");
+  write_bytes("CUT.MYR", std::vector<uint8_t>(whole.begin(), whole.begin() + 700));
+  const char* sides[][3] = {{"CUT.MYR", "HARBOR.MYR", "HARBOR.MYR"},
+                            {"HARBOR.MYR", "CUT.MYR", "HARBOR.MYR"},
+                            {"HARBOR.MYR", "HARBOR.MYR", "CUT.MYR"}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE(std::string(side[0]) + " " + side[1] + " " + side[2]);
+    ToolOutcome merged = run_tool(std::string("merge ") + side[0] + " " + side[1] + " " + side[2] + " -o OUT.MYR");
+    EXPECT_EQ(merged.status, 2) << merged.output;
+    EXPECT_EQ(line_count(merged.output), 1) << merged.output;
+    EXPECT_EQ(merged.output.rfind("myrtool: CUT.MYR: offset ", 0), 0u) << merged.output;
+    EXPECT_FALSE(std::filesystem::exists("OUT.MYR"));
+  }
+}
