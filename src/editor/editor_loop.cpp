@@ -259,6 +259,7 @@ void editor_turn() {
   // A turn without input comes once the screen shows everything: the
   // journal records then, never ahead of a key's update.
   journal_update(quiet ? JournalPace::kNow : JournalPace::kWhenDue);
+  if (tell_journal_fault()) editor.message_shown = true;
 }
 
 }  // namespace

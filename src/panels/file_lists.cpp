@@ -105,6 +105,9 @@ FileResult save_world_on_screen(std::string_view name, std::string_view extensio
   screen_write(63, 5, kWhiteOnBlue, "Saving...");
   present_progress(ProgressStep::kFirst);
   FileResult result = save_world(name, extension);
+  // A journal holding the last room on a full disk must never be why the
+  // save fails: it gives the room up, and is written again afterwards.
+  if (result.code == kIoWriteFailed && journal_make_room()) result = save_world(name, extension);
   report_file_error(result.code);
   sidebar_clear_row(5);
   return result;

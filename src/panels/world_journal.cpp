@@ -109,3 +109,15 @@ bool confirm_overwrite(std::string_view world_file) {
   if (world_file != journal_world_file() || !world_file_changed_on_disk()) return true;
   return ask_with_jingle("File changed on", "disk! Overwrite? ");
 }
+
+bool tell_journal_fault() {
+  const char* why = nullptr;
+  switch (journal_fault_untold()) {
+    case HeldFault::kNone: return false;
+    case HeldFault::kReadOnly: why = "folder read-only"; break;
+    case HeldFault::kFull: why = "disk full"; break;
+    case HeldFault::kOther: why = "cannot write"; break;
+  }
+  show_sidebar_notice("No journal:", why);
+  return true;
+}

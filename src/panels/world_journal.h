@@ -34,3 +34,8 @@ bool show_journal_offered(const JournalOffered& offered);
 // editor loaded or last saved and it changed on disk since, asks "File
 // changed on" / "disk! Overwrite? ". True to go on with the save.
 bool confirm_overwrite(std::string_view world_file);
+
+// Tells once on the sidebar, without waiting, that the world's changes
+// cannot be journaled ("No journal:" and why). False when there was
+// nothing to tell.
+bool tell_journal_fault();

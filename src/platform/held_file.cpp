@@ -112,9 +112,14 @@ bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == 
 int open_for_hold(const std::string& path, HoldOpen open_mode) {
   int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (open_mode == HoldOpen::kCreate ? O_CREAT : 0);
   int descriptor = open(path.c_str(), flags, 0644);
-  // Another author's lock on a shared folder may be theirs alone to write;
-  // reading it is enough to hold it alongside them.
-  if (descriptor < 0 && errno == EACCES) descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  // Another author's lock on a shared folder may be theirs alone to write,
+  // and a journal left in a folder now read-only can still be read: reading
+  // is enough to hold either. When even that fails, the first reason stands.
+  if (descriptor < 0 && (errno == EACCES || errno == EROFS)) {
+    int denied = errno;
+    descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) errno = denied;
+  }
   return descriptor;
 }
 
@@ -168,16 +173,28 @@ void forget_in_worker(const HeldFile& file) {
   }
 }
 
+HeldFault fault_of(int error) {
+  switch (error) {
+    // EBADF: a file held for reading only, in a folder it cannot be written in.
+    case EACCES: case EPERM: case EROFS: case EBADF: return HeldFault::kReadOnly;
+    case ENOSPC: case EDQUOT: return HeldFault::kFull;
+    default: return HeldFault::kOther;
+  }
+}
+
 }  // namespace
 
 HoldOutcome hold_file(HeldFile& file, std::string_view name, HoldKind kind, HoldOpen open) {
   std::string path(name);
+  HoldOutcome outcome = HoldOutcome::kFailed;
   for (int attempt = 0; attempt < 8; ++attempt) {
     bool again = false;
-    HoldOutcome outcome = try_hold(file, path, kind, open, again);
-    if (!again) return outcome;
+    errno = 0;
+    outcome = try_hold(file, path, kind, open, again);
+    if (!again) break;
   }
-  return HoldOutcome::kFailed;
+  if (outcome == HoldOutcome::kFailed) file.fault = fault_of(errno);
+  return outcome;
 }
 
 bool file_held_elsewhere(std::string_view name) {
@@ -208,6 +225,7 @@ bool held_append(HeldFile& file, const uint8_t* bytes, size_t count) {
     ssize_t wrote = pwrite(file.descriptor, bytes + done, count - done, static_cast<off_t>(file.size + done));
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
+      file.fault = fault_of(wrote < 0 ? errno : ENOSPC);
       // What went out of a failed append is cut off again, so the file
       // ends where its last whole append ended.
       [[maybe_unused]] int cut = ftruncate(file.descriptor, static_cast<off_t>(file.size));

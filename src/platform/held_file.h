@@ -18,6 +18,9 @@
 
 // ---- holding -------------------------------------------------------------------
 
+// Why a hold or an append failed, as far as the author can act on it.
+enum class HeldFault : uint8_t { kNone, kReadOnly, kFull, kOther };
+
 // An open file this program holds. Plain record; closed when descriptor is -1.
 struct HeldFile {
   int descriptor = -1;
@@ -25,6 +28,7 @@ struct HeldFile {
   uint64_t size = 0;      // bytes the file holds, with every append
   uint64_t id = 0;        // tells the flushing worker one hold from another
   bool failed = false;    // an append failed: what follows cannot be trusted
+  HeldFault fault = HeldFault::kNone;  // why the last hold or append failed
 };
 
 // How a hold is taken. kExclusive: this program alone (a journal, a lock
@@ -44,6 +48,7 @@ enum class HoldOutcome : uint8_t {
 
 // Opens and holds the file. The hold is checked to be on the file that has
 // the name once held (not on one removed meanwhile by its last holder).
+// kFailed leaves the file closed, with the fault.
 HoldOutcome hold_file(HeldFile& file, std::string_view name, HoldKind kind, HoldOpen open);
 // True when another running program holds the named file (in any way).
 // Holds nothing afterwards; false for a missing file.

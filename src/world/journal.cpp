@@ -327,6 +327,8 @@ struct Session {
   bool pending = false;     // something differs from the last recording
   uint16_t pending_since = 0;
   bool failed = false;      // no journal could be written: none is tried again
+  HeldFault fault = HeldFault::kNone;  // why the last journal could not be written
+  bool fault_told = false;  // the author was told of a fault, once for the world
   // The boards the journal holds a record of: what a compacted journal
   // holds, with the first block.
   std::array<bool, kMaxBoards> recorded_in_journal{};
@@ -477,15 +479,22 @@ void remove_journal() {
 bool open_journal() {
   if (session.file.descriptor >= 0) return true;
   if (session.failed) return false;
+  // Every name taken by something else is a fault as much as any.
+  HeldFault fault = HeldFault::kOther;
   for (int k = 1; k <= kMostJournals; ++k) {
     std::string name = journal_file_name(session.world_file, k);
     if (file_identity(name).exists) continue;
-    if (hold_file(session.file, name, HoldKind::kExclusive, HoldOpen::kCreate) != HoldOutcome::kHeld) continue;
+    if (hold_file(session.file, name, HoldKind::kExclusive, HoldOpen::kCreate) != HoldOutcome::kHeld) {
+      fault = session.file.fault;
+      continue;
+    }
     std::vector<uint8_t> header = encode_journal_header(session.base, session.world_file);
     if (held_append(session.file, header.data(), header.size())) return true;
+    fault = session.file.fault;
     remove_journal();
     break;
   }
+  session.fault = fault;
   session.failed = true;
   return false;
 }
@@ -528,6 +537,7 @@ void record() {
   if (!held_append(session.file, batch.data(), batch.size())) {
     // A journal that cannot be appended to is no longer to be trusted for
     // what follows; it goes, and the next change starts a fresh one.
+    session.fault = session.file.fault;
     remove_journal();
     forget_world();
     return;
@@ -605,6 +615,19 @@ void journal_update(JournalPace pace) {
 
 void journal_record_now() {
   if (session.begun) record();
+}
+
+bool journal_make_room() {
+  if (session.file.descriptor < 0) return false;
+  remove_journal();
+  forget_world();
+  return true;
+}
+
+HeldFault journal_fault_untold() {
+  if (session.fault == HeldFault::kNone || session.fault_told) return HeldFault::kNone;
+  session.fault_told = true;
+  return session.fault;
 }
 
 void journal_wait_flushed() {

@@ -109,6 +109,12 @@ void journal_update(JournalPace pace);
 // compared whether or not a change was marked: for a dialog that keeps the
 // author's work apart until it closes and puts it in place only for this.
 void journal_record_now();
+// Removes the journal to make room on a full disk for a save of the world;
+// the next recording writes the whole world again. False when there was none.
+bool journal_make_room();
+// Why no journal could be written for this world, the first time it is
+// asked after it happened; kNone when all is well or it was told already.
+HeldFault journal_fault_untold();
 // Waits until everything recorded is on disk.
 void journal_wait_flushed();
 // True while the session has a journal file on disk.

@@ -339,6 +339,34 @@ kill_editor
 grep -qF '"#end"' "$E2E_DIR/typed.json" || e2e_fail "the program being typed was not journaled"
 rm -f "$journal"
 
+# ---- a full disk -----------------------------------------------------------------------
+
+# On a small disk of its own (root may mount one; others skip this), the
+# journal holding the last free page never makes a save fail, and a journal
+# that cannot be written is told once on the sidebar.
+full="$E2E_DIR/full"
+mkdir "$full"
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
+  # A failure lets the disk go, lazily, as the editor on it may still run.
+  trap 'umount -l "$full" 2>/dev/null; e2e_cleanup' EXIT
+  cp "$E2E_DIR/BASE.MYR" "$full/HALL.MYR"
+  page="$(getconf PAGESIZE)"
+  fallocate -l $(($(df -B1 --output=avail "$full" | tail -1) - page)) "$full/filler" || e2e_fail "the disk could not be filled"
+  open_editor -- full/HALL
+  e2e_wait_for " Hall "
+  e2e_keys Right Space
+  wait_journal_recorded "$full/.HALL.MYR-journal"
+  save_as_offered
+  cmp -s "$full/HALL.MYR" "$E2E_DIR/ref/HALL.MYR" || e2e_fail "the save on a full disk wrote another world"
+  fallocate -l $(($(df -B1 --output=avail "$full" | tail -1))) "$full/filler2" 2>/dev/null
+  e2e_keys Right Space
+  e2e_wait_for "No journal:"
+  e2e_wait_for "disk full"
+  quit_editor
+  umount "$full" || e2e_fail "the small disk could not be let go"
+  trap e2e_cleanup EXIT
+fi
+
 # ---- the journal reaches the disk ---------------------------------------------------------
 
 # Power loss cannot be made here: a preloaded library notes every flush to

@@ -142,4 +142,38 @@ TEST_F(WorldJournalTest, ASaveOnQuittingOverAFileChangedOnDiskAsksAndNoStaysInTh
   EXPECT_EQ(run_on("HALL"), RunEnd::kScriptEnded) << screen_dump();
 }
 
+// A journal that cannot be written is told once, with why, and editing
+// goes on: the next plot is made, and later changes tell nothing more.
+class UnwritableJournalTest : public WorldJournalTest {
+ protected:
+  void TearDown() override {
+    fs::permissions(".", fs::perms::owner_all);
+    WorldJournalTest::TearDown();
+  }
+  void expect_told_once(std::string why) {
+    why.resize(16, ' ');
+    test.script.key(KEY_RIGHT).key(' ').wait(5).then([why] {
+      EXPECT_EQ(screen_text(63, 4, 11), "No journal:") << screen_dump();
+      EXPECT_EQ(screen_text(63, 5, 16), why);
+    });
+    test.script.key(KEY_RIGHT).key(' ').then([] {
+      EXPECT_EQ(board.cells[editor.cursor_col][editor.cursor_row].element, kSolid);
+      EXPECT_NE(screen_text(63, 4, 11), "No journal:") << screen_dump();
+    });
+    EXPECT_EQ(run_on("HALL"), RunEnd::kScriptEnded) << screen_dump();
+  }
+};
+
+TEST_F(UnwritableJournalTest, EveryJournalNameTaken) {
+  for (int k = 1; k <= kMostJournals; ++k) fs::create_directory(journal_file_name("HALL.MYR", k));
+  expect_told_once("cannot write");
+}
+
+TEST_F(UnwritableJournalTest, AReadOnlyFolder) {
+  fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+  // Whoever may write anyway (root) cannot see this case.
+  if (std::ofstream("probe").good()) GTEST_SKIP() << "the folder can be written all the same";
+  expect_told_once("folder read-only");
+}
+
 }  // namespace
