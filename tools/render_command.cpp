@@ -148,7 +148,7 @@ std::string board_page(int n, const RenderRequest& request, PageKind kind) {
                                                                                  : std::vector<std::string>{});
   body += "\n" + board_settings_html(linked);
   if (linked) body += site_links(n);
-  return html_page(title, body);
+  return html_page(title, body, glyph_style(picture));
 }
 
 // The map page: every board linking to its own page beside it.

@@ -1,9 +1,11 @@
 #include "export/html_page.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 
 #include "elements/catalog.h"
+#include "export/font.h"
 #include "export/world_map.h"
 #include "platform/cp437_glyphs.h"
 #include "platform/pc_palette.h"
@@ -17,11 +19,11 @@ constexpr char kCarriageReturn = '\r';
 
 std::string colour_classes() {
   std::string css;
-  char rule[64];
+  char rule[96];
   for (int c = 0; c < 16; ++c) {
     RgbColour rgb = pc_palette(c);
-    std::snprintf(rule, sizeof rule, ".f%d{color:#%02x%02x%02x}.b%d{background:#%02x%02x%02x}\n", c, rgb.red,
-                  rgb.green, rgb.blue, c, rgb.red, rgb.green, rgb.blue);
+    std::snprintf(rule, sizeof rule, ".f%d{color:#%02x%02x%02x;--f:#%02x%02x%02x}.b%d{background:#%02x%02x%02x}\n", c,
+                  rgb.red, rgb.green, rgb.blue, rgb.red, rgb.green, rgb.blue, c, rgb.red, rgb.green, rgb.blue);
     css += rule;
   }
   return css;
@@ -61,12 +63,41 @@ std::string actor_tooltip(const Actor& actor, uint8_t element) {
   return tip;
 }
 
-// Cells of a fixed picture stand in boxes of one cell each.
+// Cells of a fixed picture stand in boxes of one cell each, and show the
+// code page's own glyphs, the pictures' 8 x 16 bitmaps, in the foreground
+// colour (--f) over the background: no font a browser may have draws them
+// all in one cell. The characters stay in the boxes, unseen, to be copied.
 constexpr const char* kFixedCellStyle =
     "pre.cells{font:14px/16px monospace}\n"
     "pre.cells i{font-style:normal;display:inline-block;width:8px;height:16px;overflow:hidden;"
-    "vertical-align:top;text-align:center;background:inherit}\n"
+    "vertical-align:top;text-align:center;background:inherit;position:relative;color:transparent}\n"
+    "pre.cells i[class]::before{content:\"\";position:absolute;left:0;top:0;width:8px;height:16px;"
+    "background:var(--f);-webkit-mask-size:8px 16px;mask-size:8px 16px}\n"
+    ".k i::before{animation:kg 0.5s steps(1,end) infinite}\n"
+    "@keyframes kg{50%{opacity:0}}\n"
     "pre.cells a{background:inherit}\n";
+
+// The glyph of `code` as an SVG picture of its pixels, one rectangle to a
+// run of lit pixels in a row, written to stand in a CSS url("...").
+std::string glyph_svg(uint8_t code) {
+  const uint8_t* rows = glyph_bitmap(code);
+  std::string path;
+  for (int y = 0; y < kGlyphHeight; ++y) {
+    for (int x = 0; x < kGlyphWidth;) {
+      if (((rows[y] >> (7 - x)) & 1) == 0) {
+        ++x;
+        continue;
+      }
+      int run = 0;
+      while (x + run < kGlyphWidth && ((rows[y] >> (7 - x - run)) & 1) != 0) ++run;
+      path += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(run) + "v1h-" +
+              std::to_string(run) + "z";
+      x += run;
+    }
+  }
+  return "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='8' height='16' "
+         "shape-rendering='crispEdges'%3E%3Cpath d='" + path + "'/%3E%3C/svg%3E";
+}
 
 }  // namespace
 
@@ -149,7 +180,8 @@ std::string cells_html(const CellPicture& picture, const std::vector<std::string
   std::string html = sizing == CellSizing::kFixed ? "<pre class=\"cells\">" : "<pre>";
   auto character = [&](uint8_t code) {
     std::string text = html_escaped(glyph_utf8(code));
-    return sizing == CellSizing::kFixed ? "<i>" + text + "</i>" : text;
+    if (sizing == CellSizing::kFlowing) return text;
+    return glyph_is_blank(code) ? "<i>" + text + "</i>" : "<i class=\"g" + std::to_string(code) + "\">" + text + "</i>";
   };
   for (int y = 0; y < picture.rows; ++y) {
     size_t row_start = static_cast<size_t>(y) * picture.columns;
@@ -179,6 +211,18 @@ std::string cells_html(const CellPicture& picture, const std::vector<std::string
     html += "\n";
   }
   return html + "</pre>";
+}
+
+std::string glyph_style(const CellPicture& picture) {
+  std::array<bool, 256> used{};
+  for (const ScreenCell& cell : picture.cells) used[cell.character] = !glyph_is_blank(cell.character);
+  std::string css;
+  for (int code = 0; code < 256; ++code) {
+    if (!used[code]) continue;
+    std::string url = "url(\"" + glyph_svg(static_cast<uint8_t>(code)) + "\")";
+    css += ".g" + std::to_string(code) + "::before{-webkit-mask-image:" + url + ";mask-image:" + url + "}\n";
+  }
+  return css;
 }
 
 std::string board_reference(int n) {

@@ -39,6 +39,10 @@ enum class CellSizing : uint8_t { kFixed, kFlowing };
 std::string cells_html(const CellPicture& picture, const std::vector<std::string>& tooltips,
                        const std::vector<std::string>& links = {}, CellSizing sizing = CellSizing::kFixed);
 
+// The style that draws the glyphs of a fixed picture's cells, for each
+// character the picture holds.
+std::string glyph_style(const CellPicture& picture);
+
 // The open board's settings as a list: its exits (linking to their pages
 // when `linked`), darkness, message, shots, time limit and re-entry.
 std::string board_settings_html(bool linked);

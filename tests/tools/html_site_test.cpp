@@ -119,6 +119,24 @@ TEST_F(HtmlSiteTest, InABrowserEveryCellIsOneCellAndAPassageLinkReachesItsDestin
   // The frame's wall ends the player's row where it ends every other row.
   EXPECT_NE(cell_colour(shot, 60, 12), kPalette[0]);
   EXPECT_NE(cell_colour(shot, 60, 11), kPalette[0]);
+  // Each cell is the board's picture pixel for pixel, whatever fonts the
+  // browser has: the player's face whole, the walls' shading filling their
+  // cells, the passage's glyph.
+  ASSERT_EQ(run_tool("render SITE.MYR -b 1 -o HALL.png").status, 0);
+  Picture board = decode_png("HALL.png");
+  ASSERT_EQ(board.width, 480);
+  for (int y = 1; y <= 25; ++y) {
+    for (int x = 1; x <= 60; ++x) {
+      int wrong = 0;
+      for (int py = 0; py < 16; ++py) {
+        for (int px = 0; px < 8; ++px) {
+          int bx = (x - 1) * 8 + px, by = (y - 1) * 16 + py;
+          wrong += shot.at(8 + bx, 8 + by) == board.at(bx, by) ? 0 : 1;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "pixels of cell " << x << ", " << y << " unlike the board's picture";
+    }
+  }
   // A click on the passage, as the browser takes it, opens the destination's
   // page: a page beside the site's holds the board's page in a frame, clicks
   // the board's first link and writes down the title of the page it reached.

@@ -256,11 +256,15 @@ TEST_F(RenderTest, HtmlCarriesColoursTooltipsAndEscapedPrograms) {
   ToolOutcome out = run_tool("render RENDER.MYR -o HALL.html");
   ASSERT_EQ(out.status, 0) << out.output;
   std::string html = read_text("HALL.html");
-  EXPECT_NE(html.find(".f14{color:#ffff55}"), std::string::npos);
+  EXPECT_NE(html.find(".f14{color:#ffff55;--f:#ffff55}"), std::string::npos);
   EXPECT_NE(html.find(".b1{background:#0000aa}"), std::string::npos);
-  // Each cell in a box of its own, a run of walls (U+2593) in one span.
-  EXPECT_NE(html.find("<span class=\"f14 b0\"><i>\xE2\x96\x93</i><i>\xE2\x96\x93</i>"), std::string::npos);
-  EXPECT_NE(html.find("<span class=\"f14 b1 k\"><i>\xE2\x96\x88</i></span>"), std::string::npos);  // the blinking wall
+  // Each cell in a box of its own showing its glyph (178, drawn from the
+  // pictures' bitmaps), a run of walls (U+2593) in one span.
+  EXPECT_NE(html.find("<span class=\"f14 b0\"><i class=\"g178\">\xE2\x96\x93</i><i class=\"g178\">\xE2\x96\x93</i>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<span class=\"f14 b1 k\"><i class=\"g219\">\xE2\x96\x88</i></span>"), std::string::npos);  // the blinking wall
+  EXPECT_NE(html.find(".g219::before{-webkit-mask-image:url(\"data:image/svg+xml,"), std::string::npos);
+  EXPECT_EQ(html.find(".g32::before"), std::string::npos) << "a blank draws nothing";
   size_t tip = html.find("title=\"Object at (10, 5)");
   ASSERT_NE(tip, std::string::npos);
   std::string tooltip = html.substr(tip, html.find('"', tip + 7) - tip);
