@@ -148,14 +148,18 @@ std::string board_page(int n, const RenderRequest& request, PageKind kind) {
                                                                                  : std::vector<std::string>{});
   body += "\n" + board_settings_html(linked);
   if (linked) body += site_links(n);
-  return html_page(title, body, glyph_style(picture));
+  GlyphSet glyphs;
+  glyphs.add(picture);
+  return html_page(title, body, glyph_style(glyphs));
 }
 
 // The map page: every board linking to its own page beside it.
 std::string map_page(const RenderRequest& request) {
   WorldLayout map = lay_out_world();
   std::string title = cp437_to_utf8(world_header.world_name.str()) + " - world map";
-  return html_page(title, world_map_html(map, request.look), kWorldMapStyle);
+  GlyphSet glyphs;
+  std::string body = world_map_html(map, request.look, glyphs);
+  return html_page(title, body, kWorldMapStyle + glyph_style(glyphs));
 }
 
 // ---- writing -----------------------------------------------------------------------

@@ -63,7 +63,7 @@ std::string actor_tooltip(const Actor& actor, uint8_t element) {
   return tip;
 }
 
-// Cells of a fixed picture stand in boxes of one cell each, and show the
+// The cells of a picture stand in boxes of one cell each, and show the
 // code page's own glyphs, the pictures' 8 x 16 bitmaps, in the foreground
 // colour (--f) over the background: no font a browser may have draws them
 // all in one cell. The characters stay in the boxes, unseen, to be copied.
@@ -95,8 +95,8 @@ std::string glyph_svg(uint8_t code) {
       x += run;
     }
   }
-  return "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='8' height='16' "
-         "shape-rendering='crispEdges'%3E%3Cpath d='" + path + "'/%3E%3C/svg%3E";
+  return "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='8' height='16'%3E%3Cpath d='" + path +
+         "'/%3E%3C/svg%3E";
 }
 
 }  // namespace
@@ -176,11 +176,10 @@ std::vector<std::string> passage_links(int columns) {
 }
 
 std::string cells_html(const CellPicture& picture, const std::vector<std::string>& tooltips,
-                       const std::vector<std::string>& links, CellSizing sizing) {
-  std::string html = sizing == CellSizing::kFixed ? "<pre class=\"cells\">" : "<pre>";
+                       const std::vector<std::string>& links) {
+  std::string html = "<pre class=\"cells\">";
   auto character = [&](uint8_t code) {
     std::string text = html_escaped(glyph_utf8(code));
-    if (sizing == CellSizing::kFlowing) return text;
     return glyph_is_blank(code) ? "<i>" + text + "</i>" : "<i class=\"g" + std::to_string(code) + "\">" + text + "</i>";
   };
   for (int y = 0; y < picture.rows; ++y) {
@@ -213,12 +212,14 @@ std::string cells_html(const CellPicture& picture, const std::vector<std::string
   return html + "</pre>";
 }
 
-std::string glyph_style(const CellPicture& picture) {
-  std::array<bool, 256> used{};
-  for (const ScreenCell& cell : picture.cells) used[cell.character] = !glyph_is_blank(cell.character);
+void GlyphSet::add(const CellPicture& picture) {
+  for (const ScreenCell& cell : picture.cells) used[cell.character] = used[cell.character] || !glyph_is_blank(cell.character);
+}
+
+std::string glyph_style(const GlyphSet& glyphs) {
   std::string css;
   for (int code = 0; code < 256; ++code) {
-    if (!used[code]) continue;
+    if (!glyphs.used[code]) continue;
     std::string url = "url(\"" + glyph_svg(static_cast<uint8_t>(code)) + "\")";
     css += ".g" + std::to_string(code) + "::before{-webkit-mask-image:" + url + ";mask-image:" + url + "}\n";
   }

@@ -2,6 +2,7 @@
 // Cell pictures as HTML: coloured runs of the characters the terminal shows
 // for the code page, copyable as text, blinking by CSS, with tooltips and
 // links; and what a board's page shows beside its cells.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,20 +29,21 @@ std::string named_parameters(const Actor& actor, uint8_t element);
 // of the open board links to its destination's page.
 std::vector<std::string> passage_links(int columns);
 
-// How a picture's cells are laid out on a page. Fixed: each cell a box of
-// one cell's size, so a character a fallback font draws wider or taller
-// cannot push the row out of line. Flowing: plain text, for pictures
-// shown small.
-enum class CellSizing : uint8_t { kFixed, kFlowing };
-
-// The cells as a <pre> of runs of one attribute each; `tooltips` and
+// The cells as a <pre> of runs of one attribute each, every cell a box of
+// one cell's size showing its glyph (see glyph_style), so that no font a
+// browser draws wider or taller pushes a row out of line; `tooltips` and
 // `links` are empty or hold one text per cell.
 std::string cells_html(const CellPicture& picture, const std::vector<std::string>& tooltips,
-                       const std::vector<std::string>& links = {}, CellSizing sizing = CellSizing::kFixed);
+                       const std::vector<std::string>& links = {});
 
-// The style that draws the glyphs of a fixed picture's cells, for each
-// character the picture holds.
-std::string glyph_style(const CellPicture& picture);
+// The characters the pictures of a page hold.
+struct GlyphSet {
+  std::array<bool, 256> used{};
+  void add(const CellPicture& picture);
+};
+// The style that draws the glyphs of the pictures' cells, for each
+// character of the set.
+std::string glyph_style(const GlyphSet& glyphs);
 
 // The open board's settings as a list: its exits (linking to their pages
 // when `linked`), darkness, message, shots, time limit and re-entry.

@@ -96,6 +96,20 @@ int run_chromium(const std::string& flags, const std::string& page, const std::s
   return std::system(command.c_str());
 }
 
+// The page of the site named `name`.html, holding the site's page `framed`
+// in a frame and running `script` once the frame has loaded (`f` is the
+// frame), as the browser leaves it: the document after the script.
+std::string dom_after(const std::string& name, const std::string& framed, const std::string& script) {
+  std::ofstream("site/" + name + ".html") << "<!DOCTYPE html><html><body><iframe id=\"f\" src=\"" + framed +
+                                                 "\"></iframe><script>const f = document.getElementById('f');" +
+                                                 script + "</script></body></html>";
+  if (run_chromium("--allow-file-access-from-files --virtual-time-budget=5000 --dump-dom", "site/" + name + ".html",
+                   name + ".dom") != 0) {
+    return "(chromium failed)";
+  }
+  return read_text(name + ".dom");
+}
+
 // The colour at the middle of board cell (x, y), 1-based, of a page whose
 // board starts at the body's margin of 8 pixels, each cell 8 x 16 pixels.
 Rgb cell_colour(const Picture& shot, int x, int y) { return shot.at(8 + (x - 1) * 8 + 4, 8 + (y - 1) * 16 + 8); }
@@ -140,16 +154,32 @@ TEST_F(HtmlSiteTest, InABrowserEveryCellIsOneCellAndAPassageLinkReachesItsDestin
   // A click on the passage, as the browser takes it, opens the destination's
   // page: a page beside the site's holds the board's page in a frame, clicks
   // the board's first link and writes down the title of the page it reached.
-  std::ofstream("site/follow.html") << "<!DOCTYPE html><html><body><iframe id=\"f\" src=\"BOARD001.html\"></iframe>"
-                                       "<script>let clicked = false; const f = document.getElementById('f');"
-                                       "f.onload = () => { const page = f.contentDocument;"
-                                       "if (!clicked) { clicked = true; page.querySelector('pre a').click(); }"
-                                       "else { document.body.dataset.reached = page.title; } };</script></body></html>";
-  ASSERT_EQ(run_chromium("--allow-file-access-from-files --virtual-time-budget=5000 --dump-dom", "site/follow.html",
-                         "follow.dom"),
-            0);
-  EXPECT_NE(read_text("follow.dom").find("data-reached=\"SITE - board 2: Dock\""), std::string::npos)
-      << read_text("follow.dom");
+  std::string followed = dom_after("follow", "BOARD001.html",
+                                   "let clicked = false; f.onload = () => { const page = f.contentDocument;"
+                                   "if (!clicked) { clicked = true; page.querySelector('pre a').click(); }"
+                                   "else { document.body.dataset.reached = page.title; } };");
+  EXPECT_NE(followed.find("data-reached=\"SITE - board 2: Dock\""), std::string::npos) << followed;
+}
+
+// The map page's boards, shrunk, are in line too: a page beside the site
+// measures, for each board's picture, its rows of cells as the browser laid
+// them out (how many cells each row holds, and where the row ends).
+TEST_F(HtmlSiteTest, InABrowserTheMapsBoardsHaveRowsOfOneWidth) {
+  if (chromium_path().empty()) GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
+  std::string measured = dom_after(
+      "measure", "index.html",
+      "f.onload = () => { const out = [];"
+      "for (const pre of f.contentDocument.querySelectorAll('pre')) {"
+      "  const left = pre.getBoundingClientRect().left, rows = new Map();"
+      "  for (const i of pre.querySelectorAll('i')) {"
+      "    const r = i.getBoundingClientRect(), key = Math.round(r.top * 100);"
+      "    const row = rows.get(key) || {cells: 0, right: 0};"
+      "    row.cells++; row.right = Math.max(row.right, Math.round(r.right - left)); rows.set(key, row); }"
+      "  const shapes = new Set([...rows.values()].map(row => row.cells + 'x' + row.right));"
+      "  out.push(rows.size + ':' + [...shapes].join('|')); }"
+      "document.body.dataset.rows = out.join(' '); };");
+  // Three boards, each 25 rows of 60 cells ending 120 pixels from its left.
+  EXPECT_NE(measured.find("data-rows=\"25:60x120 25:60x120 25:60x120\""), std::string::npos) << measured;
 }
 
 }  // namespace
