@@ -1,7 +1,8 @@
 #include "platform/terminal/child_program.h"
 
-#include <sys/wait.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,9 +13,19 @@
 
 namespace {
 
-// Only wakes the wait below: the handler's presence makes a child's end
-// interrupt ppoll.
-void on_child_ended(int) {}
+// The writing end of a pipe the wait below sleeps on; -1 when none.
+volatile std::sig_atomic_t child_wake_descriptor = -1;
+
+// Wakes the wait below. The signal may be taken by any thread of the
+// program that does not block it, and a child that ends just before the
+// wait goes to sleep would then never interrupt it: the byte written here
+// wakes it whichever thread ran the handler.
+void on_child_ended(int) {
+  int saved_errno = errno;
+  int descriptor = child_wake_descriptor;
+  if (descriptor >= 0) [[maybe_unused]] ssize_t written = ::write(descriptor, "", 1);
+  errno = saved_errno;
+}
 
 // The dispositions changed for the time of the wait, and put back after.
 struct SavedActions {
@@ -76,7 +87,8 @@ ProgramEnd end_of(int status) {
 // Signals stay blocked but for the moment of each ppoll, so a request that
 // comes between the check of termination_signal and the sleep still wakes
 // the sleep: nothing is missed and nothing polls.
-ProgramEnd wait_for(pid_t child, const sigset_t& sleeping_mask) {
+ProgramEnd wait_for(pid_t child, const sigset_t& sleeping_mask, int wake_descriptor) {
+  pollfd wake{wake_descriptor, POLLIN, 0};
   for (;;) {
     int status = 0;
     pid_t ended = ::waitpid(child, &status, WNOHANG);
@@ -86,13 +98,20 @@ ProgramEnd wait_for(pid_t child, const sigset_t& sleeping_mask) {
       ::kill(child, SIGHUP);
       return {ProgramEndKind::kEditorEnding, termination_signal};
     }
-    ::ppoll(nullptr, 0, nullptr, &sleeping_mask);
+    if (::ppoll(&wake, wake_descriptor >= 0 ? 1 : 0, nullptr, &sleeping_mask) > 0) {
+      std::array<char, 64> drained;
+      while (::read(wake_descriptor, drained.data(), drained.size()) > 0) {
+      }
+    }
   }
 }
 
 }  // namespace
 
 ProgramEnd run_shell_command(const std::string& command) {
+  std::array<int, 2> wake{-1, -1};
+  if (::pipe2(wake.data(), O_CLOEXEC | O_NONBLOCK) != 0) wake = {-1, -1};
+  child_wake_descriptor = wake[1];
   sigset_t waited = waited_signals();
   sigset_t before;
   ::pthread_sigmask(SIG_BLOCK, &waited, &before);
@@ -102,8 +121,12 @@ ProgramEnd run_shell_command(const std::string& command) {
   ProgramEnd end;
   pid_t child = ::fork();
   if (child == 0) become_shell(command, before);
-  if (child > 0) end = wait_for(child, sleeping);
+  if (child > 0) end = wait_for(child, sleeping, wake[0]);
   give_back_signals(saved);
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  child_wake_descriptor = -1;
+  for (int descriptor : wake) {
+    if (descriptor >= 0) ::close(descriptor);
+  }
   return end;
 }

@@ -3,8 +3,14 @@
 #include "platform/terminal/child_program.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -32,6 +38,58 @@ TEST(ChildProgram, EndsAreToldAsTheyHappened) {
     EXPECT_EQ(end.kind, c.kind);
     EXPECT_EQ(end.number, c.number);
   }
+}
+
+// The end of a program is seen whichever thread the signal of its end goes
+// to. On one processor, beside a thread that keeps it busy and takes that
+// signal as readily as the waiting one, a program that ends at once often
+// ends just before the wait sleeps; a wait that only a signal could wake
+// then slept on. A watchdog wakes such a wait after a second, so the test
+// ends either way and counts the ends that were missed.
+TEST(ChildProgram, AnEndIsSeenWhicheverThreadTakesItsSignal) {
+  using Clock = std::chrono::steady_clock;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  cpu_set_t before;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
+  ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+  struct sigaction wake {}, saved_alarm {};
+  wake.sa_handler = [](int) {};
+  sigemptyset(&wake.sa_mask);
+  sigaction(SIGALRM, &wake, &saved_alarm);
+
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> call_started{0};  // ns since the clock's epoch; 0 between calls
+  std::atomic<int> missed{0};
+  pthread_t waiting = pthread_self();
+  std::thread busy([&done] {
+    while (!done) {
+    }
+  });
+  std::thread watchdog([&] {
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      int64_t started = call_started;
+      if (started != 0 && Clock::now().time_since_epoch().count() - started > 1'000'000'000) {
+        ++missed;
+        call_started = 0;
+        pthread_kill(waiting, SIGALRM);
+      }
+    }
+  });
+  for (int run = 0; run < 1000 && missed == 0; ++run) {
+    call_started = Clock::now().time_since_epoch().count();
+    ProgramEnd end = run_shell_command("exit 3");
+    call_started = 0;
+    EXPECT_EQ(end.number, 3);
+  }
+  done = true;
+  busy.join();
+  watchdog.join();
+  sigaction(SIGALRM, &saved_alarm, nullptr);
+  pthread_setaffinity_np(pthread_self(), sizeof before, &before);
+  EXPECT_EQ(missed, 0) << "a program's end was not seen until the watchdog woke the wait";
 }
 
 }  // namespace
