@@ -11,6 +11,7 @@
 #include "view/sidebar_colours.h"
 #include "world/actors.h"
 #include "world/board_outline.h"
+#include "world/board_store.h"
 #include "world/records.h"
 
 namespace {
@@ -32,7 +33,11 @@ std::string actor_text(int col, int row, uint8_t element) {
   int index = find_actor_at(static_cast<int16_t>(col), static_cast<int16_t>(row));
   if (index < 0) return {};
   const Actor& actor = board.actors[index];
-  if (element == kPassage) return "to board " + std::to_string(actor.param3) + " " + quoted(board_label(actor.param3, BoardZero::kTitleScreen));
+  if (element == kPassage) {
+    std::string to = "to board " + std::to_string(actor.param3);
+    if (actor.param3 > board_store.last_board) return to + " (no such board)";
+    return to + " " + quoted(board_label(actor.param3, BoardZero::kTitleScreen));
+  }
   if (element == kObject) {
     std::string name = object_name(actor.program);
     return name.empty() ? std::string() : "@" + name;

@@ -227,6 +227,7 @@ std::string glyph_style(const GlyphSet& glyphs) {
 }
 
 std::string board_reference(int n) {
+  if (n > board_store.last_board) return "board " + std::to_string(n) + " (no such board)";
   std::string title = listed_title(n, n <= board_store.last_board ? board_outline(n).title : std::string());
   return "board " + std::to_string(n) + " \"" + cp437_to_utf8(title) + "\"";
 }

@@ -48,7 +48,8 @@ std::string glyph_style(const GlyphSet& glyphs);
 // The open board's settings as a list: its exits (linking to their pages
 // when `linked`), darkness, message, shots, time limit and re-entry.
 std::string board_settings_html(bool linked);
-// `board 3 "Dock"`, the title as stored (board 0 untitled: "Title screen").
+// `board 3 "Dock"`, the title as stored (board 0 untitled: "Title screen");
+// `board 9 (no such board)` past the world's last board.
 std::string board_reference(int n);
 
 // A self-contained page: the title, the colour classes, any more style

@@ -79,3 +79,19 @@ TEST(StatusLine, AtTwentyFiveRowsNothingShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A passage to a board the world lacks says so, rather than naming it by
+// an empty title.
+TEST(StatusLine, APassageToAMissingBoardSaysSo) {
+  ScreenTest test;
+  title_first_board(test.script, "Hall");
+  EXPECT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  place_passage(32, 12, 9);
+  editor.cursor_col = 32;
+  editor.cursor_row = 12;
+  EXPECT_EQ(editor_status_text(), "Board 1 \"Hall\"  32,12  Passage  to board 9 (no such board)");
+}
+
+}  // namespace

@@ -29,7 +29,8 @@ std::string read_text(const std::string& path) {
 constexpr uint8_t kTextOnBlue = kTextFirst;  // a space in it is a blue cell
 constexpr uint8_t kTextOnRed = kTextFirst + 3;
 
-// Hall (board 1): a passage at (12, 5) to Dock, whose exit west leads back;
+// Hall (board 1): a passage at (12, 5) to Dock, whose exit west leads back,
+// and one at (14, 5) to the missing board 9;
 // blue cells at (10, 5) and, on the player's row, at (59, 12); a red one at
 // (3, 25), the last row. Beyond column 60 the page is black.
 class HtmlSiteTest : public ::testing::Test {
@@ -41,6 +42,7 @@ class HtmlSiteTest : public ::testing::Test {
     board.settings.exit_east = 2;
     board.settings.message.assign("Mind the gap");
     place_passage(12, 5, 2);
+    place_passage(14, 5, 9);  // to a board the world lacks
     board.cells[10][5] = Cell{kTextOnBlue, ' '};
     board.cells[59][12] = Cell{kTextOnBlue, ' '};
     board.cells[3][25] = Cell{kTextOnRed, ' '};
@@ -61,6 +63,8 @@ TEST_F(HtmlSiteTest, PagesLinkPassagesExitsTheMapAndTheNeighboursAndNameParamete
       << hall;
   EXPECT_NE(hall.find("destination: board 2 &quot;Dock&quot;"), std::string::npos);
   EXPECT_EQ(hall.find("param 3"), std::string::npos);
+  EXPECT_NE(hall.find("destination: board 9 (no such board)"), std::string::npos);
+  EXPECT_EQ(hall.find("BOARD009"), std::string::npos);
   EXPECT_NE(hall.find("east: <a href=\"BOARD002.html\">board 2 &quot;Dock&quot;</a>"), std::string::npos);
   EXPECT_NE(hall.find("<dt>Message</dt><dd>Mind the gap</dd>"), std::string::npos);
   EXPECT_NE(hall.find("<dt>Dark</dt><dd>no</dd>"), std::string::npos);
