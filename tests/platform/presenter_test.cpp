@@ -383,19 +383,22 @@ TEST(Presenter, OneChangedCellCostsOneCellsWorth) {
   }
 }
 
-// A cursor step on a board whose every square differs in colour: the
+// Cursor steps on a board whose every square differs in colour: the
 // square left gets its glyph and both its colours back, the cursor (white
-// on black) is drawn on the next one. Going back a square is one byte,
-// and the cursor's white takes the palette's short form in 24-bit colour
-// (which still needs both squares' exact colours in full).
+// on black) is drawn on the next one. Going back a square is one byte, the
+// cursor's white takes the palette's short form in 24-bit colour, and when
+// the terminal still has the cursor's colours (a blink phase showed it)
+// the cursor goes first, so only the square's colours are sent. The step
+// after that starts from the square's colours and sends both.
 TEST(Presenter, ACursorStepCostsTwoCellsAndOneByteOfMove) {
   struct Budget {
     ColourMode mode;
-    size_t bytes;
+    size_t after_blink, after_step;
   };
-  const Budget budgets[] = {{ColourMode::kAnsi16, 23}, {ColourMode::kIndexed256, 44}, {ColourMode::kTrueColour, 59}};
+  const Budget budgets[] = {
+      {ColourMode::kAnsi16, 16, 23}, {ColourMode::kIndexed256, 26, 44}, {ColourMode::kTrueColour, 38, 59}};
   constexpr ScreenCell kCursor{197, 0x0F};
-  for (auto [mode, budget] : budgets) {
+  for (auto [mode, after_blink, after_step] : budgets) {
     Presenter presenter(mode);
     VirtualTerminal terminal;
     Cells cells = editor_like_screen();
@@ -404,10 +407,15 @@ TEST(Presenter, ACursorStepCostsTwoCellsAndOneByteOfMove) {
     const ScreenCell square = cells[12 * kScreenWidth + 30];
     cells[12 * kScreenWidth + 30] = kCursor;  // a blink phase shows the cursor
     present_into(presenter, terminal, cells);
-    cells[12 * kScreenWidth + 30] = square;
-    cells[12 * kScreenWidth + 31] = kCursor;
-    EXPECT_LE(present_into(presenter, terminal, cells), budget) << static_cast<int>(mode);
-    expect_shows(mode, terminal, cells);
+    ScreenCell covered = square;
+    for (int x = 30; x <= 31; ++x) {
+      // A step from x to x + 1: the square at x back, the cursor on x + 1.
+      cells[12 * kScreenWidth + x] = covered;
+      covered = cells[12 * kScreenWidth + x + 1];
+      cells[12 * kScreenWidth + x + 1] = kCursor;
+      EXPECT_LE(present_into(presenter, terminal, cells), x == 30 ? after_blink : after_step) << static_cast<int>(mode);
+      expect_shows(mode, terminal, cells);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/cp437_glyphs.h"
 
@@ -251,14 +252,31 @@ uint32_t Presenter::rows_to_compare(uint32_t changed_rows, const PresentFrame& f
   return rows;
 }
 
+// True when a colour cell would be sent in the colours the terminal has.
+bool Presenter::colours_current(const Shown& cell) const {
+  if (mode_ == ColourMode::kMonochrome) return false;
+  return (cell.glyph == ' ' || cell.foreground == foreground_) && cell.background == background_;
+}
+
 bool Presenter::present_cells(const ScreenCell* cells, const PresentFrame& frame, int row, bool& hid_cursor) {
   bool blinking = false;
+  // The cells of the row that differ from what the terminal shows.
+  std::array<std::pair<int, Shown>, kScreenWidth> changed;
+  int count = 0;
   for (int x = 0; x < kScreenWidth; ++x) {
-    int i = row * kScreenWidth + x;
     const ScreenCell& cell = cells[x];
     if (frame.blink_enabled && (cell.attribute & 0x80) && !glyph_is_blank(cell.character)) blinking = true;
     Shown wanted = resolve(cell, frame);
-    if (shown_valid_ && shown_[i] == wanted) continue;
+    if (!shown_valid_ || !(shown_[row * kScreenWidth + x] == wanted)) changed[count++] = {x, wanted};
+  }
+  // A cursor step: the square left and the cursor on the next one, the
+  // terminal still in the cursor's colours from the frame before. The
+  // cursor goes first, so only one change of colours is sent.
+  if (count == 2 && !colours_current(changed[0].second) && colours_current(changed[1].second)) {
+    std::swap(changed[0], changed[1]);
+  }
+  for (int k = 0; k < count; ++k) {
+    auto [x, wanted] = changed[k];
     if (cursor_shown_ != 0 && !hid_cursor) {
       // A visible cursor would be seen darting about while cells are drawn.
       out_ += "\x1b[?25l";
@@ -268,7 +286,7 @@ bool Presenter::present_cells(const ScreenCell* cells, const PresentFrame& frame
     move_to(x, row);
     set_style(wanted);
     out_ += glyph_utf8(wanted.glyph);
-    shown_[i] = wanted;
+    shown_[row * kScreenWidth + x] = wanted;
     // Past the last column terminals disagree on where the cursor is.
     cursor_x_ = cursor_x_ + 1 < kScreenWidth ? cursor_x_ + 1 : -1;
     if (cursor_x_ < 0) cursor_y_ = -1;

@@ -66,6 +66,7 @@ class Presenter {
   void move_to(int x, int y);
   bool gap_rewritable(int x, int y) const;
   void set_style(const Shown& cell);
+  bool colours_current(const Shown& cell) const;
   void set_colour_style(const Shown& cell);
   void set_mono_style(const Shown& cell);
   enum class ColourPlane : uint8_t { kForeground, kBackground };
