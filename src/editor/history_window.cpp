@@ -65,7 +65,7 @@ std::string history_line(const std::string& name, bool present, bool saved, int1
     where = " on " + (title.empty() ? "board " + std::to_string(board) : title);
   }
   std::string mark = saved ? std::string(kSavedMark) : "";
-  size_t room = kPanelItemLength - 2 - mark.size();
+  size_t room = kPanelShownLength - 2 - mark.size();
   std::string text = fitted(name, room);
   if (text.size() + where.size() > room) where = " on board " + std::to_string(board);
   if (text.size() + where.size() > room) where.clear();

@@ -35,6 +35,8 @@ constexpr int kTitleLeft = kTextRowLeft;
 constexpr int kTitleRight = kTextRowLeft + kInnerWidth - 1;
 constexpr int kLineLeft = kTitleLeft + 1;
 constexpr int kLineRight = kTitleRight - 1;
+// Plain lines start at column 9 (draw_line_text).
+static_assert(kPanelShownLength == kLineRight - 9 + 1, "the shown part of a plain line");
 
 // screen_write with the int positions the panel computes.
 void write(int x, int y, uint8_t colour, std::string_view text) {

@@ -11,6 +11,9 @@
 constexpr int kPanelCapacity = 1024;   // lines a panel holds
 constexpr int kPanelLineLength = 58;   // characters of a line
 constexpr int kPanelItemLength = 50;   // characters of a list item
+// Characters of a plain line the window shows, from column 9 to the
+// current line's right marker: an item longer than this is cut on screen.
+constexpr int kPanelShownLength = 42;
 constexpr int kPanelLabelLength = 20;  // characters of a link label
 
 // Window geometry: columns 5-54, rows 3-21; the current line on row 13.

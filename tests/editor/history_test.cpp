@@ -381,6 +381,42 @@ TEST_F(HistoryTest, TheHistoryWindowNamesTheBoardOfAStepElsewhereMarksTheSavedSt
   EXPECT_EQ(run([] { make_numbered_world(2, 1); }), RunEnd::kScriptEnded) << screen_dump();
 }
 
+// The window shows 42 characters of a line, from column 9 to the marker
+// at column 51: a line is made to fit them, board and "(saved)" mark too.
+TEST(HistoryWindowTest, ALineNamingItsBoardAndTheSaveFitsTheWindow) {
+  struct Case {
+    const char* title;               // of board 2, where the newest step is made
+    bool saved;                      // saved after the newest step
+    std::vector<KeyCode> step_keys;  // on board 2, shifted
+    const char* line;                // the newest step's line, as shown
+  } cases[] = {
+      {"The long dark tunnel under the hill", false, {KEY_RIGHT}, "\x10 Plot 1 square on board 2"},
+      {"The dark tunnel under a hill", false, {KEY_RIGHT}, "\x10 Plot 1 square on board 2"},
+      {"Tunnel under hill", true, std::vector<KeyCode>(12, KEY_RIGHT), "\x10 Plot 12 squares on board 2  (saved)"},
+      {"Tunnel", true, std::vector<KeyCode>(12, KEY_RIGHT), "\x10 Plot 12 squares on Tunnel  (saved)"},
+  };
+  for (const Case& c : cases) {
+    TempDirectory folder;
+    ScreenTest test;
+    test.script.key(KEY_RIGHT).key(' ').key(KEY_PAGE_DOWN).key(KEY_DOWN);
+    for (KeyCode key : c.step_keys) test.script.shift(key);
+    test.script.key(KEY_DOWN);
+    if (c.saved) test.script.type("s").type("tunnel").key(KEY_ENTER);
+    test.script.key('U').then([&] {
+      std::string line = c.line;
+      line.resize(42, ' ');
+      EXPECT_EQ(screen_text(9, 13, 42), line) << c.title << "\n" << screen_dump();
+    });
+    EXPECT_EQ(test.run([&] {
+      make_numbered_world(2, 2);
+      board.name.assign(c.title);
+      change_board(1);
+      take_world_as_loaded();
+      run_world_editor();
+    }), RunEnd::kScriptEnded) << c.title;
+  }
+}
+
 TEST_F(HistoryTest, AStepsNameIsShortenedToFitTheSidebarRatherThanCut) {
   title_first_board(script);
   keys({KEY_DOWN, KEY_F4});
