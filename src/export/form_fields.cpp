@@ -164,6 +164,28 @@ TextForm text_field_form(const uint8_t* chars, int capacity, uint8_t length) {
   return form;
 }
 
+namespace {
+
+// The bytes of a text field past its text, which stand where they were
+// stored: the padding ends at the field's end. A text changed by hand to
+// a longer one covers the padding's first bytes, as typing it over the old
+// text would; a shorter one leaves zeros between it and the padding.
+void read_padding(const TextForm& value, const std::string& pointer, uint8_t* chars, int capacity, size_t used) {
+  auto found = value.find("padding");
+  if (found == value.end()) return;
+  std::string what = "\"padding\" must be at most " + std::to_string(capacity) + " bytes of hex";
+  std::vector<uint8_t> bytes;
+  if (!found->is_string() || !bytes_of_hex(found->get_ref<const std::string&>(), bytes) ||
+      bytes.size() > static_cast<size_t>(capacity)) {
+    form_fault(pointer, "padding", what);
+  }
+  size_t rest = static_cast<size_t>(capacity) - used;
+  size_t kept = std::min(rest, bytes.size());
+  std::copy(bytes.end() - static_cast<std::ptrdiff_t>(kept), bytes.end(), chars + capacity - kept);
+}
+
+}  // namespace
+
 void read_text_field(const TextForm& value, const std::string& pointer, const std::string& key, uint8_t* chars,
                      int capacity, uint8_t& length) {
   std::string limit = "must be at most " + std::to_string(capacity) + " characters";
@@ -181,8 +203,7 @@ void read_text_field(const TextForm& value, const std::string& pointer, const st
   std::string text = form_bytes(form_member(value, inner, "text"), inner, "text");
   if (text.size() > static_cast<size_t>(capacity)) form_fault(inner, "text", "\"text\" " + limit);
   std::memcpy(chars, text.data(), text.size());
-  size_t rest = capacity - text.size();
-  form_hex_bytes(value, inner, "padding", chars + text.size(), rest);
+  read_padding(value, inner, chars, capacity, text.size());
   length = static_cast<uint8_t>(text.size());
   if (value.contains("length")) {
     if (text.size() != static_cast<size_t>(capacity)) {

@@ -213,6 +213,40 @@ TEST(WorldJson, AnEditedBoardThatCarriedItsStoredBytesIsPackedAfresh) {
       << "the trailing bytes went with the edit, and the new run (1 + 254 + ...) costs one triple";
 }
 
+// A title still holding the letters of a longer one, renamed by hand:
+// the stale letters keep their places at the field's end, a longer name
+// covering the first of them, a shorter one leaving zeros before them.
+TEST(WorldJson, ARenamedTitleKeepsItsStaleLettersWhereTheyStood) {
+  ScreenTest test;
+  board_store.last_board = 1;
+  change_board(1);
+  board.name.assign("Lighthouse keeper's cottage");
+  board.name.assign("Actors");
+  change_board(0);
+  TextForm form = world_form();
+  ASSERT_TRUE(form["boards"][1]["title"].is_object()) << form["boards"][1]["title"].dump();
+  struct Case {
+    const char* name;
+    std::string stored;  // the 50 bytes of the field after the import
+  } cases[] = {
+      {"Actors", "Actorsouse keeper's cottage"},
+      {"Actors of the harbour", std::string("Actors of the harbour") + "ottage"},
+      {"Act", std::string("Act") + std::string(3, '\0') + "ouse keeper's cottage"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextForm edited = form;
+    edited["boards"][1]["title"]["text"] = c.name;
+    new_world();
+    JsonImport imported = import_world_json(edited.dump());
+    ASSERT_TRUE(imported.ok) << imported.what;
+    change_board(1);
+    std::string field(reinterpret_cast<const char*>(board.name.chars.data()), 50);
+    EXPECT_EQ(field, c.stored + std::string(50 - c.stored.size(), '\0'));
+    EXPECT_EQ(board.name.str(), c.name);
+  }
+}
+
 // ---- line diffs -----------------------------------------------------------------------
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -244,6 +244,7 @@ TEST_F(TextFormTool, TextsAreWrittenAsTheGameShowsThemAndComeBackByteForByte) {
   change_board(1);
   board.name = {};
   board.name.assign("Caf\x82 \xC9\xCD\xBB");  // "Café ╔═╗"
+  board.settings.message = {};  // no letters of an earlier test's message behind it
   board.settings.message.assign("\x01 \xDB\xB2 \x7F\xFF!");
   std::vector<uint8_t> every(256);
   for (int byte = 0; byte < 256; ++byte) every[byte] = static_cast<uint8_t>(byte);
