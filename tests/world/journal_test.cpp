@@ -241,6 +241,38 @@ TEST_F(JournalSession, ALongSessionsJournalStaysNearTheSizeOfWhatChanged) {
   EXPECT_EQ(open_board_bytes(), edited);
 }
 
+// A journal that gave its room up for a save that then failed anyway is
+// written again whole: what it held before is not missing from it.
+TEST_F(JournalSession, AJournalThatGaveItsRoomUpIsWrittenAgainWhole) {
+  change_board(1);
+  plot(5, 5);
+  journal_update(JournalPace::kNow);
+  change_board(2);
+  plot(7, 7);
+  journal_update(JournalPace::kNow);
+  ASSERT_TRUE(journal_make_room());
+  EXPECT_FALSE(std::filesystem::exists(journal_file_name("W.MYR")));
+  EXPECT_FALSE(journal_make_room());
+  journal_update(JournalPace::kNow);
+  ASSERT_TRUE(journal_active());
+  pack_board();
+  std::vector<std::vector<uint8_t>> edited;
+  for (int n = 0; n <= board_store.last_board; ++n) {
+    edited.emplace_back(board_store.blocks[n].data.get(), board_store.blocks[n].data.get() + board_store.sizes[n]);
+  }
+  unpack_board(world_header.current_board);
+  JournalReading reading = read_journal(journal_bytes(), read_journal_base("W.MYR"));
+  ASSERT_EQ(reading.check, JournalCheck::kGood);
+  ASSERT_TRUE(load_world("W", ".MYR"));
+  apply_journal(reading);
+  pack_board();
+  for (int n = 0; n <= board_store.last_board; ++n) {
+    EXPECT_EQ(std::vector<uint8_t>(board_store.blocks[n].data.get(), board_store.blocks[n].data.get() + board_store.sizes[n]),
+              edited[n])
+        << "board " << n;
+  }
+}
+
 TEST_F(JournalSession, ALiveHolderIsToldFromAJournalLeftBehind) {
   plot(5, 5);
   journal_update(JournalPace::kNow);
