@@ -216,13 +216,15 @@ bool is_players_square(BoardSquare square) {
 // A slot holding an actor shows as it does in the sidebar's pattern row;
 // anything else is drawn as the board would draw the pattern's square, so
 // line walls join up. The cells are put back at once: the preview is only
-// on the screen, never in the board.
+// on the screen, never in the board. There is one player: each square
+// plotted moves it on, so it shows on the last square alone.
 void draw_preview(const std::vector<BoardSquare>& squares) {
   int slot = slot_of_pattern(editor.pattern_index);
   if (slot > 0 && (slot_record(slot).holds_actor || slot_record(slot).holds_player)) {
     const CopySlot& copy = slot_record(slot);
     const char glyph = static_cast<char>(copy.shown_char);
-    for (BoardSquare square : squares) {
+    size_t first = copy.holds_player && !squares.empty() ? squares.size() - 1 : 0;
+    for (BoardSquare square : std::vector<BoardSquare>(squares.begin() + static_cast<long>(first), squares.end())) {
       if (is_players_square(square)) continue;
       screen_write(static_cast<uint8_t>(square.col - 1), static_cast<uint8_t>(square.row - 1), copy.shown_colour,
                    std::string_view(&glyph, 1));

@@ -414,6 +414,31 @@ TEST(ShapeCommand, AShapeInACopySlotsObjectPlacesAnObjectWithItsOwnProgramOnEver
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
 }
 
+// A slot holding the player moves the one player square by square, as a
+// plot there would: it ends on the shape's last square, and the preview
+// shows it there alone.
+TEST(ShapeCommand, AShapeInTheSlotOfThePlayerShowsAndLeavesThePlayerOnItsLastSquare) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.then([] {
+    select_actor_slot(kPlayer, 0x1F, 2, kDefaultActor);
+    slot_record(1).holds_actor = false;
+    slot_record(1).holds_player = true;
+  });
+  click_square(test.script, 5, 3).key('R').key('F');
+  move_by(test.script, 2, 1);
+  test.script.then([] {
+    EXPECT_EQ(screen_text(4, 2, 3) + screen_text(4, 3, 2), std::string(5, ' ')) << screen_dump();
+    EXPECT_EQ(static_cast<uint8_t>(screen_text(6, 3, 1)[0]), kCursorGlyph) << "the moving corner";
+  });
+  test.script.key(KEY_ENTER).then([] {
+    EXPECT_EQ(board.actors[0].x, 7);
+    EXPECT_EQ(board.actors[0].y, 4);
+    EXPECT_EQ(board_picture({5, 3}, {7, 4}), (std::vector<std::string>{"...", "..?"})) << screen_dump();
+  });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+}
+
 TEST(ShapeCommand, ADragPastTheBoardsEdgeKeepsTheCornerOnTheEdgeAndTheReleaseStillPlots) {
   ScreenTest test;
   title_first_board(test.script);
