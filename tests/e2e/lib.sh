@@ -42,13 +42,40 @@ E2E_NAME="$(basename "${BASH_SOURCE[1]:-$0}" .sh)"
 E2E_SOCKET="myr-e2e-$$-$E2E_NAME"
 E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/myr-e2e.XXXXXX")"
 E2E_SESSION="main"
+# The test's own home folder: an editor ended with unsaved work whose
+# folder cannot take the rescue writes it to the home folder, and that must
+# never be the home of whoever runs the tests.
+mkdir -p "$E2E_DIR/home"
+export HOME="$E2E_DIR/home"
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
+# Every process the session's panes run, the panes' shells and what they
+# started.
+e2e_session_processes() {
+  local pane
+  for pane in $(e2e_tmux list-panes -a -F '#{pane_pid}' 2>/dev/null); do
+    echo "$pane"
+    pgrep -P "$pane" 2>/dev/null
+  done
+}
+e2e_any_running() {
+  local pid
+  for pid in "$@"; do kill -0 "$pid" 2>/dev/null && return 0; done
+  return 1
+}
+
 e2e_cleanup() {
+  local pids waited=0
+  pids="$(e2e_session_processes)"
   e2e_tmux kill-server >/dev/null 2>&1 || true
-  # A program the server ran (an editor, a sound server) may still be
-  # writing in the folder for a moment after the kill: try again briefly.
+  # An editor told to end by the kill may still be writing its rescue into
+  # the folder: the folder is removed once the programs have ended.
+  # shellcheck disable=SC2086  # one pid a word
+  while e2e_any_running $pids && [ "$waited" -lt 100 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
   local tries
   for tries in 1 2 3 4 5 6 7 8 9 10; do
     rm -rf "$E2E_DIR" 2>/dev/null && return 0
