@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "myrtool.h"
+#include "platform/files.h"
 #include "platform/held_file.h"
 #include "world/journal.h"
 
@@ -68,7 +69,10 @@ int run_recover_command(const std::vector<std::string>& args) {
   if (given.has_parent_path()) fs::current_path(given.parent_path(), entered);
   JournalReading reading;
   std::string journal;
-  bool found = !entered && find_journal(given.filename().string(), reading, journal);
+  // The editor names the journal after the file as stored ("hall" opens
+  // HALL.MYR): the name given is looked up the same way.
+  std::string stored = entered ? std::string() : resolve_file_name(given.filename().string());
+  bool found = !stored.empty() && find_journal(stored, reading, journal);
   fs::current_path(previous);
   if (!found) {
     fail(path + ": no journal to recover");

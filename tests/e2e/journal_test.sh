@@ -87,6 +87,9 @@ kill_editor
 # myrtool takes the changes up without the editor, and leaves the journal.
 "$MYRTOOL_BINARY" recover "$E2E_DIR/HALL.MYR" -o "$E2E_DIR/TOOL.MYR" >/dev/null || e2e_fail "myrtool recover failed"
 cmp -s "$E2E_DIR/TOOL.MYR" "$E2E_DIR/ref/HALL.MYR" || e2e_fail "myrtool recover gives another world"
+# The world named in other letters, as the editor takes it, finds its journal too.
+"$MYRTOOL_BINARY" recover "$E2E_DIR/hall.myr" -o "$E2E_DIR/TOOL2.MYR" >/dev/null || e2e_fail "myrtool recover hall.myr failed"
+cmp -s "$E2E_DIR/TOOL2.MYR" "$E2E_DIR/ref/HALL.MYR" || e2e_fail "myrtool recover hall.myr gives another world"
 [ -s "$journal" ] || e2e_fail "myrtool recover removed the journal"
 
 open_editor -- HALL
