@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 
+#include "editor/board_list.h"
 #include "editor/editor_state.h"
 #include "editor/history_rule.h"
 #include "platform/run_time_stop.h"
@@ -48,6 +49,7 @@ struct Step {
   std::vector<BoardChange> changes;
   int16_t board = 0;                 // the board open after the change, the one it was made on
   int16_t board_before = 0;          // the board open before it (another after adding or deleting boards)
+  std::string board_title;           // the title `board` had when the change was made
   int16_t col = 1, row = 1;          // where the cursor was when it began
   size_t bytes = 0;                  // memory of the boards this step alone holds
 };
@@ -389,6 +391,9 @@ void record(std::vector<BoardChange> changes, StepKind kind) {
     step.changes = std::move(changes);
     step.board = world_header.current_board;
     step.board_before = history.turn.board;
+    // Adding or deleting a board renumbers the boards after it: the list
+    // names the board by the title it had.
+    step.board_title = board_label(step.board, BoardZero::kTitleScreen);
     step.col = history.turn.col;
     step.row = history.turn.row;
     if (kind != StepKind::kSingle) history.stroke_start = history.turn.squares;
@@ -684,7 +689,7 @@ std::vector<std::string> history_step_names() {
 
 std::vector<HistoryEntry> history_entries() {
   std::vector<HistoryEntry> entries;
-  for (const Step& step : history.steps) entries.push_back({step.name, step.board, step.board_before});
+  for (const Step& step : history.steps) entries.push_back({step.name, step.board, step.board_before, step.board_title});
   return entries;
 }
 

@@ -63,6 +63,7 @@ struct HistoryEntry {
   std::string name;
   int16_t board = 0;         // the board it was made on
   int16_t board_before = 0;  // the board open before it (another when it added or deleted boards)
+  std::string board_title;   // the title the board had then
 };
 // The steps, newest last, and the number of steps applied at which the world
 // is as last saved (-1: at none of them).

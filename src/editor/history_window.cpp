@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "editor/board_list.h"
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "editor/history.h"
@@ -58,12 +57,9 @@ constexpr std::string_view kSavedMark = "  (saved)";
 // A line of the list: the present's marker, the name, the board when the
 // step was made on another board than the one before it, and the mark of
 // the state last saved.
-std::string history_line(const std::string& name, bool present, bool saved, int16_t board) {
+std::string history_line(const std::string& name, bool present, bool saved, int16_t board, const std::string& title) {
   std::string where;
-  if (board >= 0) {
-    std::string title = board_label(board, BoardZero::kTitleScreen);
-    where = " on " + (title.empty() ? "board " + std::to_string(board) : title);
-  }
+  if (board >= 0) where = " on " + (title.empty() ? "board " + std::to_string(board) : title);
   std::string mark = saved ? std::string(kSavedMark) : "";
   size_t room = kPanelShownLength - 2 - mark.size();
   std::string text = fitted(name, room);
@@ -108,9 +104,9 @@ void history_window() {
   // Newest first: line n shows the state after step count - n + 1.
   for (size_t i = steps.size(); i >= 1; --i) {
     panel_add_item(panel, history_line(steps[i - 1].name, i == applied, saved == static_cast<long>(i),
-                                       board_to_name(steps, i - 1)));
+                                       board_to_name(steps, i - 1), steps[i - 1].board_title));
   }
-  panel_add_item(panel, history_line(kStartLine, applied == 0, saved == 0, -1));
+  panel_add_item(panel, history_line(kStartLine, applied == 0, saved == 0, -1, ""));
   panel.position = static_cast<int16_t>(steps.size() - applied + 1);
   panel_open_window(panel);
   panel_run(panel, kPanelNoLinks);

@@ -367,7 +367,8 @@ TEST_F(HistoryTest, TheHistoryWindowNamesTheBoardOfAStepElsewhereMarksTheSavedSt
   keys({KEY_PAGE_DOWN, KEY_RIGHT, ' ', KEY_RIGHT, ' '});
   script.key('U').then([] {
     EXPECT_EQ(screen_text(9, 13, 8), "\x10 Plot  ") << screen_dump();
-    EXPECT_EQ(screen_text(9, 14, 14), "  Plot on B2  ");
+    EXPECT_EQ(screen_text(9, 14, 14), "  Plot on B2  ") << screen_dump();
+    EXPECT_EQ(screen_text(9, 15, 8), "  Plot  ");
     EXPECT_EQ(screen_text(9, 15, 15), "  Plot  (saved)");
     EXPECT_EQ(screen_text(9, 16, 24), "  Start of the history  ");
   });
@@ -415,6 +416,25 @@ TEST(HistoryWindowTest, ALineNamingItsBoardAndTheSaveFitsTheWindow) {
       run_world_editor();
     }), RunEnd::kScriptEnded) << c.title;
   }
+}
+
+// A deletion renumbers the boards after it: a step is named with the title
+// its board had when it was made, not that of the board now at its number.
+TEST(HistoryWindowTest, AStepOnABoardSinceDeletedKeepsItsBoardsTitle) {
+  ScreenTest test;
+  test.script.key(KEY_RIGHT).key(' ').key(KEY_PAGE_DOWN).key(KEY_RIGHT).key(' ').key(KEY_PAGE_UP);
+  test.script.key('W').key(KEY_DOWN).key(KEY_DOWN).key(KEY_ENTER).key(KEY_DOWN).key(KEY_ENTER).key('y');
+  test.script.then([] { ASSERT_EQ(board_store.last_board, 2) << screen_dump(); });
+  test.script.key('U').then([] {
+    EXPECT_EQ(screen_text(9, 13, 23), "\x10 Delete board 2 on B1 ") << screen_dump();
+    EXPECT_EQ(screen_text(9, 14, 14), "  Plot on B2  ") << screen_dump();
+    EXPECT_EQ(screen_text(9, 15, 8), "  Plot  ");
+  });
+  EXPECT_EQ(test.run([] {
+    make_numbered_world(3, 1);
+    take_world_as_loaded();
+    run_world_editor();
+  }), RunEnd::kScriptEnded);
 }
 
 TEST_F(HistoryTest, AStepsNameIsShortenedToFitTheSidebarRatherThanCut) {
