@@ -141,8 +141,14 @@ void keep_highlight_in_view(WorldMapView& view) {
   view.first_row = std::clamp(view.first_row, spot->row - kSlotsDown + 1, spot->row);
 }
 
-void pan_rows(WorldMapView& view, int rows) {
-  view.first_row = std::clamp(view.first_row + rows, 0, std::max(0, view.layout.rows - kSlotsDown));
+// The wheel pans down and up; with Shift, or when the whole map is one
+// screen tall (a world laid out in a long row), across.
+void pan(WorldMapView& view, int step, bool shift) {
+  if (shift || view.layout.rows <= kSlotsDown) {
+    view.first_column = std::clamp(view.first_column + step, 0, std::max(0, view.layout.columns - kSlotsAcross));
+  } else {
+    view.first_row = std::clamp(view.first_row + step, 0, std::max(0, view.layout.rows - kSlotsDown));
+  }
 }
 
 void fill_row(int y, uint8_t colour) { screen_write(0, static_cast<uint8_t>(y), colour, std::string(kScreenWidth, ' ')); }
@@ -251,8 +257,8 @@ enum class MapStep : uint8_t { kStay, kOpen, kBack };
 
 MapStep take_pointer(WorldMapView& view) {
   const PointerEvent& pointer = input.pointer;
-  if (pointer.action == PointerAction::kWheelUp) pan_rows(view, -1);
-  if (pointer.action == PointerAction::kWheelDown) pan_rows(view, 1);
+  if (pointer.action == PointerAction::kWheelUp) pan(view, -1, pointer.shift);
+  if (pointer.action == PointerAction::kWheelDown) pan(view, 1, pointer.shift);
   if (pointer.action != PointerAction::kPress || pointer.button != PointerButton::kLeft) return MapStep::kStay;
   int n = board_under(view, pointer.x, pointer.y);
   if (n < 0) return MapStep::kStay;

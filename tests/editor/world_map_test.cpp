@@ -249,3 +249,31 @@ TEST(BoardThumb, AWallOneSquareThickShowsEitherWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A world laid out in one long row (boards 1 to 9 joined east and west,
+// the title board below) is panned across by the wheel, as it has no rows
+// to pan down.
+TEST(WorldMapScreen, TheWheelPansALongRowAcross) {
+  EditorUnit unit;
+  for (int n = 1; n <= 9; ++n) {
+    add_titled_board("Room " + std::to_string(n));
+    board.settings.exit_west = static_cast<uint8_t>(n - 1);
+    board.settings.exit_east = static_cast<uint8_t>(n < 9 ? n + 1 : 0);
+  }
+  change_board(1);
+  unit.test.script.then([] { EXPECT_EQ(label_at(0, 0), "\x10" "1 Room 1   ") << screen_dump(); });
+  unit.test.script.pointer(PointerAction::kWheelDown, PointerButton::kNone, 40, 10)
+      .pointer(PointerAction::kWheelDown, PointerButton::kNone, 40, 10)
+      .then([] { EXPECT_EQ(label_at(0, 0), " 3 Room 3   ") << screen_dump(); });
+  for (int i = 0; i < 5; ++i) unit.test.script.pointer(PointerAction::kWheelDown, PointerButton::kNone, 40, 10);
+  unit.test.script.then([] { EXPECT_EQ(label_at(kSlotsAcross - 1, 0), " 9 Room 9   ") << "no further than the last"; });
+  unit.test.script.pointer(PointerAction::kWheelUp, PointerButton::kNone, 40, 10).then([] {
+    EXPECT_EQ(label_at(0, 0), " 3 Room 3   ");
+  });
+  unit.test.script.key(KEY_ESCAPE);
+  EXPECT_EQ(run_map(unit.test), RunEnd::kReturned);
+}
+
+}  // namespace
