@@ -61,4 +61,31 @@ e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
 e2e_wait_until "the status line is gone" bash -c "! tmux -L '$E2E_SOCKET' capture-pane -p -t '$E2E_SESSION' | grep -q 'Board 1'"
 e2e_keys Q
 e2e_wait_for "EXIT=0"
+
+# At 80 x 24, the size most terminals open at, with the editor's cursor in
+# the upper half: the map shows its lower rows, where the highlighted
+# board's line and the whole of its warning are (Hall is unreachable while
+# Cave, the board being edited, is the one the world would start on).
+e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
+e2e_start_editor Hall --size 80x24
+e2e_keys B
+e2e_wait_for "Add new board"
+e2e_keys Down Down Enter
+e2e_wait_for "Add new board? "
+e2e_keys y
+e2e_wait_for "Room's Title:"
+e2e_keys Cave Enter
+e2e_wait_for " Cave "
+e2e_keys M
+e2e_wait_for "►2 Cave"
+e2e_keys Up Right
+e2e_assert_at 22 1 'Board 1 "Hall"  N:- S:- W:- E:-  passages: none'
+e2e_assert_at 23 1 'board 1 is unreachable: no exit or passage leads to it from the title board or'
+e2e_assert_at 24 1 '  the starting board (board 2)'
+e2e_keys Escape
+e2e_wait_gone "►2 Cave"
+e2e_keys Q
+e2e_wait_for "Save first?"
+e2e_keys n
+e2e_wait_for "EXIT=0"
 exit 0
