@@ -1,9 +1,10 @@
-// Sections: three-way values; squares; actors; boards; the world.
+// Sections: three-way values; program lines; squares; actors; boards; the world.
 #include "export/world_merge.h"
 
 #include <algorithm>
 
 #include "export/board_form.h"
+#include "export/sequence_alignment.h"
 #include "export/byte_text.h"
 #include "export/world_diff.h"
 #include "export/world_json.h"
@@ -39,6 +40,52 @@ std::string clash_line(const std::string& where, const TextForm& ours, const Tex
   return where + ": ours " + shown(ours) + ", theirs " + shown(theirs);
 }
 
+// ---- program lines --------------------------------------------------------------------
+
+// For each base line, the line of the side it was kept as, or -1.
+std::vector<long> kept_lines(const TextForm& base, const TextForm& side) {
+  std::vector<long> kept(base.size(), -1);
+  for (const Step& step : align_by(base.size(), side.size(), [&](size_t i, size_t j) { return base[i] == side[j]; })) {
+    if (step.kind == Step::kSame) kept[step.before] = static_cast<long>(step.after);
+  }
+  return kept;
+}
+
+TextForm lines_between(const TextForm& lines, size_t from, size_t to) {
+  TextForm out = TextForm::array();
+  for (size_t i = from; i < to; ++i) out.push_back(lines[i]);
+  return out;
+}
+
+// A program both sides changed, merged as text merges: between the base
+// lines both kept, each stretch is taken from the side that changed it.
+// Null, with the first stretch both changed differently in `clash`, when
+// they overlap.
+TextForm merged_program(const TextForm& base, const TextForm& ours, const TextForm& theirs, std::string& clash) {
+  std::vector<long> in_ours = kept_lines(base, ours), in_theirs = kept_lines(base, theirs);
+  TextForm out = TextForm::array();
+  size_t b = 0, o = 0, t = 0;
+  for (size_t next = 0; next <= base.size(); ++next) {
+    bool sync = next == base.size() || (in_ours[next] >= 0 && in_theirs[next] >= 0);
+    if (!sync) continue;
+    size_t o_end = next == base.size() ? ours.size() : static_cast<size_t>(in_ours[next]);
+    size_t t_end = next == base.size() ? theirs.size() : static_cast<size_t>(in_theirs[next]);
+    TextForm b_part = lines_between(base, b, next), o_part = lines_between(ours, o, o_end),
+             t_part = lines_between(theirs, t, t_end);
+    Side side = side_of(b_part, o_part, t_part);
+    if (side == Side::kClash) {
+      clash = "line " + std::to_string(o + 1) + ": ours " + inline_value(o_part) + ", theirs " + inline_value(t_part);
+      return TextForm();
+    }
+    for (const TextForm& line : side == Side::kTheirs ? t_part : o_part) out.push_back(line);
+    if (next < base.size()) out.push_back(base[next]);
+    b = next + 1;
+    o = o_end + 1;
+    t = t_end + 1;
+  }
+  return out;
+}
+
 // Merges an object's members one by one, except those skipped; members are
 // in ours' order, then those only theirs has.
 TextForm merged_members(const TextForm& base, const TextForm& ours, const TextForm& theirs, const std::string& label,
@@ -50,6 +97,17 @@ TextForm merged_members(const TextForm& base, const TextForm& ours, const TextFo
     const TextForm& o = member_or_absent(ours, key);
     const TextForm& t = member_or_absent(theirs, key);
     Side side = side_of(b, o, t);
+    if (side == Side::kClash && key == "program" && b.is_array() && o.is_array() && t.is_array()) {
+      std::string clash;
+      TextForm program = merged_program(b, o, t, clash);
+      if (!program.is_null()) {
+        out[key] = program;
+        return;
+      }
+      clashes.push_back(label + "\"program\" " + clash + " (ours kept)");
+      out[key] = o;
+      return;
+    }
     // The board a world opens on is where its last author left off, not
     // something either author made: ours, never a clash.
     if (side == Side::kClash && key != "current_board") clashes.push_back(clash_line(label + "\"" + key + "\"", o, t));

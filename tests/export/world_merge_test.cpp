@@ -38,8 +38,20 @@ void make_base() {
   add_actor(40, 10, kPassage, 0x0F, 0, passage);
 }
 
+// The object's program as lines ended by carriage returns.
+void set_program(const std::string& text) {
+  board.actors[2].program = make_program(std::vector<uint8_t>(text.begin(), text.end()));
+  board.actors[2].program_length = static_cast<int16_t>(text.size());
+}
+std::string program_text() { return std::string(board.actors[2].program->begin(), board.actors[2].program->end()); }
+
+// The base's program, changed by each side.
+void base_program() { set_program("@Guard\r/n\r#end\r"); }
+
 WorldParts version(void (*change)()) {
   make_base();
+  change_board(1);
+  base_program();
   change();
   change_board(1);
   return world_parts();
@@ -138,6 +150,16 @@ TEST(WorldMerge, TakesEachSidesChangesAndListsClashes) {
          change_board(2);
          EXPECT_EQ(board.settings.time_limit, 10);
        }},
+      {"different lines of one program",
+       [] { set_program("#cycle 1\r@Guard\r/n\r#end\r"); },
+       [] { set_program("@Guard\r/n\r#end\r:touch\r/s\r"); },
+       {},
+       [] { EXPECT_EQ(program_text(), "#cycle 1\r@Guard\r/n\r#end\r:touch\r/s\r"); }},
+      {"one line of one program both ways",
+       [] { set_program("@Guard\r/e\r#end\r"); },
+       [] { set_program("#cycle 1\r@Guard\r/w\r#end\r"); },
+       {"board 1 \"Dock\": actor 2: \"program\" line 2: ours [\"/e\"], theirs [\"/w\"] (ours kept)"},
+       [] { EXPECT_EQ(program_text(), "@Guard\r/e\r#end\r"); }},
       {"a header field both ways",
        [] { world_header.health = 50; },
        [] { world_header.health = 80; },
