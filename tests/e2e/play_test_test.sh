@@ -12,6 +12,7 @@ cat >"$player" <<'SCRIPT'
 # terminal was, shows a line and waits for one, then for OUT/go.
 out="$1"; shift
 printf '%s\n' "$@" >"$out/args"
+echo $$ >"$out/pid"
 if [ -t 0 ]; then tty=terminal; else tty=none; fi
 case "$(stty -a)" in *" icanon"*" echo "*) mode=cooked;; *) mode=raw;; esac
 cp "$3" "$out/played.MYR"
@@ -130,6 +131,21 @@ e2e_wait_for "Switch boards"
 # Raw mode and the screen are the editor's again: keys arrive one by one.
 e2e_keys Right Space
 e2e_assert_at 12 31 "█"
+
+# Asked to end while the player runs (a shutdown, kill): the world is
+# rescued, and the player itself, a program the shell started, is hung up
+# too rather than left reading the terminal beside the author's shell.
+rm -f "$E2E_DIR/go" "$E2E_DIR/pid"
+e2e_keys F9
+e2e_wait_until "the player runs" test -s "$E2E_DIR/pid"
+player_pid="$(cat "$E2E_DIR/pid")"
+# Gone or a zombie: nothing may reap an orphan here.
+player_gone() { case "$(ps -o stat= -p "$player_pid")" in "" | Z*) true ;; *) false ;; esac; }
+player_gone && e2e_fail "the player is not running"
+kill -TERM "$(e2e_program_pid)"
+e2e_wait_until "the world is rescued" test -s "$E2E_DIR/job/RESCUE1.MYR"
+e2e_wait_until "the player is hung up" player_gone
+e2e_wait_for 'ready$'
 
 # --- a player that leaves the terminal in its own modes ---------------------
 # Raw mode without echo, insert mode, the line-drawing character set, mouse

@@ -84,6 +84,21 @@ ProgramEnd end_of(int status) {
   return {ProgramEndKind::kExited, code};
 }
 
+// Passes a hang-up on to the program, and to the programs it started: the
+// shell does not pass one on to its own command, which would go on reading
+// the terminal beside the author's shell. The programs started share the
+// editor's process group; when the editor leads that group (a job of an
+// interactive shell, or a terminal's first program), the whole group is hung
+// up, the editor being on its way out anyway; otherwise the group is its
+// caller's as well, and only the shell is.
+void hang_up(pid_t child) {
+  if (::getpgrp() == ::getpid()) {
+    ::killpg(::getpgrp(), SIGHUP);
+  } else {
+    ::kill(child, SIGHUP);
+  }
+}
+
 // Signals stay blocked but for the moment of each ppoll, so a request that
 // comes between the check of termination_signal and the sleep still wakes
 // the sleep: nothing is missed and nothing polls.
@@ -95,7 +110,7 @@ ProgramEnd wait_for(pid_t child, const sigset_t& sleeping_mask, int wake_descrip
     if (ended == child) return end_of(status);
     if (ended < 0 && errno != EINTR) return {};
     if (termination_signal != 0) {
-      ::kill(child, SIGHUP);
+      hang_up(child);
       return {ProgramEndKind::kEditorEnding, termination_signal};
     }
     if (::ppoll(&wake, wake_descriptor >= 0 ? 1 : 0, nullptr, &sleeping_mask) > 0) {
