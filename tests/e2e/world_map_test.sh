@@ -11,15 +11,20 @@ export LC_ALL=C.UTF-8
 # Sends a report as the terminal would: cell (x, y) counted from 1.
 report() { e2e_keys -l "$(printf '\033[<%s;%s;%s%s' "$1" "$2" "$3" "$4")"; }
 
+# Adds board 2, Cave, after Hall with B, and opens it.
+add_cave() {
+  e2e_keys B
+  e2e_wait_for "Add new board"
+  e2e_keys Down Down Enter
+  e2e_wait_for "Add new board? "
+  e2e_keys y
+  e2e_wait_for "Room's Title:"
+  e2e_keys Cave Enter
+  e2e_wait_for " Cave "
+}
+
 e2e_start_editor Hall
-e2e_keys B
-e2e_wait_for "Add new board"
-e2e_keys Down Down Enter
-e2e_wait_for "Add new board? "
-e2e_keys y
-e2e_wait_for "Room's Title:"
-e2e_keys Cave Enter
-e2e_wait_for " Cave "
+add_cave
 
 e2e_keys M
 e2e_wait_for "World map"
@@ -68,14 +73,7 @@ e2e_wait_for "EXIT=0"
 # Cave, the board being edited, is the one the world would start on).
 e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
 e2e_start_editor Hall --size 80x24
-e2e_keys B
-e2e_wait_for "Add new board"
-e2e_keys Down Down Enter
-e2e_wait_for "Add new board? "
-e2e_keys y
-e2e_wait_for "Room's Title:"
-e2e_keys Cave Enter
-e2e_wait_for " Cave "
+add_cave
 e2e_keys M
 e2e_wait_for "►2 Cave"
 e2e_keys Up Right
