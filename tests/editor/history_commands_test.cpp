@@ -13,6 +13,7 @@
 #include "editor/history.h"
 #include "editor_fixture.h"
 #include "platform/input.h"
+#include "support/temp_directory.h"
 #include "world/consistency.h"
 #include "world/world.h"
 
@@ -90,12 +91,16 @@ TEST(HistoryOfEveryCommand, UndoingEveryStepGivesTheWorldBackAndRedoingGivesWhat
                                            {KEY_ENTER, KEY_ESCAPE}})},
       {"cut over the object and pasted elsewhere",
        joined({{'P', ctrl_key('X')}, right4, repeated(KEY_DOWN, 2), {KEY_ENTER}, up4, {ctrl_key('V'), KEY_ENTER}})},
+      {"a board exported, then imported over another", joined({{KEY_PAGE_DOWN, 'T', KEY_ENTER}, repeated(KEY_BACKSPACE, 4),
+                                                              text("CAVE"), {KEY_ENTER, KEY_PAGE_UP, 'T', KEY_LEFT,
+                                                              KEY_ENTER, KEY_ENTER}})},
       {"?dark, then ?zap on the open board", joined({{'?'}, text("dark"), {KEY_ENTER, '?'}, text("zap"), {KEY_ENTER}})},
       {"?health, ?keys, ?notorches, ?time and ?gems", joined({{'?'}, text("health"), {KEY_ENTER, '?'}, text("keys"),
                                                            {KEY_ENTER, '?'}, text("gems 7"), {KEY_ENTER, '?'}, text("time"),
                                                            {KEY_ENTER}})},
   };
   for (const Case& c : cases) {
+    TempDirectory folder;  // for the boards exported
     ScreenTest test;
     title_first_board(test.script);
     test.script.then(make_busy_world);
@@ -156,6 +161,7 @@ TEST(HistoryOfEveryCommand, WhatChangesNothingLeavesQuitAskingNothing) {
       {"the board list left", {'B', KEY_DOWN, KEY_ESCAPE}},
       {"the world's settings left", {'W', KEY_DOWN, KEY_ESCAPE}},
       {"a load cancelled", {'L', KEY_ESCAPE}},
+      {"a board exported", joined({{'T', KEY_ENTER}, repeated(KEY_BACKSPACE, 4), text("TOWN"), {KEY_ENTER}})},
       {"?nokeys with no keys", joined({{'?'}, text("nokeys"), {KEY_ENTER}})},
       {"?blink, ?debug and ?speed", joined({{'?'}, text("blink"), {KEY_ENTER, '?'}, text("debug"), {KEY_ENTER, '?'},
                                            text("speed 3"), {KEY_ENTER}})},
@@ -170,6 +176,7 @@ TEST(HistoryOfEveryCommand, WhatChangesNothingLeavesQuitAskingNothing) {
       {"a board added, undone", joined({{'B', KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER, 'Y'}, text("Cave"), {KEY_ENTER, kUndo}})},
   };
   for (const Case& c : cases) {
+    TempDirectory folder;  // for the boards exported
     ScreenTest test;
     title_first_board(test.script);
     test.script.then(make_busy_world);
