@@ -56,6 +56,7 @@ int element_with_key(int category, uint8_t key) {
 
 // The player is never copied: choosing it moves the one player to the cursor.
 void move_player_to_cursor() {
+  history_name_step("Move player");
   if (player_room_at(editor.cursor_col, editor.cursor_row)) move_actor(0, editor.cursor_col, editor.cursor_row);
 }
 
@@ -112,6 +113,9 @@ void place_advanced(const AdvancedEntry& entry) {
   } else {
     put_element(entry.element, advanced_colour(entry));
   }
+  // Named as the menu names it: the catalog names a player clone "Player"
+  // and gives the board edge no name at all.
+  history_name_step("Place " + std::string(entry.name));
 }
 
 }  // namespace

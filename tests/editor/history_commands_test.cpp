@@ -188,3 +188,31 @@ TEST(HistoryOfEveryCommand, WhatChangesNothingLeavesQuitAskingNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each step is named by what it did: the history window lists nothing as
+// a bare "Change".
+TEST(HistoryOfEveryCommand, EachStepIsNamedByWhatItDid) {
+  struct Case {
+    std::vector<KeyCode> keys;  // from the cursor at (30, 12), right of the player
+    const char* name;
+  } cases[] = {
+      {{KEY_RIGHT, KEY_RIGHT, KEY_F1, 'Z'}, "Move player"},
+      {{KEY_RIGHT, KEY_RIGHT, KEY_F5, 'F'}, "Place Fake player"},
+      {{KEY_RIGHT, KEY_RIGHT, KEY_F5, 'C'}, "Place Player clone"},
+      {{KEY_RIGHT, KEY_RIGHT, KEY_F5, 'E'}, "Place Board edge"},
+      {{KEY_RIGHT, KEY_RIGHT, KEY_F3, 'W'}, "Place Water"},
+  };
+  for (const Case& c : cases) {
+    ScreenTest test;
+    title_first_board(test.script);
+    for (KeyCode key : c.keys) test.script.key(key);
+    test.script.wait(1).then([&] {
+      EXPECT_EQ(history_step_names(), std::vector<std::string>{c.name}) << screen_dump();
+    });
+    EXPECT_EQ(run_editor(test), RunEnd::kScriptEnded) << c.name;
+  }
+}
+
+}  // namespace
