@@ -70,10 +70,16 @@ int last_column(const LegendItem& item) {
 }
 
 constexpr int kColourCount = 16;
-constexpr std::array<const char*, kColourCount> kColourNames = {
-    "Blk", "DBl", "DGn", "DCy", "DRe", "DMa", "Bro", "LGr",
-    "DGr", "LBl", "LGn", "LCy", "LRe", "LMa", "Yel", "Wht",
+struct ColourName {
+  const char* short_name;  // what the colour indicator shows
+  const char* full_name;   // what lists and searches use
 };
+constexpr std::array<ColourName, kColourCount> kColourNames = {{
+    {"Blk", "Black"},      {"DBl", "Dark Blue"},  {"DGn", "Dark Green"},  {"DCy", "Dark Cyan"},
+    {"DRe", "Dark Red"},   {"DMa", "Dark Magenta"}, {"Bro", "Brown"},     {"LGr", "Light Grey"},
+    {"DGr", "Dark Grey"},  {"LBl", "Light Blue"}, {"LGn", "Light Green"}, {"LCy", "Light Cyan"},
+    {"LRe", "Light Red"},  {"LMa", "Light Magenta"}, {"Yel", "Yellow"},   {"Wht", "White"},
+}};
 
 constexpr uint8_t kSidebarColour = kWhiteOnBlue;
 constexpr int kPatternMarkerRow = 22;
@@ -111,7 +117,9 @@ const LegendItem* legend_item_at(int x, int y) {
   return nullptr;
 }
 
-std::string_view colour_name(int colour) { return kColourNames[static_cast<size_t>(colour & 15)]; }
+std::string_view colour_name(int colour) { return kColourNames[static_cast<size_t>(colour & 15)].short_name; }
+
+std::string_view colour_full_name(int colour) { return kColourNames[static_cast<size_t>(colour & 15)].full_name; }
 
 void redraw_sidebar_legend() {
   sidebar_clear();

@@ -36,6 +36,8 @@ const LegendItem* legend_item_at(int x, int y);
 
 // The three-letter name of colour 0..15.
 std::string_view colour_name(int colour);
+// Its name in full ("Light Blue"), one or two words.
+std::string_view colour_full_name(int colour);
 
 // Draws the whole legend.
 void redraw_sidebar_legend();

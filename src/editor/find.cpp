@@ -61,6 +61,81 @@ bool read_destination(std::string_view text, int& destination) {
   return true;
 }
 
+// ---- colour words ----
+
+// A word of a colour's full name ("light", "blue") is typed as its first
+// three letters or more; the sidebar's short name ("Yel", "LBl") whole.
+constexpr size_t kShortestColourWord = 3;
+
+bool starts_word(std::string_view word, std::string_view typed) {
+  return typed.size() >= kShortestColourWord && starts_with_folded(word, typed);
+}
+
+// The first word of the text and what follows it, spaces dropped.
+std::string_view first_word(std::string_view text, std::string_view& rest) {
+  text = trimmed(text);
+  size_t space = text.find(' ');
+  rest = space == std::string_view::npos ? std::string_view() : trimmed(text.substr(space + 1));
+  return text.substr(0, space);
+}
+
+// The last word of a colour's full name: "Blue" of "Light Blue".
+std::string_view hue_of(int colour) {
+  std::string_view full = colour_full_name(colour);
+  size_t space = full.find(' ');
+  return space == std::string_view::npos ? full : full.substr(space + 1);
+}
+
+// The colours whose full name the typed words spell: both words ("dark
+// blue"), or the hue alone ("blue", both shades); or whose short name is
+// the one word.
+uint16_t colours_spelt(std::string_view first, std::string_view second) {
+  uint16_t colours = 0;
+  for (int c = 0; c < 16; ++c) {
+    std::string_view full = colour_full_name(c);
+    size_t space = full.find(' ');
+    std::string_view hue = hue_of(c);
+    bool spelt = second.empty() ? starts_word(hue, first) || (first.size() == kShortestColourWord &&
+                                                              starts_with_folded(colour_name(c), first))
+                                : space != std::string_view::npos && starts_word(full.substr(0, space), first) &&
+                                      starts_word(hue, second);
+    if (spelt) colours = static_cast<uint16_t>(colours | (1u << c));
+  }
+  return colours;
+}
+
+// A set of colours names one hue ("gre" spells green and grey, so names
+// none).
+bool one_hue(uint16_t colours) {
+  std::string_view hue;
+  for (int c = 0; c < 16; ++c) {
+    if ((colours & (1u << c)) == 0) continue;
+    if (!hue.empty() && hue != hue_of(c)) return false;
+    hue = hue_of(c);
+  }
+  return !hue.empty();
+}
+
+bool names_an_element(std::string_view text);
+
+// "yellow normal", "dark blue lion", "yel solid": the colours the leading
+// words name, and the element's name after them in `rest`; 0 when the text
+// does not start with a colour followed by an element's name.
+uint16_t read_colour_words(std::string_view text, std::string& rest) {
+  std::string_view after_one, after_two;
+  std::string_view one = first_word(text, after_one);
+  std::string_view two = first_word(after_one, after_two);
+  uint16_t colours = after_two.empty() ? 0 : colours_spelt(one, two);
+  std::string_view element = after_two;
+  if (!one_hue(colours)) {
+    colours = after_one.empty() ? 0 : colours_spelt(one, {});
+    element = after_one;
+  }
+  if (!one_hue(colours) || !names_an_element(element)) return 0;
+  rest = std::string(element);
+  return colours;
+}
+
 }  // namespace
 
 bool parse_find_query(std::string_view typed, FindQuery& query) {
@@ -82,7 +157,8 @@ bool parse_find_query(std::string_view typed, FindQuery& query) {
     return true;
   }
   query.kind = FindKind::kElement;
-  query.text = std::string(text);
+  query.colours = read_colour_words(text, query.text);
+  if (query.colours == 0) query.text = std::string(text);
   return true;
 }
 
@@ -101,7 +177,35 @@ std::array<bool, kElementCount> elements_named(std::string_view text) {
   return named;
 }
 
+bool names_an_element(std::string_view text) {
+  std::array<bool, kElementCount> named = elements_named(text);
+  return std::find(named.begin(), named.end(), true) != named.end();
+}
+
 std::string element_name(uint8_t element) { return element_spec(element).name.str(); }
+
+// The colour a square is searched and listed by: its foreground; for an
+// element drawn white on the paint colour (doors, passages) the light form
+// of its background, which is the paint colour that makes it.
+int square_colour(const Cell& cell) {
+  if (element_spec(cell.element).colour == kColourWhiteOnPaint) return ((cell.colour >> 4) & 7) | 8;
+  return cell.colour & 15;
+}
+
+// Whether the square is in one of the colours; a white-on-paint square is
+// also in the dark form of its colour, as painting with either makes it.
+bool in_colours(const Cell& cell, uint16_t colours) {
+  if (colours == 0) return true;
+  int colour = square_colour(cell);
+  uint16_t its = static_cast<uint16_t>(1u << colour);
+  if (element_spec(cell.element).colour == kColourWhiteOnPaint) its = static_cast<uint16_t>(its | (1u << (colour & 7)));
+  return (its & colours) != 0;
+}
+
+std::string element_match(const FindQuery& query, const Cell& cell) {
+  if (query.colours == 0) return element_name(cell.element);
+  return std::string(colour_full_name(square_colour(cell))) + " " + element_name(cell.element);
+}
 
 // The line of the program holding byte `at`, without its line end.
 std::string line_around(const std::vector<uint8_t>& program, size_t at) {
@@ -155,9 +259,9 @@ void search_open_board(const FindQuery& query, int16_t number, std::vector<FindM
     std::array<bool, kElementCount> named = elements_named(query.text);
     for (int row = 1; row <= kBoardHeight; ++row) {
       for (int col = 1; col <= kBoardWidth; ++col) {
-        uint8_t element = board.cells[col][row].element;
-        if (element >= kElementCount || !named[element]) continue;
-        matches.push_back(FindMatch{number, static_cast<uint8_t>(col), static_cast<uint8_t>(row), element_name(element)});
+        const Cell& cell = board.cells[col][row];
+        if (cell.element >= kElementCount || !named[cell.element] || !in_colours(cell, query.colours)) continue;
+        matches.push_back(FindMatch{number, static_cast<uint8_t>(col), static_cast<uint8_t>(row), element_match(query, cell)});
       }
     }
     return;
@@ -421,12 +525,16 @@ void find_command() {
     redraw_sidebar_legend();
     return;
   }
-  if (!typed.empty()) last_find = FindMemory{typed, 1};
+  // Only a search that asks for something is remembered, so a stray quote
+  // or spaces leave F and Enter walking the list before.
   FindQuery query;
-  if (!parse_find_query(last_find.typed, query)) {
+  if (!parse_find_query(typed.empty() ? last_find.typed : typed, query)) {
     redraw_sidebar_legend();
+    show_sidebar_message("Nothing to find", std::string());
+    editor.message_shown = true;
     return;
   }
+  if (!typed.empty()) last_find = FindMemory{typed, 1};
   std::vector<FindMatch> matches = find_in_world(query);
   if (matches.empty()) {
     redraw_sidebar_legend();

@@ -8,7 +8,8 @@
 
 // What a search looks for, told by the form of what was typed.
 enum class FindKind : uint8_t {
-  kElement,      // "lion": elements whose catalog name starts so, in any case
+  kElement,      // "lion", "yellow normal": elements whose catalog name starts so,
+                 // in any case, in the colours a leading colour word names
   kObjectName,   // "@guard": objects whose program's first line names them so
   kProgramText,  // "\"the key": text anywhere in objects' and scrolls' programs
   kPassage,      // "to 7": passages leading to that board
@@ -18,6 +19,7 @@ struct FindQuery {
   FindKind kind = FindKind::kElement;
   std::string text;     // what to match, without its leading "@" or quote
   int destination = 0;  // for kPassage
+  uint16_t colours = 0; // for kElement: bit c for each colour c named; 0: any colour
 };
 // Reads what was typed; false when it asks for nothing.
 bool parse_find_query(std::string_view typed, FindQuery& query);

@@ -114,6 +114,94 @@ TEST(FindInWorld, WhatIsTypedTellsWhatIsLookedFor) {
     EXPECT_EQ(query.kind, c.kind) << c.typed;
     EXPECT_EQ(query.text, c.text) << c.typed;
     EXPECT_EQ(query.destination, c.destination) << c.typed;
+    EXPECT_EQ(query.colours, 0) << c.typed;
+  }
+}
+
+constexpr uint16_t bit(int colour) { return static_cast<uint16_t>(1u << colour); }
+
+TEST(FindInWorld, AColourBeforeAnElementNamesTheColoursSought) {
+  struct Case {
+    const char* typed;
+    const char* text;
+    uint16_t colours;
+  };
+  const Case cases[] = {
+      {"yellow normal", "normal", bit(14)},
+      {"YEL  Sol", "Sol", bit(14)},                    // the sidebar's short name, any case
+      {"yell normal", "normal", bit(14)},              // three letters or more of the full name
+      {"blue lion", "lion", bit(1) | bit(9)},          // a hue alone: both its shades
+      {"dark blue lion", "lion", bit(1)},
+      {"Lig Gre solid", "solid", 0},                   // "gre": green or grey, so no colour
+      {"light grey solid", "solid", bit(7)},
+      {"lbl solid", "solid", bit(9)},
+      {"DGr solid", "solid", bit(8)},
+      {"red lion", "lion", bit(4) | bit(12)},
+      {"ye solid", "ye solid", 0},                     // two letters are not a colour
+      {"gre solid", "gre solid", 0},
+      {"yellow", "yellow", 0},                         // a colour alone names no element
+      {"yellow zebra", "yellow zebra", 0},             // nor one followed by no element's name
+      {"blink", "blink", 0},
+      {"light solid", "light solid", 0},
+  };
+  for (const Case& c : cases) {
+    FindQuery query;
+    ASSERT_TRUE(parse_find_query(c.typed, query)) << c.typed;
+    EXPECT_EQ(query.kind, FindKind::kElement) << c.typed;
+    EXPECT_EQ(query.text, c.colours == 0 ? c.typed : c.text) << c.typed;
+    EXPECT_EQ(query.colours, c.colours) << c.typed;
+  }
+}
+
+// Walls of two colours over three boards, a yellow door and a light red
+// lion: 1 "Dock", 2 "Cave", 3 "Hall".
+void make_colour_world(int open) {
+  add_titled_board("Dock");
+  board.cells[5][5] = Cell{kSolid, 0x0E};
+  board.cells[6][5] = Cell{kSolid, 0x0E};
+  board.cells[7][5] = Cell{kSolid, 0x09};
+  board.cells[10][10] = Cell{kDoor, 0x6F};  // as yellow paint makes it
+  place_actor(20, 20, kLion, 0x0C);
+  add_titled_board("Cave");
+  board.cells[3][3] = Cell{kSolid, 0x0E};
+  board.cells[4][3] = Cell{kSolid, 0x01};
+  board.cells[5][3] = Cell{kSolid, 0x1E};  // yellow on blue: yellow
+  add_titled_board("Hall");
+  board.cells[8][8] = Cell{kSolid, 0x0F};
+  change_board(static_cast<int16_t>(open));
+}
+
+TEST(FindInWorld, AColourWordFindsOnlyTheSquaresOfThatColour) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"yellow solid", {"Board 1 \"Dock\" 5,5 Yellow Solid", "Board 1 \"Dock\" 6,5 Yellow Solid",
+                        "Board 2 \"Cave\" 3,3 Yellow Solid", "Board 2 \"Cave\" 5,3 Yellow Solid"}},
+      {"blue solid", {"Board 1 \"Dock\" 7,5 Light Blue Solid", "Board 2 \"Cave\" 4,3 Dark Blue Solid"}},
+      {"dbl sol", {"Board 2 \"Cave\" 4,3 Dark Blue Solid"}},
+      {"white solid", {"Board 3 \"Hall\" 8,8 White Solid"}},
+      {"solid", {"Board 1 \"Dock\" 5,5 Solid", "Board 1 \"Dock\" 6,5 Solid", "Board 1 \"Dock\" 7,5 Solid",
+                 "Board 2 \"Cave\" 3,3 Solid", "Board 2 \"Cave\" 4,3 Solid", "Board 2 \"Cave\" 5,3 Solid",
+                 "Board 3 \"Hall\" 8,8 Solid"}},
+      // A door is white on the paint colour: its background names it.
+      {"yellow door", {"Board 1 \"Dock\" 10,10 Yellow Door"}},
+      {"brown door", {"Board 1 \"Dock\" 10,10 Yellow Door"}},
+      {"blue door", {}},
+      {"lre lion", {"Board 1 \"Dock\" 20,20 Light Red Lion"}},
+      {"dark red lion", {}},
+      {"green solid", {}},
+  };
+  for (int open : {1, 3}) {
+    EditorUnit unit;
+    make_colour_world(open);
+    for (const Case& c : cases) EXPECT_EQ(lines_of(c.typed), c.lines) << c.typed << ", open " << open;
+    // The frames are yellow normal walls; no other normal wall is there.
+    EXPECT_EQ(lines_of("yellow normal").size(), static_cast<size_t>(4 * kFrameSquares));
+    EXPECT_EQ(lines_of("yellow normal")[0], "Board 0 \"Title screen\" 1,1 Yellow Normal");
+    EXPECT_TRUE(lines_of("blue normal").empty());
+    EXPECT_FALSE(world_changed);
   }
 }
 
