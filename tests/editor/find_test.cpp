@@ -288,7 +288,73 @@ TEST(FindCommand, NothingFoundSaysSoAndEscapeLeavesTheListWhereItWas) {
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
 }
 
+// A stray quote or spaces ask for nothing: the sidebar says so, and the
+// search before is still the one F and Enter walk.
+TEST(FindCommand, AQueryThatAsksForNothingSaysSoAndKeepsTheLastSearch) {
+  for (const char* typed : {"\"", "   ", " \" "}) {
+    ScreenTest test;
+    title_first_board(test.script);
+    start_on_find_world(test, 3);
+    find(test.script, "lion");
+    test.script.key(KEY_DOWN).key(KEY_ENTER);
+    find(test.script, typed);
+    test.script.then([typed] {
+      EXPECT_EQ(screen_text(63, 4, 17), "Nothing to find  ") << "[" << typed << "]\n" << screen_dump();
+      EXPECT_EQ(world_header.current_board, 1);
+    });
+    test.script.key('F').key(KEY_ENTER).then([typed] {
+      EXPECT_EQ(screen_text(26, 4, 7), "3 found") << "[" << typed << "]\n" << screen_dump();
+      EXPECT_EQ(screen_text(9, 13, 24), "Board 1 \"Dock\" 10,6 Lion") << "where the list was left";
+    });
+    test.script.key(KEY_ESCAPE);
+    ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+  }
+}
+
 // ---- replace ----------------------------------------------------------------------
+
+TEST(FindCommand, ReplaceAfterAColourSearchChangesOnlyTheSquaresOfThatColour) {
+  ScreenTest test;
+  title_first_board(test.script);
+  std::vector<std::vector<uint8_t>> before(4);
+  test.script.then([&] {
+    start_blank_world();
+    make_colour_world(2);
+    world_changed = false;
+    history_reset();
+    refresh_editor_screen();
+    store_open_board();
+    for (int n = 0; n <= 3; ++n) before[static_cast<size_t>(n)] = stored_board(n);
+    editor.pattern_index = 1;    // solid wall
+    editor.paint_colour = 0x0A;  // light green
+  });
+  find(test.script, "Yel solid");
+  test.script.then([] {
+    EXPECT_EQ(screen_text(26, 4, 7), "4 found") << screen_dump();
+    EXPECT_EQ(screen_text(9, 13, 37), "Board 1 \"Dock\" 5,5 Yellow Solid      ");
+    EXPECT_EQ(screen_text(9, 16, 37), "Board 2 \"Cave\" 5,3 Yellow Solid      ");
+    EXPECT_NE(screen_text(9, 17, 5), "Board") << "four lines, no more";
+  });
+  test.script.key('R').key('y').then([] {
+    EXPECT_EQ(history_step_names(), std::vector<std::string>{"Replace 4 squares on 2 boards"});
+    EXPECT_EQ(world_header.current_board, 2);
+    EXPECT_EQ(cell_at(3, 3), (Cell{kSolid, 0x0A}));
+    EXPECT_EQ(cell_at(5, 3), (Cell{kSolid, 0x0A}));
+    EXPECT_EQ(cell_at(4, 3), (Cell{kSolid, 0x01})) << "the dark blue wall stays";
+    EXPECT_EQ(cell_at(1, 1), (Cell{kNormal, 0x0E})) << "a yellow wall of another element stays";
+    change_board(1);
+    EXPECT_EQ(cell_at(5, 5), (Cell{kSolid, 0x0A}));
+    EXPECT_EQ(cell_at(6, 5), (Cell{kSolid, 0x0A}));
+    EXPECT_EQ(cell_at(7, 5), (Cell{kSolid, 0x09}));
+    EXPECT_EQ(cell_at(10, 10), (Cell{kDoor, 0x6F}));
+    change_board(2);
+  });
+  test.script.key(ctrl_key('Z')).then([&] {
+    store_open_board();
+    for (int n = 0; n <= 3; ++n) EXPECT_EQ(stored_board(n), before[static_cast<size_t>(n)]) << "board " << n;
+  });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+}
 
 TEST(FindCommand, ReplaceGivesEveryListedSquareThePatternAsOneStepThatUndoTakesBack) {
   ScreenTest test;
