@@ -121,6 +121,7 @@ TEST(FindInWorld, WhatIsTypedTellsWhatIsLookedFor) {
 constexpr uint16_t bit(int colour) { return static_cast<uint16_t>(1u << colour); }
 
 TEST(FindInWorld, AColourBeforeAnElementNamesTheColoursSought) {
+  EditorUnit unit;  // the catalog, whose names tell a colour word from an element's
   struct Case {
     const char* typed;
     const char* text;
