@@ -24,6 +24,9 @@ echo "PLAYER GOT $line"
 while [ ! -e "$out/go" ]; do sleep 0.05; done
 SCRIPT
 chmod +x "$player"
+# The player of the last F9 is gone, or a zombie: nothing may reap an
+# orphan here.
+player_gone() { case "$(ps -o stat= -p "$player_pid")" in "" | Z*) true ;; *) false ;; esac; }
 
 # --- a changed world, saved before: F9, the player's line, back ---------
 e2e_start_editor Hall --env "MYR_PLAYER=$player $E2E_DIR %b %w %f"
@@ -83,7 +86,7 @@ notice_case unset "-" "No player set" "See MYR_PLAYER"
 
 # --- a world never saved is played as PLAYTEST.MYR, with no own path ------
 E2E_SESSION="unsaved"
-rm -f "$E2E_DIR/go" "$E2E_DIR/args"
+rm -f "$E2E_DIR/go" "$E2E_DIR/args" "$E2E_DIR/pid"
 e2e_start_editor Hall --env "MYR_PLAYER=$player $E2E_DIR %b %w %f"
 e2e_keys Right Space
 e2e_assert_at 12 31 "█"
@@ -99,6 +102,10 @@ pid="$(e2e_program_pid)"
 kill -HUP "$pid"
 for wait in $(seq 100); do [ -s "$E2E_DIR/RESCUE1.MYR" ] && break; sleep 0.1; done
 [ -s "$E2E_DIR/RESCUE1.MYR" ] || e2e_fail "no rescue while the player ran: $(ls "$E2E_DIR")"
+# Here the editor shares its caller's process group: the player, waiting
+# for a line, is hung up by itself.
+player_pid="$(cat "$E2E_DIR/pid")"
+e2e_wait_until "the player is hung up" player_gone
 touch "$E2E_DIR/go"
 for wait in $(seq 50); do [ ! -e "$(cat "$E2E_DIR/folder")" ] && break; sleep 0.1; done
 [ ! -e "$(cat "$E2E_DIR/folder")" ] || e2e_fail "the temporary folder outlived the editor"
@@ -139,8 +146,6 @@ rm -f "$E2E_DIR/go" "$E2E_DIR/pid"
 e2e_keys F9
 e2e_wait_until "the player runs" test -s "$E2E_DIR/pid"
 player_pid="$(cat "$E2E_DIR/pid")"
-# Gone or a zombie: nothing may reap an orphan here.
-player_gone() { case "$(ps -o stat= -p "$player_pid")" in "" | Z*) true ;; *) false ;; esac; }
 player_gone && e2e_fail "the player is not running"
 kill -TERM "$(e2e_program_pid)"
 e2e_wait_until "the world is rescued" test -s "$E2E_DIR/job/RESCUE1.MYR"

@@ -1,5 +1,6 @@
 #include "platform/terminal/child_program.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -8,6 +9,11 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "platform/terminal/terminal_control.h"
 
@@ -84,19 +90,52 @@ ProgramEnd end_of(int status) {
   return {ProgramEndKind::kExited, code};
 }
 
+// The processes descended from `ancestor`, read from /proc: each one's
+// parent is the fourth field of its stat line, after the name in brackets.
+std::vector<pid_t> descendants_of(pid_t ancestor) {
+  std::vector<std::pair<pid_t, pid_t>> parents;  // (process, its parent)
+  if (DIR* listing = ::opendir("/proc")) {
+    while (const dirent* entry = ::readdir(listing)) {
+      pid_t process = static_cast<pid_t>(std::atoi(entry->d_name));
+      if (process <= 0) continue;
+      std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      size_t name_end = line.rfind(')');
+      if (name_end == std::string::npos) continue;
+      std::istringstream rest(line.substr(name_end + 1));
+      std::string state;
+      pid_t parent = 0;
+      if (rest >> state >> parent) parents.emplace_back(process, parent);
+    }
+    ::closedir(listing);
+  }
+  std::vector<pid_t> found{ancestor};
+  for (size_t next = 0; next < found.size(); ++next) {
+    for (const auto& [process, parent] : parents) {
+      if (parent == found[next]) found.push_back(process);
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
 // Passes a hang-up on to the program, and to the programs it started: the
 // shell does not pass one on to its own command, which would go on reading
 // the terminal beside the author's shell. The programs started share the
 // editor's process group; when the editor leads that group (a job of an
 // interactive shell, or a terminal's first program), the whole group is hung
 // up, the editor being on its way out anyway; otherwise the group is its
-// caller's as well, and only the shell is.
+// caller's as well, and the shell and what descends from it are hung up one
+// by one.
 void hang_up(pid_t child) {
   if (::getpgrp() == ::getpid()) {
     ::killpg(::getpgrp(), SIGHUP);
-  } else {
-    ::kill(child, SIGHUP);
+    return;
   }
+  std::vector<pid_t> started = descendants_of(child);
+  ::kill(child, SIGHUP);
+  for (pid_t process : started) ::kill(process, SIGHUP);
 }
 
 // Signals stay blocked but for the moment of each ppoll, so a request that
