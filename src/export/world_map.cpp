@@ -155,12 +155,14 @@ bool write_world_map_png(const WorldLayout& layout, BoardLook look, int scale, c
 
 // Boards shrunk four times, in a grid as the layout places them: each cell
 // a box of 2 x 4 pixels showing its glyph shrunk, as a board's page shows
-// it at full size.
+// it at full size. A browser draws only the boards in view (a world of 256
+// busy boards has some 400,000 cells), keeping each one's place.
 const std::string kWorldMapStyle =
     ".map{display:grid;justify-content:start;gap:8px}\n"
     ".map pre.cells{font-size:2px;line-height:4px}\n"
     ".map pre.cells i,.map pre.cells i[class]::before{width:2px;height:4px;-webkit-mask-size:2px 4px;mask-size:2px 4px}\n"
-    "figure{margin:0}figcaption{color:#fff;font-size:12px;white-space:nowrap;overflow:hidden;width:240px}\n";
+    "figure{margin:0;content-visibility:auto;contain-intrinsic-size:auto 240px auto 120px}\n"
+    "figcaption{color:#fff;font-size:12px;white-space:nowrap;overflow:hidden;width:240px}\n";
 
 std::string world_map_html(const WorldLayout& layout, BoardLook look, GlyphSet& glyphs) {
   std::vector<std::string> pieces(static_cast<size_t>(board_store.last_board) + 1);
