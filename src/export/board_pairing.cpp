@@ -83,6 +83,17 @@ BoardIdentity identity_of_board() {
     if (actor.program) hash_words(hash, actor.program->data(), actor.program->size());
   }
   identity.hash = hash;
+  for (int y = 1; y <= kBoardHeight; ++y) {
+    uint64_t row = kHashStart;
+    bool uniform = true, empty_within = true;
+    for (int x = 1; x <= kBoardWidth; ++x) {
+      const Cell& cell = board.cells[x][y];
+      uniform = uniform && cell == board.cells[1][y];
+      empty_within = empty_within && (x == 1 || x == kBoardWidth || cell.element == kEmpty);
+      hash_bytes(row, &cell.element, sizeof cell);
+    }
+    identity.rows[static_cast<size_t>(y - 1)] = uniform || empty_within ? 0 : row;
+  }
   return identity;
 }
 
@@ -152,46 +163,55 @@ namespace {
 
 using Pairs = std::vector<std::pair<size_t, size_t>>;
 
-// Pairs within one stretch of boards that did not pair by their bytes:
-// alike but for references first, then by title, then in order. What is
-// left unpaired goes to `removed` and `added`.
-void pair_stretch(BoardSet& a, BoardSet& b, const Stretch& stretch, Pairs& pairs, std::vector<size_t>& removed,
-                  std::vector<size_t>& added) {
+// How alike two boards must be to pair, from the closest down; boards no
+// level pairs are paired in order where they stand between those that did.
+enum class Likeness : uint8_t { kButReferences, kTitle, kRows, kNone };
+
+// More than half the rows that hold anything alike (a board mostly empty is
+// not like another for its empty rows, nor for the walls along its edges).
+bool rows_alike(const BoardIdentity& a, const BoardIdentity& b) {
+  size_t same = 0, filled_a = 0, filled_b = 0;
+  for (size_t y = 0; y < a.rows.size(); ++y) {
+    filled_a += a.rows[y] != 0;
+    filled_b += b.rows[y] != 0;
+    same += a.rows[y] != 0 && a.rows[y] == b.rows[y];
+  }
+  return 2 * same > std::max(filled_a, filled_b);
+}
+
+bool alike(const BoardIdentity& a, const BoardIdentity& b, Likeness likeness) {
+  switch (likeness) {
+    case Likeness::kButReferences: return a.hash == b.hash;
+    case Likeness::kTitle: return a.title == b.title;
+    case Likeness::kRows: return rows_alike(a, b);
+    case Likeness::kNone: break;
+  }
+  return false;
+}
+
+// Pairs within one stretch of boards (by number) that did not pair by their
+// bytes, as alike as they come, keeping their order. What is left unpaired
+// goes to `removed` and `added`.
+void pair_stretch(BoardSet& a, BoardSet& b, const Stretch& stretch, Likeness likeness, Pairs& pairs,
+                  std::vector<size_t>& removed, std::vector<size_t>& added) {
+  if (likeness == Likeness::kNone) {
+    size_t in_order = std::min(stretch.removed.size(), stretch.added.size());
+    for (size_t k = 0; k < in_order; ++k) pairs.emplace_back(stretch.removed[k], stretch.added[k]);
+    removed.insert(removed.end(), stretch.removed.begin() + static_cast<std::ptrdiff_t>(in_order), stretch.removed.end());
+    added.insert(added.end(), stretch.added.begin() + static_cast<std::ptrdiff_t>(in_order), stretch.added.end());
+    return;
+  }
   std::vector<Step> steps = align_by(stretch.removed.size(), stretch.added.size(), [&](size_t i, size_t j) {
-    return a.identity(stretch.removed[i]).hash == b.identity(stretch.added[j]).hash;
+    return alike(a.identity(stretch.removed[i]), b.identity(stretch.added[j]), likeness);
   });
   for (const Step& step : steps) {
     if (step.kind == Step::kSame) pairs.emplace_back(stretch.removed[step.before], stretch.added[step.after]);
   }
-  for (const Stretch& rest : stretches_of(steps)) {
-    std::vector<bool> taken(rest.added.size(), false);
-    std::vector<size_t> left;
-    for (size_t r : rest.removed) {
-      size_t k = 0;
-      while (k < rest.added.size() &&
-             (taken[k] || a.identity(stretch.removed[r]).title != b.identity(stretch.added[rest.added[k]]).title)) {
-        ++k;
-      }
-      if (k < rest.added.size()) {
-        taken[k] = true;
-        pairs.emplace_back(stretch.removed[r], stretch.added[rest.added[k]]);
-      } else {
-        left.push_back(r);
-      }
-    }
-    size_t next = 0;
-    for (size_t r : left) {
-      while (next < taken.size() && taken[next]) ++next;
-      if (next < taken.size()) {
-        taken[next] = true;
-        pairs.emplace_back(stretch.removed[r], stretch.added[rest.added[next]]);
-      } else {
-        removed.push_back(stretch.removed[r]);
-      }
-    }
-    for (size_t k = 0; k < taken.size(); ++k) {
-      if (!taken[k]) added.push_back(stretch.added[rest.added[k]]);
-    }
+  auto looser = static_cast<Likeness>(static_cast<uint8_t>(likeness) + 1);
+  for (Stretch rest : stretches_of(steps)) {
+    for (size_t& r : rest.removed) r = stretch.removed[r];
+    for (size_t& k : rest.added) k = stretch.added[k];
+    pair_stretch(a, b, rest, looser, pairs, removed, added);
   }
 }
 
@@ -208,7 +228,7 @@ Renumbering pair_boards(BoardSet& a, BoardSet& b) {
   for (Stretch stretch : stretches_of(steps)) {
     for (size_t& r : stretch.removed) ++r;
     for (size_t& k : stretch.added) ++k;
-    pair_stretch(a, b, stretch, pairs, removed, added);
+    pair_stretch(a, b, stretch, Likeness::kButReferences, pairs, removed, added);
   }
   // A board removed in one place and added in another, alike, was moved.
   for (size_t r : removed) {

@@ -29,6 +29,10 @@ struct BoardIdentity {
   std::string title;
   std::array<uint8_t, 4> exits{};                 // north, south, west, east
   std::vector<std::pair<int, uint8_t>> passages;  // actor index, destination
+  // A hash of each row's squares from the top; 0 for a row that holds
+  // nothing (empty between its two ends, or one square all along, as the
+  // edges of a new board).
+  std::array<uint64_t, 25> rows{};
 };
 
 // A world's boards with their byte hashes, and their identities found when
@@ -64,7 +68,8 @@ struct Renumbering {
 
 // Pairs the boards of two worlds: the longest run of boards stored alike,
 // then in each stretch between, boards alike but for their references,
-// then boards of one title, then the rest in order; boards alike left over
+// then, in order, boards of one title or with most of their rows alike,
+// then the rest in order where they stand between those; boards alike left over
 // on both sides were moved. The title boards always pair.
 Renumbering pair_boards(BoardSet& a, BoardSet& b);
 

@@ -90,7 +90,8 @@ TEST(WorldDiff, SaysWhatChangedAsAnAuthorSeesIt) {
 
 // Four boards that refer to each other: the dock's east exit leads to the
 // cave and its passage to the tower; the cave's west exit back to the dock,
-// the tower's south exit to the cave.
+// the tower's south exit to the cave. Each holds a wall of its own, as real
+// boards differ in what they hold.
 void make_linked_world() {
   new_world();
   board_store.last_board = 3;
@@ -98,6 +99,7 @@ void make_linked_world() {
   for (int n = 1; n <= 3; ++n) {
     change_board(n);
     board.name.assign(titles[n]);
+    for (int x = 1; x <= 10; ++x) board.cells[x][n + 2] = Cell{kNormal, 0x0E};
   }
   change_board(1);
   board.settings.exit_east = 2;
@@ -166,6 +168,19 @@ TEST(WorldDiff, FollowsBoardsThroughDeletionsInsertionsAndMoves) {
          reorder_boards({0, 1, 4, 2, 3});
        },
        {"board 2 \"Cave\" renumbered 2 \u2192 3", "board 3 \"Tower\" renumbered 3 \u2192 4", "board 2 \"Hut\" added"}},
+      {"W deletes the cave, the tower is retitled and changed, a board is added after it",
+       [] {
+         remove_board(2);
+         change_board(2);
+         board.name.assign("High Tower");
+         board.cells[40][20] = Cell{kSolid, 0x0F};
+         board_store.last_board = 3;
+         change_board(3);
+         board.name.assign("Hut");
+       },
+       {"board 2 \"Cave\" removed", "board 3 \"Tower\" renumbered 3 \u2192 2",
+        "board 2 \"High Tower\": \"title\" \"Tower\" -> \"High Tower\"",
+        "board 2 \"High Tower\": 1 square changed at (40, 20)", "board 3 \"Hut\" added"}},
       {"the cave and the tower swapped", [] { reorder_boards({0, 1, 3, 2}); },
        {"board 2 \"Cave\" renumbered 2 \u2192 3", "board 3 \"Tower\" renumbered 3 \u2192 2"}},
       {"the cave retitled in place",

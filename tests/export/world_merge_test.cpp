@@ -20,12 +20,14 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // Board 1, the dock: a lion at (20, 5), an object at (30, 8) and a passage
-// at (40, 10); its east exit and the passage lead to board 2, the cave.
+// at (40, 10); its east exit and the passage lead to board 2, the cave,
+// which holds a wall.
 void make_base() {
   new_world();
   board_store.last_board = 2;
   change_board(2);
   board.name.assign("Cave");
+  for (int x = 2; x <= 12; ++x) board.cells[x][4] = Cell{kNormal, 0x0E};
   change_board(1);
   board.name.assign("Dock");
   board.settings.exit_east = 2;
@@ -160,6 +162,29 @@ TEST(WorldMerge, TakesEachSidesChangesAndListsClashes) {
        [] { set_program("#cycle 1\r@Guard\r/w\r#end\r"); },
        {"board 1 \"Dock\": actor 2: \"program\" line 2: ours [\"/e\"], theirs [\"/w\"] (ours kept)"},
        [] { EXPECT_EQ(program_text(), "@Guard\r/e\r#end\r"); }},
+      {"the dock deleted, the cave retitled and changed and a board added by ours, the cave changed by theirs",
+       [] {
+         remove_board(1);
+         change_board(1);
+         board.name.assign("Grotto");
+         board.cells[50][20] = Cell{kWater, 0x1F};
+         board_store.last_board = 2;
+         change_board(2);
+         board.name.assign("Hut");
+       },
+       [] {
+         change_board(2);
+         board.cells[3][3] = Cell{kSolid, 0x0F};
+       },
+       {},
+       [] {
+         EXPECT_EQ(board_store.last_board, 2);
+         EXPECT_EQ(board.name.str(), "Grotto");
+         EXPECT_EQ(board.cells[50][20], (Cell{kWater, 0x1F}));
+         EXPECT_EQ(board.cells[3][3], (Cell{kSolid, 0x0F})) << "theirs' change to the cave is on the cave";
+         change_board(2);
+         EXPECT_EQ(board.cells[3][3], (Cell{kEmpty, 0x00})) << "not on the board ours added";
+       }},
       {"a header field both ways",
        [] { world_header.health = 50; },
        [] { world_header.health = 80; },
