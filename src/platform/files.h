@@ -49,6 +49,20 @@ std::string resolve_file_name(std::string_view name);
 // that is not there is kIoPathNotFound).
 bool change_directory(std::string_view path);
 
+// Keeps the current directory for as long as it lives and goes back to it
+// at its end, even one deleted meanwhile: for work that must enter other
+// folders without moving the program's own.
+class KeptDirectory {
+ public:
+  KeptDirectory();
+  ~KeptDirectory();
+  KeptDirectory(const KeptDirectory&) = delete;
+  KeptDirectory& operator=(const KeptDirectory&) = delete;
+
+ private:
+  int descriptor_;
+};
+
 // The home folder ($HOME, else the user's entry); empty when neither says.
 std::string home_folder();
 // Where a file goes that the current folder cannot take (it was deleted, or

@@ -1,5 +1,6 @@
 // The directory search: "*" plus an extension over the current directory.
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +80,14 @@ bool change_directory(std::string_view path) {
     fail_errno(errno, kIoPathNotFound);
   }
   return false;
+}
+
+KeptDirectory::KeptDirectory() : descriptor_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+KeptDirectory::~KeptDirectory() {
+  if (descriptor_ < 0) return;
+  [[maybe_unused]] int back = ::fchdir(descriptor_);
+  ::close(descriptor_);
 }
 
 std::string home_folder() {

@@ -194,6 +194,9 @@ RescueResult rescue_work(const RescueWork& work) {
   // full) goes where the author will find it; the first failure stays the
   // one told should every folder fail.
   const uint16_t first_error = result.written ? result.text_error : result.error;
+  // The editor may go on after a rescue (a journal kept as a rescue file):
+  // its world and its files stay in the world's own folder.
+  KeptDirectory world_folder;
   for (const std::string& folder : fallback_folders()) {
     if (result.written && !text_left) break;
     if (!change_directory(folder)) {

@@ -366,6 +366,28 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; t
   e2e_wait_for "No journal:"
   e2e_wait_for "disk full"
   quit_editor
+  # A journal left on the full disk and kept, with N, in the home folder
+  # (the world's cannot take it): the editor stays in the world's folder,
+  # and its save goes there.
+  rm -f "$full/filler2"
+  open_editor -- full/HALL
+  e2e_wait_for " Hall "
+  e2e_keys Right Right Space
+  wait_journal_recorded "$full/.HALL.MYR-journal"
+  kill_editor
+  fallocate -l $(($(df -B1 --output=avail "$full" | tail -1))) "$full/filler2" 2>/dev/null
+  mkdir "$E2E_DIR/home"
+  open_editor --env "HOME=$E2E_DIR/home" -- full/HALL
+  e2e_wait_for "found. Recover?"
+  e2e_keys n
+  e2e_wait_for "Changes kept as"
+  [ -s "$E2E_DIR/home/RESCUE1.MYR" ] || e2e_fail "the journal was not kept in the home folder"
+  rm -f "$full"/filler*
+  e2e_keys Right Right Space
+  save_as_offered
+  [ -e "$E2E_DIR/home/HALL.MYR" ] && e2e_fail "the save went to the folder the rescue file went to"
+  cmp -s "$full/HALL.MYR" "$E2E_DIR/ref/HALL.MYR" && e2e_fail "the save did not reach the world's folder"
+  quit_editor
   umount "$full" || e2e_fail "the small disk could not be let go"
   trap e2e_cleanup EXIT
 fi

@@ -191,6 +191,10 @@ TEST_F(RescueTest, WhatTheWorldsFolderCannotTakeGoesHomeElseToTheTemporaryFolder
     }
     RescueResult result = rescue_work(RescueWork{.world = true, .text = {"@Guard"}});
     files_fail_next_writes(0);
+    // The program goes on in the world's folder (the editor may go on after it).
+    if (!c.delete_folder) {
+      EXPECT_EQ(std::filesystem::current_path(), world_folder);
+    }
     std::filesystem::path went = c.make_home ? home : temporary;
     EXPECT_TRUE(result.written);
     EXPECT_TRUE(result.text_written);
