@@ -216,19 +216,26 @@ void tell_dropped_paste() {
 }
 
 // Draw mode plots at the cursor, unless it waits on the square an undo or
-// a redo left the cursor on.
-void plot_in_draw_mode() {
-  if (editor.entry_mode != EntryMode::kDraw) return;
+// a redo left the cursor on. True when it plotted.
+bool plot_in_draw_mode() {
+  if (editor.entry_mode != EntryMode::kDraw) return false;
   BoardSquare& paused = editor.draw_paused_at;
-  if (paused.col == editor.cursor_col && paused.row == editor.cursor_row) return;
+  if (paused.col == editor.cursor_col && paused.row == editor.cursor_row) return false;
   paused = BoardSquare{};
   stamp_pattern(editor.cursor_col, editor.cursor_row);
+  return true;
 }
 
 void editor_turn() {
   keep_cursor_in_view();
   history_begin_turn();
-  plot_in_draw_mode();
+  // The plot on the square the last move reached belongs to the stroke: it
+  // is a turn of its own, as it is when the editor idles between keys, so a
+  // key typed ahead after the move makes the same steps as one typed later.
+  if (plot_in_draw_mode()) {
+    history_end_turn();
+    history_begin_turn();
+  }
   read_editor_key();
   history_note_turn_read();
   editor_take_pointer();

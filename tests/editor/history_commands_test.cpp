@@ -216,3 +216,36 @@ TEST(HistoryOfEveryCommand, EachStepIsNamedByWhatItDid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draw mode plots on the square a move reached as the next turn begins. The
+// plot is the stroke's, whether the editor idled after the move or the next
+// key had been typed ahead; the key then acts as a step of its own.
+TEST(HistoryOfEveryCommand, DrawModeMakesTheSameStepsWithKeysTypedAheadOrApart) {
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> keys;
+  } cases[] = {
+      {"a move, then a key that is no command", {KEY_DOWN, KEY_TAB, KEY_RIGHT, 'G'}},
+      {"a move, then the colour stepped and a move", {KEY_DOWN, KEY_TAB, KEY_RIGHT, 'C', KEY_RIGHT, KEY_RIGHT}},
+      {"a move, then a fill", {KEY_DOWN, KEY_TAB, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_DOWN, 'X'}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names[2];
+    for (int apart = 0; apart < 2; ++apart) {
+      ScreenTest test;
+      title_first_board(test.script);
+      for (KeyCode key : c.keys) {
+        test.script.key(key);
+        if (apart) test.script.wait(2);
+      }
+      test.script.wait(2).then([&] { names[apart] = history_step_names(); });
+      EXPECT_EQ(run_editor(test), RunEnd::kScriptEnded) << c.what;
+    }
+    EXPECT_EQ(names[0], names[1]) << c.what;
+    for (const std::string& name : names[0]) EXPECT_NE(name, "Change") << c.what;
+  }
+}
+
+}  // namespace
