@@ -2,6 +2,8 @@
 // file identity.
 #include "platform/held_file.h"
 
+#include "platform/quiet_thread.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -268,7 +270,9 @@ void held_flush_soon(const HeldFile& file) {
   FlushWorker& state = worker();
   std::lock_guard<std::mutex> lock(state.mutex);
   if (!state.started) {
-    std::thread(worker_loop).detach();
+    // The worker takes no signal: one it took would never reach the main
+    // flow, which rescues the world on a request to end.
+    start_quiet_thread(worker_loop).detach();
     state.started = true;
   }
   FlushEntry* entry = entry_of(state, file.id);

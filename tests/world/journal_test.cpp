@@ -17,6 +17,7 @@
 #include "robustness/world_fixtures.h"
 #include "support/harness.h"
 #include "support/temp_directory.h"
+#include "support/thread_masks.h"
 #include "world/board_store.h"
 #include "world/records.h"
 #include "world/world.h"
@@ -353,6 +354,23 @@ TEST(HeldFile, AnExclusiveHoldShutsOutOthersUntilLetGoAndFlushesOnTheWorker) {
   EXPECT_EQ(second.size, 3u);
   release_file(second, Release::kRemove);
   EXPECT_FALSE(std::filesystem::exists("J"));
+}
+
+TEST(HeldFile, TheFlushingWorkerTakesNoSignals) {
+  TempDirectory folder;
+  HeldFile file;
+  ASSERT_EQ(hold_file(file, "J", HoldKind::kExclusive, HoldOpen::kCreate), HoldOutcome::kHeld);
+  const uint8_t bytes[] = {1, 2, 3};
+  ASSERT_TRUE(held_append(file, bytes, sizeof bytes));
+  std::set<std::string> before = thread_ids();
+  held_flush_soon(file);  // starts the worker, from a thread that takes every signal
+  held_flush_wait(file);
+  std::vector<uint64_t> masks = other_threads_blocked(before);
+  release_file(file, Release::kRemove);
+  ASSERT_FALSE(masks.empty()) << "the worker runs";
+  for (uint64_t mask : masks) {
+    EXPECT_EQ(main_flow_signals_taken(mask), std::vector<int>{}) << "a request to end it took would be lost";
+  }
 }
 
 }  // namespace

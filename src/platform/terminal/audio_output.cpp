@@ -9,6 +9,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/quiet_thread.h"
 #include "platform/terminal/wav_file.h"
 
 namespace {
@@ -138,11 +139,7 @@ void AudioOutput::launch() {
   if (thread_.joinable() || link_ == Link::kFailed) return;
   stopping_ = false;
   link_ = Link::kConnecting;
-  sigset_t all, saved;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &saved);
-  thread_ = std::thread([this] { run(); });
-  ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  thread_ = start_quiet_thread([this] { run(); });
 }
 
 void AudioOutput::stop() {

@@ -21,6 +21,7 @@
 #include "platform/terminal/audio_output.h"
 #include "platform/terminal/speaker_wave.h"
 #include "platform/terminal/wav_file.h"
+#include "support/thread_masks.h"
 #include "support/temp_directory.h"
 #include "view/error_box.h"
 
@@ -246,31 +247,6 @@ TEST(AudioOutput, ConnectsToTheServerOnlyWhenSoundIsWanted) {
   audio.stop();
 }
 
-// The threads of this process, by their ids in /proc.
-std::set<std::string> thread_ids() {
-  std::set<std::string> ids;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    ids.insert(task.path().filename().string());
-  }
-  return ids;
-}
-
-// The signals blocked by every thread of this process that is not in
-// `before` (a sanitizer's own thread, say), from /proc (a mask in
-// hexadecimal per thread).
-std::vector<uint64_t> other_threads_blocked(const std::set<std::string>& before) {
-  std::vector<uint64_t> masks;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    if (before.count(task.path().filename().string()) != 0) continue;
-    std::ifstream status(task.path() / "status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("SigBlk:", 0) == 0) masks.push_back(std::stoull(line.substr(7), nullptr, 16));
-    }
-  }
-  return masks;
-}
-
 TEST(AudioOutput, ItsThreadTakesNoSignalsWhoeverStartsIt) {
   TempDirectory dir;
   AudioOutput audio(SoundSetting{SoundMode::kWav, (dir.path() / "heard.wav").string()});
@@ -281,11 +257,7 @@ TEST(AudioOutput, ItsThreadTakesNoSignalsWhoeverStartsIt) {
   // One new thread, the audio thread; a thread sanitizer starts its own
   // beside the first thread of the process, which takes no signal either.
   ASSERT_FALSE(masks.empty()) << "the audio thread runs";
-  for (uint64_t mask : masks) {
-    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGTSTP, SIGCONT}) {
-      EXPECT_NE(mask & (uint64_t{1} << (signal - 1)), 0u) << "signal " << signal << " is not blocked";
-    }
-  }
+  for (uint64_t mask : masks) EXPECT_EQ(main_flow_signals_taken(mask), std::vector<int>{});
 }
 
 TEST(ErrorBeep, AlertsOnce) {
