@@ -202,9 +202,15 @@ bool in_colours(const Cell& cell, uint16_t colours) {
   return (its & colours) != 0;
 }
 
-std::string element_match(const FindQuery& query, const Cell& cell) {
-  if (query.colours == 0) return element_name(cell.element);
-  return std::string(colour_full_name(square_colour(cell))) + " " + element_name(cell.element);
+// What a square matched, with the colour's full name when a colour was
+// asked for, and then also in brief with the sidebar's short name.
+FindMatch element_match(const FindQuery& query, const Cell& cell, int16_t number, int col, int row) {
+  FindMatch match{number, static_cast<uint8_t>(col), static_cast<uint8_t>(row), element_name(cell.element), {}};
+  if (query.colours == 0) return match;
+  int colour = square_colour(cell);
+  match.brief = std::string(colour_name(colour)) + " " + match.what;
+  match.what = std::string(colour_full_name(colour)) + " " + match.what;
+  return match;
 }
 
 // The line of the program holding byte `at`, without its line end.
@@ -261,7 +267,7 @@ void search_open_board(const FindQuery& query, int16_t number, std::vector<FindM
       for (int col = 1; col <= kBoardWidth; ++col) {
         const Cell& cell = board.cells[col][row];
         if (cell.element >= kElementCount || !named[cell.element] || !in_colours(cell, query.colours)) continue;
-        matches.push_back(FindMatch{number, static_cast<uint8_t>(col), static_cast<uint8_t>(row), element_match(query, cell)});
+        matches.push_back(element_match(query, cell, number, col, row));
       }
     }
     return;
@@ -271,7 +277,7 @@ void search_open_board(const FindQuery& query, int16_t number, std::vector<FindM
     const Actor& actor = board.actors[i];
     if (!on_visible_board(actor.x, actor.y)) continue;
     std::string what = actor_match(query, actor, board.cells[actor.x][actor.y].element);
-    if (!what.empty()) matches.push_back(FindMatch{number, actor.x, actor.y, std::move(what)});
+    if (!what.empty()) matches.push_back(FindMatch{number, actor.x, actor.y, std::move(what), {}});
   }
   std::sort(matches.begin() + static_cast<long>(first), matches.end(), [](const FindMatch& a, const FindMatch& b) {
     return a.row != b.row ? a.row < b.row : a.col < b.col;
@@ -315,7 +321,9 @@ constexpr size_t kShortestTitle = 8;
 
 std::string find_line(const FindMatch& match) {
   std::string head = "Board " + std::to_string(match.board) + " \"";
-  std::string tail = "\" " + std::to_string(match.col) + "," + std::to_string(match.row) + " " + match.what;
+  std::string place = "\" " + std::to_string(match.col) + "," + std::to_string(match.row) + " ";
+  bool too_long = head.size() + kShortestTitle + place.size() + match.what.size() > kShownLineLength;
+  std::string tail = place + (too_long && !match.brief.empty() ? match.brief : match.what);
   std::string title = board_label(match.board, BoardZero::kTitleScreen);
   size_t room = kShownLineLength - std::min(head.size() + tail.size(), kShownLineLength);
   if (title.size() > room) title = title.substr(0, std::max(room, kShortestTitle));

@@ -30,6 +30,7 @@ struct FindMatch {
   int16_t board = 0;
   uint8_t col = 0, row = 0;
   std::string what;
+  std::string brief;  // what, shorter, for a line too long ("LMa Transporter"); empty: none
 };
 // Every match on every board, board by board, row by row. The open board is
 // searched as it stands; the others as stored. Changes nothing.

@@ -214,6 +214,13 @@ TEST(FindInWorld, ALongTitleGivesWayToTheSquareAndWhatMatched) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "Board 1 \"A board with a title f\" 14,7 Lion");
   EXPECT_LE(lines[0].size(), 42u);
+  // A colour's full name that would not fit even so gives way to the
+  // sidebar's short name; one that fits stays.
+  board.cells[60][25] = Cell{kTransporter, 0x0D};
+  board.cells[2][2] = Cell{kGem, 0x09};
+  EXPECT_EQ(lines_of("light magenta trans"),
+            std::vector<std::string>{"Board 1 \"A board wi\" 60,25 LMa Transporter"});
+  EXPECT_EQ(lines_of("light blue gem"), std::vector<std::string>{"Board 1 \"A board with \" 2,2 Light Blue Gem"});
 }
 
 // ---- the F key -----------------------------------------------------------------
