@@ -1,7 +1,10 @@
 // Sections: stored boards; the header; export; import.
 #include "export/world_json.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "export/board_form.h"
@@ -316,12 +319,46 @@ JsonReadOptions boards_streamed(BoardsRead& read) {
   return options;
 }
 
+// Some editors begin a UTF-8 text they save with the byte order mark
+// EF BB BF; it is no part of the JSON, and the text reads as if it were not
+// there (its columns counted after it, as such an editor shows them).
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view without_byte_order_mark(std::string_view text) {
+  return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? text.substr(kByteOrderMark.size()) : text;
+}
+
+// The source's text without a byte order mark at its start: its first
+// bytes are held back until they are known to be no mark.
+std::function<size_t(char*, size_t)> without_byte_order_mark(const std::function<size_t(char*, size_t)>& source) {
+  auto held = std::make_shared<std::string>();
+  auto started = std::make_shared<bool>(false);
+  return [source, held, started](char* buffer, size_t size) -> size_t {
+    if (!*started) {
+      *started = true;
+      char head[3];
+      size_t got = 0;
+      while (got < sizeof head) {
+        size_t more = source(head + got, sizeof head - got);
+        if (more == 0) break;
+        got += more;
+      }
+      if (std::string_view(head, got) != kByteOrderMark) held->assign(head, got);
+    }
+    if (held->empty()) return source(buffer, size);
+    size_t given = std::min(size, held->size());
+    std::memcpy(buffer, held->data(), given);
+    held->erase(0, given);
+    return given;
+  };
+}
+
 }  // namespace
 
 bool import_world_json_pieces(const std::function<size_t(char*, size_t)>& source) {
   BoardsRead read;
   try {
-    JsonRead parsed = read_json_pieces(source, boards_streamed(read));
+    JsonRead parsed = read_json_pieces(without_byte_order_mark(source), boards_streamed(read));
     if (parsed.failed) return false;
     read_world_form(parsed.form, read);
   } catch (const FormFault&) {
@@ -330,7 +367,8 @@ bool import_world_json_pieces(const std::function<size_t(char*, size_t)>& source
   return true;
 }
 
-JsonImport import_world_json(std::string_view text) {
+JsonImport import_world_json(std::string_view whole) {
+  std::string_view text = without_byte_order_mark(whole);
   BoardsRead read;
   JsonReadOptions options = boards_streamed(read);
   try {

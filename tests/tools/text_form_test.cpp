@@ -66,6 +66,26 @@ TEST_F(TextFormTool, ExportThenImportGivesWhatCopyWrites) {
   EXPECT_EQ(printed.output, text_of(read_bytes("HARBOR.json"))) << "standard output and -o write the same text";
 }
 
+// An editor that saves UTF-8 with a byte order mark first: the text reads
+// as without it, from a file and from a pipe, and a fault in it is named
+// where that editor shows it.
+TEST_F(TextFormTool, ATextSavedWithAByteOrderMarkReadsAsWithout) {
+  std::string text = text_of(read_bytes("HARBOR.json"));
+  write_text("MARKED.json", "\xEF\xBB\xBF" + text);
+  Outcome imported = run_tool("import MARKED.json -o MARKED.MYR");
+  EXPECT_EQ(imported.status, 0) << imported.output;
+  EXPECT_EQ(read_bytes("MARKED.MYR"), read_bytes("COPY.MYR"));
+  Outcome piped = run_command("cat MARKED.json | " + kTool + " import /dev/stdin -o PIPED.MYR 2>&1");
+  EXPECT_EQ(piped.status, 0) << piped.output;
+  EXPECT_EQ(read_bytes("PIPED.MYR"), read_bytes("COPY.MYR"));
+  std::string bad = text;
+  bad.replace(bad.find("\"health\": 100"), 13, "\"health\": 1e400");
+  write_text("MARKED.json", "\xEF\xBB\xBF" + bad);
+  Outcome refused = run_tool("import MARKED.json -o REFUSED.MYR");
+  EXPECT_EQ(refused.output,
+            "myrtool: MARKED.json:" + place_of(bad, "1e400") + ": \"health\": 1e400 is too large a number\n");
+}
+
 // A text whose fields a script wrote in another order, the boards before
 // the version that says how to read their texts, imports all the same.
 TEST_F(TextFormTool, FieldsInAnotherOrderImportAlike) {
