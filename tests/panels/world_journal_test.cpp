@@ -19,6 +19,7 @@
 #include "platform/input.h"
 #include "support/harness.h"
 #include "support/temp_directory.h"
+#include "support/unprivileged.h"
 #include "world/board_store.h"
 #include "world/journal.h"
 #include "world/records.h"
@@ -170,10 +171,12 @@ TEST_F(UnwritableJournalTest, EveryJournalNameTaken) {
 }
 
 TEST_F(UnwritableJournalTest, AReadOnlyFolder) {
-  fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-  // Whoever may write anyway (root) cannot see this case.
-  if (std::ofstream("probe").good()) GTEST_SKIP() << "the folder can be written all the same";
-  expect_told_once("folder read-only");
+  fs::permissions(".", fs::perms(0555), fs::perm_options::replace);
+  // Root writes into a read-only folder: the session runs as an ordinary user.
+  EXPECT_TRUE(run_unprivileged([this] {
+    expect_told_once("folder read-only");
+    return !::testing::Test::HasFailure();
+  }));
 }
 
 }  // namespace
