@@ -376,7 +376,7 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; t
   wait_journal_recorded "$full/.HALL.MYR-journal"
   kill_editor
   fallocate -l $(($(df -B1 --output=avail "$full" | tail -1))) "$full/filler2" 2>/dev/null
-  mkdir "$E2E_DIR/home"
+  mkdir -p "$E2E_DIR/home"
   open_editor --env "HOME=$E2E_DIR/home" -- full/HALL
   e2e_wait_for "found. Recover?"
   e2e_keys n
