@@ -41,7 +41,9 @@ bench_changed_world() {
 # Peak resident memory of one run of ARGS... (KB).
 bench_tool_peak_kb() {
   /usr/bin/time -f "%M" -o peak.txt "$@" >/dev/null 2>&1
-  cat peak.txt
+  # A command that ends with a status of 1 (diff, when the worlds differ)
+  # gets a line saying so before the figure.
+  tail -n 1 peak.txt
 }
 
 bench_text_form_rows() {
