@@ -61,6 +61,17 @@ wait_journal_recorded() {
   [ $((SECONDS - started)) -le 2 ] || e2e_fail "the journal took more than 2 s to record the change"
 }
 
+# HALL.MYR as BASE.MYR holds it, one plot right of the player journaled,
+# then the editor killed: the journal is left behind.
+plot_and_kill() {
+  cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
+  open_editor -- HALL
+  e2e_wait_for " Hall "
+  e2e_keys Right Space
+  wait_journal_recorded "$journal"
+  kill_editor
+}
+
 # ---- a world saved before: one plot, killed, offered back ------------------------
 
 e2e_start_editor Hall
@@ -78,11 +89,7 @@ e2e_keys Right Space
 save_as_offered
 quit_editor
 
-open_editor -- HALL
-e2e_wait_for " Hall "
-e2e_keys Right Space
-wait_journal_recorded "$journal"
-kill_editor
+plot_and_kill
 [ -s "$journal" ] || e2e_fail "the journal went with the killed editor"
 # myrtool takes the changes up without the editor, and leaves the journal.
 "$MYRTOOL_BINARY" recover "$E2E_DIR/HALL.MYR" -o "$E2E_DIR/TOOL.MYR" >/dev/null || e2e_fail "myrtool recover failed"
@@ -103,12 +110,7 @@ e2e_wait_until "the save removes the journal" test ! -e "$journal"
 quit_editor
 
 # No: the journal's world is kept as RESCUE1.MYR, the world opens as stored.
-cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
-open_editor -- HALL
-e2e_wait_for " Hall "
-e2e_keys Right Space
-wait_journal_recorded "$journal"
-kill_editor
+plot_and_kill
 open_editor -- HALL
 e2e_wait_for "found. Recover?"
 e2e_keys n
@@ -276,12 +278,7 @@ quit_editor
 
 # ---- a damaged journal -----------------------------------------------------------------
 
-cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
-open_editor -- HALL
-e2e_wait_for " Hall "
-e2e_keys Right Space
-wait_journal_recorded "$journal"
-kill_editor
+plot_and_kill
 rm -f "$E2E_DIR"/RESCUE*.MYR
 # One byte of the recorded board flipped.
 size="$(file_size "$journal")"

@@ -100,15 +100,13 @@ mapfile -t args <"$E2E_DIR/args"
 pid="$(e2e_program_pid)"
 [ -n "$pid" ] || e2e_fail "the editor is not running"
 kill -HUP "$pid"
-for wait in $(seq 100); do [ -s "$E2E_DIR/RESCUE1.MYR" ] && break; sleep 0.1; done
-[ -s "$E2E_DIR/RESCUE1.MYR" ] || e2e_fail "no rescue while the player ran: $(ls "$E2E_DIR")"
+e2e_wait_until "a rescue while the player runs" test -s "$E2E_DIR/RESCUE1.MYR"
 # Here the editor shares its caller's process group: the player, waiting
 # for a line, is hung up by itself.
 player_pid="$(cat "$E2E_DIR/pid")"
 e2e_wait_until "the player is hung up" player_gone
 touch "$E2E_DIR/go"
-for wait in $(seq 50); do [ ! -e "$(cat "$E2E_DIR/folder")" ] && break; sleep 0.1; done
-[ ! -e "$(cat "$E2E_DIR/folder")" ] || e2e_fail "the temporary folder outlived the editor"
+e2e_wait_until "the temporary folder goes with the editor" test ! -e "$(cat "$E2E_DIR/folder")"
 
 # --- stopped and continued from the shell while the player runs -----------
 # Ctrl-Z stops the player and the editor together; after fg the player has

@@ -16,13 +16,6 @@ export MYR_BINARY="$(realpath "${1:?usage: run_all.sh [--only-plain | --skip-pla
 if [ -n "${2:-}" ]; then export MYRTOOL_BINARY="$(realpath "$2")"; fi
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
-# The suite's own home folder: an editor ended with unsaved work while its
-# test's folder is being removed writes its rescue to the home folder, and
-# that must never be the home of whoever runs the tests.
-suite_home="$(mktemp -d "${TMPDIR:-/tmp}/myr-e2e-home.XXXXXX")"
-trap 'rm -rf "$suite_home"' EXIT
-export HOME="$suite_home"
-
 needs_plain_build() { grep -qx '# e2e-build: plain' "$1"; }
 
 failed=0

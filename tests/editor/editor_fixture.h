@@ -1,13 +1,16 @@
 #pragma once
 // Helpers shared by the editor's tests: starting the real editor on a blank
 // world the way an author does, and setting squares up directly.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/editor_loop.h"
 #include "editor/editor_state.h"
 #include "editor/history.h"
 #include "elements/catalog.h"
 #include "support/harness.h"
+#include "world/board_store.h"
 #include "world/records.h"
 
 // The blank world asks for a title for its first board before the first
@@ -35,6 +38,18 @@ struct EditorUnit {
 };
 
 inline Cell cell_at(int col, int row) { return board.cells[col][row]; }
+
+// Gives actors 1 and 2 of the open board programs that bring its packed
+// size to `short_by` bytes under the limit: a handful of new runs fit, not
+// a line's worth.
+inline void fill_programs_to_limit(uint32_t short_by) {
+  uint32_t room = kMaxPackedBoardSize - packed_board_size() - short_by;
+  for (int i = 1; i <= 2; ++i) {
+    uint32_t length = i == 1 ? room / 2 : room - room / 2;
+    board.actors[i].program = make_program(std::vector<uint8_t>(length, 'x'));
+    board.actors[i].program_length = static_cast<int16_t>(length);
+  }
+}
 
 // Copy slot 1 filled as if a square holding `actor` (an actor of `element`
 // in `colour`, shown as `glyph`) had been picked up, and selected.

@@ -516,12 +516,7 @@ TEST(ShapeCommand, AtTheByteLimitTheBoardStaysStorableAndTheSquaresLeftOutAreCou
     // the limit: a handful of new runs fit, not a line's worth.
     add_actor(50, 20, kObject, 0x0F, 3, kDefaultActor);
     add_actor(51, 20, kObject, 0x0F, 3, kDefaultActor);
-    uint32_t room = kMaxPackedBoardSize - packed_board_size() - 20;
-    for (int i = 1; i <= 2; ++i) {
-      uint32_t length = i == 1 ? room / 2 : room - room / 2;
-      board.actors[i].program = make_program(std::vector<uint8_t>(length, 'x'));
-      board.actors[i].program_length = static_cast<int16_t>(length);
-    }
+    fill_programs_to_limit(20);
     ASSERT_EQ(packed_board_size(), static_cast<uint32_t>(kMaxPackedBoardSize - 20));
     take_world_as_loaded();
   });
