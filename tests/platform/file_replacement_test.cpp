@@ -3,7 +3,6 @@
 // in folders that take no new file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,12 +12,13 @@
 
 #include "platform/files.h"
 #include "support/temp_directory.h"
+#include "support/unprivileged.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
+constexpr uid_t kNobody = kUnprivilegedUser;
 
 std::vector<uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -175,19 +175,7 @@ bool in_a_closed_folder(const char* file_name, Body body) {
   bool as_root = geteuid() == 0;
   if (as_root && chown(file_name, kNobody, kNobody) != 0) return false;
   fs::permissions(".", fs::perms(0555));
-  bool result = false;
-  if (as_root) {
-    pid_t child = fork();
-    if (child == 0) {
-      bool dropped = setgid(kNobody) == 0 && setuid(kNobody) == 0;
-      _exit(dropped && body() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    result = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  } else {
-    result = body();
-  }
+  bool result = run_unprivileged(body);
   fs::permissions(".", fs::perms(0755));
   fs::current_path("..");
   return result;
