@@ -23,8 +23,13 @@ ScreenTest::ScreenTest() : headless(install_headless_backend()), script(headless
   screen_clear(0x07);
   clear_status_line();
   io_buffer_obtain(kIoBufferStartSize);
+  // The stored texts keep the bytes past their length, so a test starts
+  // from records as clean as the program's first.
+  world_header = WorldHeader{};
+  board = BoardState{};
   new_world();
-  world_changed = false;  // as the program starts, whatever the test before left
+  reset_list_positions();  // as the program starts, whatever the test before left
+  world_changed = false;
   // Every screen test checks the history's rule, whatever the build: an
   // edit that does not mark the world changed stops the test naming its key.
   history_rule_check = HistoryRuleCheck::kAbort;

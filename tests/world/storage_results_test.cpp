@@ -33,7 +33,9 @@ void place_file(const FileCase& c, const char* name) {
 class StorageResultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(backend, nullptr) << "storage is used here without any screen";
+    // Storage is used here without any screen, as the tools use it, even
+    // when a screen test before this one left its backend installed.
+    backend = nullptr;
     // Anything drawn would go through the writer: none may be.
     video.writer = [](uint8_t x, uint8_t y, uint8_t, std::string_view text) {
       ADD_FAILURE() << "storage drew \"" << text << "\" at (" << int{x} << ", " << int{y} << ")";
