@@ -8,8 +8,14 @@
 #include <random>
 
 #include "export/raster.h"
+#include "export/world_map.h"
 #include "platform/pc_palette.h"
+#include "support/harness.h"
 #include "support/temp_directory.h"
+#include "world/board_store.h"
+#include "world/journal.h"
+#include "world/records.h"
+#include "world/world.h"
 
 namespace {
 
@@ -86,6 +92,42 @@ TEST(PngFile, UnfinishedWriteLeavesNoFile) {
     writer.rows_ready(20);
   }
   EXPECT_FALSE(std::filesystem::exists("PICTURE.png"));
+}
+
+// The map of a world of 20 boards of noisy cells (every element, colours
+// blinking or not) joined by their exits into five columns and four rows,
+// at every scale, byte for byte as the writer has always made it: the
+// pieces, their order, the compression and the chunks are all in the
+// checksum. A change of the font, of libpng or of zlib changes it too.
+TEST(PngFile, MapFileBytesStayTheSameAtEveryScale) {
+  TempDirectory directory;
+  ScreenTest test;
+  std::mt19937 random(3);
+  board_store.last_board = 19;
+  for (int n = 0; n <= 19; ++n) {
+    change_board(static_cast<int16_t>(n));
+    for (int y = 1; y <= kBoardHeight; ++y) {
+      for (int x = 1; x <= kBoardWidth; ++x) {
+        board.cells[x][y] = Cell{static_cast<uint8_t>(random() % 54), static_cast<uint8_t>(random())};
+      }
+    }
+    board.name.assign("Noisy " + std::to_string(n));
+    board.settings.exit_east = static_cast<uint8_t>(n % 5 < 4 ? n + 1 : 0);
+    board.settings.exit_south = static_cast<uint8_t>(n < 15 ? n + 5 : 0);
+  }
+  change_board(0);
+  WorldLayout layout = lay_out_world();
+  const struct {
+    int scale;
+    uint32_t crc;
+  } kCases[] = {{1, 4115064442}, {2, 1264018815}, {4, 1017668145}, {8, 2662184409}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.scale);
+    std::string error;
+    ASSERT_TRUE(write_world_map_png(layout, BoardLook::kEditing, c.scale, "MAP.png", error)) << error;
+    std::vector<uint8_t> bytes = read_bytes("MAP.png");
+    EXPECT_EQ(crc32_of(bytes.data(), bytes.size()), c.crc) << bytes.size() << " bytes";
+  }
 }
 
 }  // namespace
