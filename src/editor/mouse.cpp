@@ -2,6 +2,7 @@
 #include "editor/mouse.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
@@ -66,9 +67,14 @@ void move_cursor_to(BoardSquare square) {
 // Plots every square of the line from `from` to `to`, both included, as
 // Bresenham's walk passes them: no gap, whatever the pointer skipped.
 void plot_line(BoardSquare from, BoardSquare to, FirstSquare first) {
-  for (BoardSquare at : line_squares(from, to)) {
-    if (first == FirstSquare::kPlot || at.col != from.col || at.row != from.row) stamp_pattern(at.col, at.row);
+  // The common report, one square on from the last, is that square alone.
+  if (first == FirstSquare::kPassOver && std::abs(to.col - from.col) <= 1 && std::abs(to.row - from.row) <= 1) {
+    if (to.col != from.col || to.row != from.row) stamp_pattern(to.col, to.row);
+    return;
   }
+  walk_line(from, to, [&](BoardSquare at) {
+    if (first == FirstSquare::kPlot || at.col != from.col || at.row != from.row) stamp_pattern(at.col, at.row);
+  });
 }
 
 void board_pointer(const PointerEvent& pointer) {

@@ -150,23 +150,8 @@ const ShapeRow* shape_with_key(KeyCode key) {
 
 std::vector<BoardSquare> line_squares(BoardSquare from, BoardSquare to) {
   std::vector<BoardSquare> squares;
-  int dx = std::abs(to.col - from.col), dy = -std::abs(to.row - from.row);
-  int step_x = from.col < to.col ? 1 : -1, step_y = from.row < to.row ? 1 : -1;
-  int error = dx + dy;
-  BoardSquare at = from;
-  for (;;) {
-    squares.push_back(at);
-    if (at.col == to.col && at.row == to.row) return squares;
-    int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      at.col += step_x;
-    }
-    if (twice <= dx) {
-      error += dx;
-      at.row += step_y;
-    }
-  }
+  walk_line(from, to, [&](BoardSquare at) { squares.push_back(at); });
+  return squares;
 }
 
 std::vector<BoardSquare> shape_squares(ShapeKind kind, BoardSquare a, BoardSquare b) {

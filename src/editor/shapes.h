@@ -16,8 +16,31 @@ enum class ShapeKind : uint8_t { kLine, kBox, kFilledBox, kEllipse, kFilledEllip
 // the other shapes fill or outline the rectangle the corners span, touching
 // each of its four sides.
 std::vector<BoardSquare> shape_squares(ShapeKind kind, BoardSquare a, BoardSquare b);
-// The squares of a line from `from` to `to`, both included, as Bresenham's
-// walk passes them.
+// Calls visit(square) for every square of a line from `from` to `to`, both
+// included, as Bresenham's walk passes them; no list is made, so a mouse
+// drag's step of a square or two costs no allocation.
+template <typename Visit>
+void walk_line(BoardSquare from, BoardSquare to, Visit visit) {
+  int dx = to.col > from.col ? to.col - from.col : from.col - to.col;
+  int dy = to.row > from.row ? from.row - to.row : to.row - from.row;
+  int step_x = from.col < to.col ? 1 : -1, step_y = from.row < to.row ? 1 : -1;
+  int error = dx + dy;
+  BoardSquare at = from;
+  for (;;) {
+    visit(at);
+    if (at.col == to.col && at.row == to.row) return;
+    int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      at.col += step_x;
+    }
+    if (twice <= dx) {
+      error += dx;
+      at.row += step_y;
+    }
+  }
+}
+// The squares walk_line passes, as a list.
 std::vector<BoardSquare> line_squares(BoardSquare from, BoardSquare to);
 
 // What a shape between the corners is called in the sidebar and the undo

@@ -2,7 +2,9 @@
 // scripted on the headless backend at exact screen cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board_world_fixture.h"
@@ -64,6 +66,30 @@ TEST(EditorMouse, ADragPlotsAGapFreeLineAsOneStep) {
   test.script.key(ctrl_key('Z')).then([] {
     for (int col = 5; col <= 20; ++col)
       for (int row = 5; row <= 9; ++row) EXPECT_EQ(cell_at(col, row).element, kEmpty) << col << "," << row;
+  });
+  ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
+}
+
+// Reports a square apart, across, diagonally and back, with one report
+// repeated where the pointer did not move: each square the pointer reached
+// is plotted once, and nothing beside them.
+TEST(EditorMouse, ADragOneSquareAReportPlotsEachSquareReached) {
+  ScreenTest test;
+  title_first_board(test.script);
+  test.script.pointer(PA::kPress, PB::kLeft, 4, 4).pointer(PA::kDrag, PB::kLeft, 5, 4);
+  test.script.pointer(PA::kDrag, PB::kLeft, 6, 5).pointer(PA::kDrag, PB::kLeft, 6, 5);
+  test.script.pointer(PA::kDrag, PB::kLeft, 5, 6).pointer(PA::kRelease, PB::kLeft, 5, 6);
+  test.script.then([] {
+    const std::vector<std::pair<int, int>> plotted = {{5, 5}, {6, 5}, {7, 6}, {6, 7}};
+    for (int col = 4; col <= 8; ++col) {
+      for (int row = 4; row <= 8; ++row) {
+        bool wanted = std::find(plotted.begin(), plotted.end(), std::pair{col, row}) != plotted.end();
+        EXPECT_EQ(cell_at(col, row).element == kSolid, wanted) << col << "," << row;
+      }
+    }
+    EXPECT_EQ(editor.cursor_col, 6);
+    EXPECT_EQ(editor.cursor_row, 7);
+    EXPECT_EQ(history_step_names(), (std::vector<std::string>{"Plot 4 squares"}));
   });
   ASSERT_EQ(run_editor(test), RunEnd::kScriptEnded);
 }
