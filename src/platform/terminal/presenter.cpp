@@ -1,8 +1,10 @@
 #include "platform/terminal/presenter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -17,13 +19,15 @@ constexpr int kMonoBold = 1, kMonoDim = 2, kMonoReverse = 4;
 constexpr int kLongestRewrittenGap = 4;
 // Moves left by this many columns or fewer are sent as backspaces.
 constexpr int kLongestBackspaceRun = 3;
+// The longest colour code a mode uses: "48;2;255;255;255".
+constexpr size_t kLongestColourCode = 16;
 
 // Every cell of a repaint sends numbers: written in place, with no string
 // made for each.
 void append_number(std::string& out, int number) {
   char digits[12];
   char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  out.append(digits, end);
+  out.append(digits, static_cast<size_t>(end - digits));
 }
 
 std::string cursor_position(int x, int y) {
@@ -57,7 +61,7 @@ void Presenter::invalidate() {
 
 // Blinking cells in their hidden phase, and every blank, become a plain
 // space, so that what cannot be seen never costs bytes.
-Presenter::Shown Presenter::resolve(ScreenCell cell, const PresentFrame& frame) const {
+inline Presenter::Shown Presenter::resolve(ScreenCell cell, const PresentFrame& frame) const {
   uint8_t attribute = cell.attribute;
   if (mode_ == ColourMode::kMonochrome) {
     attribute = mono_attribute(frame.blink_enabled ? attribute : attribute & 0x7F);
@@ -69,7 +73,7 @@ Presenter::Shown Presenter::resolve(ScreenCell cell, const PresentFrame& frame) 
   shown.background = frame.blink_enabled ? (attribute >> 4) & 0x07 : attribute >> 4;
   if (blinking && !frame.blink_visible) shown.glyph = ' ';
   if (mode_ == ColourMode::kMonochrome && shown.foreground == 0 && shown.background == 0) shown.glyph = ' ';
-  if (glyph_is_blank(shown.glyph)) {
+  if (blank_glyphs_[shown.glyph]) {
     shown.glyph = ' ';
     shown.foreground = 0;
   }
@@ -126,9 +130,11 @@ void Presenter::move_to(int x, int y) {
   cursor_y_ = y;
 }
 
-void Presenter::append_colour(ColourPlane plane, int colour) {
+// The parameters that set one colour of one plane in the mode: a repaint
+// sends one or two for nearly every cell, so they are written once, here.
+std::string Presenter::colour_code(ColourPlane plane, int colour) const {
   const bool foreground = plane == ColourPlane::kForeground;
-  if (!out_.empty() && out_.back() != '[') out_ += ';';
+  std::string code;
   switch (mode_) {
     case ColourMode::kTrueColour: {
       // White is also the palette's own cube entry 231, which terminals
@@ -136,28 +142,40 @@ void Presenter::append_colour(ColourPlane plane, int colour) {
       // at most): the same colour in half the bytes, on the cursor of
       // every step.
       if (std::optional<uint8_t> index = exact_cube_entry(colour)) {
-        out_ += foreground ? "38;5;" : "48;5;";
-        append_number(out_, *index);
+        code = foreground ? "38;5;" : "48;5;";
+        append_number(code, *index);
         break;
       }
       RgbColour rgb = pc_palette(colour);
-      out_ += foreground ? "38;2;" : "48;2;";
-      append_number(out_, rgb.red);
-      out_ += ';';
-      append_number(out_, rgb.green);
-      out_ += ';';
-      append_number(out_, rgb.blue);
+      code = foreground ? "38;2;" : "48;2;";
+      append_number(code, rgb.red);
+      code += ';';
+      append_number(code, rgb.green);
+      code += ';';
+      append_number(code, rgb.blue);
       break;
     }
     case ColourMode::kIndexed256:
-      out_ += foreground ? "38;5;" : "48;5;";
-      append_number(out_, nearest_indexed_colour(colour));
+      code = foreground ? "38;5;" : "48;5;";
+      append_number(code, nearest_indexed_colour(colour));
       break;
     default: {
       int base = foreground ? (colour < 8 ? 30 : 90) : (colour < 8 ? 40 : 100);
-      append_number(out_, base + ansi_colour(colour));
+      append_number(code, base + ansi_colour(colour));
       break;
     }
+  }
+  return code;
+}
+
+Presenter::Presenter(ColourMode mode) : mode_(mode) {
+  for (int glyph = 0; glyph < 256; ++glyph) blank_glyphs_[glyph] = glyph_is_blank(static_cast<uint8_t>(glyph));
+  for (int colour = 0; colour < kColours; ++colour) {
+    colour_codes_[colour] = colour_code(ColourPlane::kForeground, colour);
+    colour_codes_[kColours + colour] = colour_code(ColourPlane::kBackground, colour);
+  }
+  for ([[maybe_unused]] const std::string& code : colour_codes_) {
+    assert(code.size() <= kLongestColourCode && "a colour code fits the sequence it is put into");
   }
 }
 
@@ -165,10 +183,22 @@ void Presenter::set_colour_style(const Shown& cell) {
   bool change_foreground = cell.glyph != ' ' && cell.foreground != foreground_;
   bool change_background = cell.background != background_;
   if (!change_foreground && !change_background) return;
-  out_ += "\x1b[";
-  if (change_foreground) append_colour(ColourPlane::kForeground, cell.foreground);
-  if (change_background) append_colour(ColourPlane::kBackground, cell.background);
-  out_ += 'm';
+  // Put together whole and appended once: a repaint sends one for nearly
+  // every cell.
+  char sequence[2 * kLongestColourCode + 4];
+  size_t size = 0;
+  auto put = [&](std::string_view part) {
+    std::memcpy(sequence + size, part.data(), part.size());
+    size += part.size();
+  };
+  put("\x1b[");
+  if (change_foreground) put(colour_codes_[cell.foreground & (kColours - 1)]);
+  if (change_background) {
+    if (change_foreground) put(";");
+    put(colour_codes_[kColours + (cell.background & (kColours - 1))]);
+  }
+  put("m");
+  out_.append(sequence, size);
   if (change_foreground) foreground_ = cell.foreground;
   background_ = cell.background;
 }
@@ -265,7 +295,7 @@ bool Presenter::present_cells(const ScreenCell* cells, const PresentFrame& frame
   int count = 0;
   for (int x = 0; x < kScreenWidth; ++x) {
     const ScreenCell& cell = cells[x];
-    if (frame.blink_enabled && (cell.attribute & 0x80) && !glyph_is_blank(cell.character)) blinking = true;
+    if (frame.blink_enabled && (cell.attribute & 0x80) && !blank_glyphs_[cell.character]) blinking = true;
     Shown wanted = resolve(cell, frame);
     if (!shown_valid_ || !(shown_[row * kScreenWidth + x] == wanted)) changed[count++] = {x, wanted};
   }

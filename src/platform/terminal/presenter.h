@@ -31,7 +31,7 @@ struct PresentFrame {
 
 class Presenter {
  public:
-  explicit Presenter(ColourMode mode) : mode_(mode) {}
+  explicit Presenter(ColourMode mode);
 
   // The bytes that make the terminal show `cells` as `frame` says; empty
   // when nothing changed. Only the screen rows in `changed_rows` (bit y for
@@ -70,7 +70,7 @@ class Presenter {
   void set_colour_style(const Shown& cell);
   void set_mono_style(const Shown& cell);
   enum class ColourPlane : uint8_t { kForeground, kBackground };
-  void append_colour(ColourPlane plane, int colour);
+  std::string colour_code(ColourPlane plane, int colour) const;
   void set_cursor(const PresentFrame& frame);
   void scroll_view(int direction);
   uint32_t rows_to_compare(uint32_t changed_rows, const PresentFrame& frame);
@@ -81,6 +81,10 @@ class Presenter {
   void present_status_line(const PresentFrame& frame, bool& hid_cursor);
 
   ColourMode mode_;
+  static constexpr int kColours = 16;
+  // colour_code of every foreground colour, then of every background one.
+  std::array<std::string, 2 * kColours> colour_codes_;
+  std::array<bool, 256> blank_glyphs_;  // glyph_is_blank of every glyph, looked up for every cell
   std::array<Shown, kScreenCells + kScreenWidth> shown_{};  // by terminal position, the status line last
   bool shown_valid_ = false;
   int cursor_x_ = -1, cursor_y_ = -1;     // -1: unknown
