@@ -6,11 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "big_world.h"
 #include "bench_support.h"
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "elements/catalog.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/terminal/presenter.h"
 #include "platform/video.h"
 #include "world/board_store.h"
 #include "world/world.h"
@@ -60,7 +62,31 @@ void board_change_memcpy_reference(benchmark::State& state) {
   copy_board_bytes_twice(state);
 }
 
+// PgDn and PgUp between two full-size boards of the 256-board world, the
+// editor screen redrawn and presented in 256 colours each time, as the
+// terminal is sent it; the bytes sent stand beside the time.
+void board_change_full_size(benchmark::State& state) {
+  make_big_world(BigWorldBoards::kFullSize);
+  use_editing_catalog();
+  editor = EditorState{};
+  refresh_editor_screen();
+  Presenter presenter(ColourMode::kIndexed256);
+  presenter.present(screen, PresentFrame{});
+  int16_t next = 1;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    change_board(next);
+    refresh_editor_screen();
+    bytes = presenter.present(screen, PresentFrame{}).size();
+    benchmark::DoNotOptimize(bytes);
+    next = static_cast<int16_t>(1 - next);
+  }
+  state.counters["packed_bytes"] = static_cast<double>(board_store.sizes[0]);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 }  // namespace
 
+BENCHMARK(board_change_full_size);
 BENCHMARK(board_change);
 BENCHMARK(board_change_memcpy_reference);
