@@ -218,8 +218,25 @@ void see_world() {
   seen.sizes = seen.stored_sizes = board_store.sizes;
 }
 
-// After a turn that changed nothing but the form boards are stored in.
-void see_store() {
+// True when `block`, read and packed again, gives the bytes the store holds
+// for board n: the same board in a form of its own.
+bool packs_to_stored(const MemBlock& block, uint16_t size, int16_t n) {
+  if (!block.data || size == 0 || !scan_board_bytes(block.data.get(), size).ok()) return false;
+  BoardState open_board = board;
+  unpack_board_bytes(block.data.get(), size);
+  std::vector<uint8_t> again = open_board_bytes();
+  board = std::move(open_board);
+  const MemBlock& stored = board_store.blocks[n];
+  return stored.data && again.size() == board_store.sizes[n] &&
+         std::memcmp(again.data(), stored.data.get(), again.size()) == 0;
+}
+
+// After a turn that marked no change. A board packed again in the packer's
+// form keeps the bytes it had, for undoing to give back; one whose squares
+// changed by being drawn (a star turns its colour each time it is drawn)
+// is seen as it now stands, so that its old block is let go rather than
+// held beside the new one (a tour of a large world would hold it twice).
+void see_store(const std::vector<BoardChange>& changes) {
   Seen& seen = history.seen;
   if (seen.last_board != board_store.last_board || !same_stored_header(seen.header, world_header)) {
     see_world();
@@ -228,6 +245,12 @@ void see_store() {
   seen.header = world_header;
   seen.stored = board_store.blocks;
   seen.stored_sizes = board_store.sizes;
+  for (const BoardChange& change : changes) {
+    int16_t n = change.index;
+    if (packs_to_stored(seen.blocks[n], seen.sizes[n], n)) continue;
+    seen.blocks[n] = board_store.blocks[n];
+    seen.sizes[n] = board_store.sizes[n];
+  }
 }
 
 // The boards that differ from what the history saw. A board whose bytes are
@@ -500,7 +523,7 @@ void compare_and_record(StepKind kind) {
     update_world_changed();
     return;
   }
-  if (changed) see_store();
+  if (changed) see_store(changes);
   note_saved_world();
   // A command that marked a change and changed nothing (Enter through a
   // parameter screen, a cut of empty squares) leaves the world as saved.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "elements/catalog.h"
 #include "world/board_store.h"
 
 #ifdef NDEBUG
@@ -33,6 +34,22 @@ std::vector<uint8_t> stored_bytes(const BoardStore& store, int n) {
   return std::vector<uint8_t>(block.data.get(), block.data.get() + size);
 }
 
+// The board the bytes hold, packed with its stars' colours set aside:
+// drawing a star turns its colour, which is no edit.
+std::vector<uint8_t> without_star_colours(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return bytes;
+  BoardState open_board = board;
+  unpack_board_bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  for (auto& column : board.cells) {
+    for (Cell& cell : column) {
+      if (cell.element == kStar) cell.colour = 0;
+    }
+  }
+  std::vector<uint8_t> packed = open_board_bytes();
+  board = std::move(open_board);
+  return packed;
+}
+
 // Board n as the turn began and as it stands.
 bool board_as_started(int n, const std::vector<uint8_t>& open_now) {
   bool same_handle = board_store.blocks[n].data == start.store.blocks[n].data &&
@@ -43,7 +60,8 @@ bool board_as_started(int n, const std::vector<uint8_t>& open_now) {
   // packer's form, and is still the board that block holds.
   if (!open_then && open_now_here && same_handle && open_board_as_stored()) return true;
   const std::vector<uint8_t>& then = open_then ? start.open_bytes : stored_bytes(start.store, n);
-  return then == (open_now_here ? open_now : stored_bytes(board_store, n));
+  const std::vector<uint8_t>& now = open_now_here ? open_now : stored_bytes(board_store, n);
+  return then == now || without_star_colours(then) == without_star_colours(now);
 }
 
 std::string key_text(KeyCode key) {

@@ -446,6 +446,17 @@ void forget_world() {
   session.pending = false;
 }
 
+// A board stored anew without an edit (drawing a star turns its colour, so
+// a board only looked at packs to other bytes) is no longer held as last
+// recorded: keeping its old block for a comparison would hold a toured
+// world twice. It counts as never recorded, so the next change records it.
+void let_go_of_boards_stored_anew() {
+  for (int n = 0; n <= board_store.last_board; ++n) {
+    SeenBoard& seen = session.boards[n];
+    if (seen.known && seen.stored.data != board_store.blocks[n].data) seen = SeenBoard{};
+  }
+}
+
 void see_world_as_base() {
   if (!session.base.identity.exists) {
     forget_world();
@@ -601,6 +612,7 @@ void journal_update(JournalPace pace) {
       remove_journal();
       see_world_as_base();
     }
+    let_go_of_boards_stored_anew();
     return;
   }
   if (!differs_from_recorded()) return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -277,6 +278,31 @@ TEST_F(HistoryTest, UndoingEveryStepGivesBackBoardsStoredWithRunsOf256ByteForByt
   });
   keys({kRedo, kRedo, KEY_PAGE_DOWN, kUndo, kUndo});
   script.then([&] { EXPECT_EQ(store_as_it_stands(), long_run_world_as_loaded); });
+  EXPECT_EQ(run(), RunEnd::kScriptEnded) << screen_dump();
+}
+
+// Drawing a star turns its colour, so a board only looked at is stored in
+// other bytes: that is no step, and the history sees the board as it now
+// stands instead of holding its old block beside the new one (a tour of a
+// large world would hold every board twice).
+TEST_F(HistoryTest, ABoardChangedByBeingDrawnIsNoStepAndItsOldBlockIsLetGo) {
+  std::weak_ptr<uint8_t[]> as_loaded;
+  title_first_board(script);
+  script.then([&] {
+    make_numbered_world(2, 1);
+    change_board(2);
+    board.cells[5][5] = Cell{kStar, 0x09};
+    change_board(1);
+    as_loaded = board_store.blocks[2].data;
+    take_world_as_loaded();
+  });
+  keys({KEY_PAGE_DOWN, KEY_PAGE_UP});
+  script.then([&] {
+    EXPECT_NE(stored_board(2), std::vector<uint8_t>()) << "board 2 is stored";
+    EXPECT_TRUE(history_step_names().empty());
+    EXPECT_FALSE(world_changed);
+    EXPECT_TRUE(as_loaded.expired());
+  });
   EXPECT_EQ(run(), RunEnd::kScriptEnded) << screen_dump();
 }
 

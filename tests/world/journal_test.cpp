@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,35 @@ TEST_F(JournalSession, APlotRecordsTheOpenBoardAloneAndReplaysOntoTheFile) {
   pack_board();
   EXPECT_EQ(std::vector<uint8_t>(board_store.blocks[1].data.get(), board_store.blocks[1].data.get() + board_store.sizes[1]),
             edited);
+}
+
+// Drawing a star turns its colour without an edit, so a board only looked
+// at is stored anew: the journal lets go of the block it saw (a tour of a
+// large world would otherwise hold it twice), and the next change records
+// that board too, so the replay gives the world as it stands.
+TEST_F(JournalSession, ABoardStoredAnewWithoutAnEditIsLetGoAndRecordedAtTheNextChange) {
+  std::weak_ptr<uint8_t[]> looked_at = board_store.blocks[1].data;
+  change_board(1);
+  board.cells[3][3] = Cell{kStar, 0x0A};
+  change_board(2);
+  journal_update(JournalPace::kNow);
+  EXPECT_FALSE(journal_active());
+  EXPECT_TRUE(looked_at.expired());
+
+  plot(4, 4);
+  journal_update(JournalPace::kNow);
+  journal_wait_flushed();
+  JournalReading reading = read_journal(journal_bytes(), read_journal_base("W.MYR"));
+  ASSERT_EQ(reading.check, JournalCheck::kGood);
+  ASSERT_EQ(reading.batches.size(), 1u);
+  std::vector<int16_t> boards;
+  for (const JournalPart& part : reading.batches[0]) boards.push_back(part.board);
+  EXPECT_EQ(boards, (std::vector<int16_t>{1, 2}));
+  ASSERT_TRUE(load_world("W", ".MYR"));
+  apply_journal(reading);
+  change_board(1);
+  EXPECT_EQ(board.cells[3][3].element, kStar);
+  EXPECT_EQ(board.cells[3][3].colour, 0x0A);
 }
 
 TEST_F(JournalSession, SavingOrUndoingBackToTheSavedWorldRemovesTheJournal) {
