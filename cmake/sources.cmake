@@ -142,6 +142,7 @@ set(MYR_TEST_SOURCES
     tests/editor/mouse_test.cpp
     tests/editor/play_test_test.cpp
     tests/editor/plotting_test.cpp
+    tests/editor/screen_journal_test.cpp
     tests/editor/shapes_test.cpp
     tests/editor/status_line_test.cpp
     tests/editor/world_info_test.cpp

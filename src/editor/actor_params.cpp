@@ -5,6 +5,7 @@
 
 #include "editor/board_list.h"
 #include "editor/copy_slots.h"
+#include "editor/editor_loop.h"
 #include "editor/editor_state.h"
 #include "elements/catalog.h"
 #include "panels/text_editor.h"
@@ -213,6 +214,7 @@ void walk_actor_prompts(int16_t index, PromptPass pass) {
 }
 
 void actor_parameter_screen(int16_t index) {
+  InputPauseWatch journaling(journal_open_screen);
   sidebar_clear();
   if (!valid_actor_index(index)) return;
   const uint8_t element = actor_element(board.actors[index]);

@@ -2,6 +2,7 @@
 #include "editor/board_info.h"
 
 #include "editor/board_list.h"
+#include "editor/editor_loop.h"
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "platform/input.h"
@@ -126,6 +127,7 @@ DialogNext act_on_line(int line) {
 }  // namespace
 
 void board_settings_dialog() {
+  InputPauseWatch journaling(journal_open_screen);
   TextPanel panel;
   panel_reset(panel);
   panel.title = "Board Information";

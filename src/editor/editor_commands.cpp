@@ -133,15 +133,18 @@ void next_board(KeyCode) {
 }
 
 void switch_boards(KeyCode) {
+  InputPauseWatch journaling(journal_open_screen);
   int chosen = pick_board("Switch boards", world_header.current_board, {.offer_add = true});
   if (panel_cancelled) {
     redraw_sidebar_legend();
     return;
   }
   if (chosen > board_store.last_board && prompt_yes_no("Add new board? ")) {
-    int before = board_store.last_board;
+    // Marked before the title is asked for: the new board is the author's
+    // work while the prompt is open. A full world adds none, and the turn
+    // leaves the world as it was.
+    mark_world_changed();
     create_board();
-    if (board_store.last_board != before) mark_world_changed();
   }
   // A number above last_board (no board added) reopens the current board.
   change_board(static_cast<int16_t>(chosen));

@@ -288,6 +288,12 @@ void start_blank_world() {
   journal_begin({});
 }
 
+void journal_open_screen() {
+  // Every board's bytes are compared: a screen marks its change as it
+  // begins it, and a prompt's value lands after that.
+  if (world_changed) journal_record_now();
+}
+
 void offer_save() {
   input.key = 0;
   if (world_changed && prompt_yes_no("Save first? ") && input.key != KEY_ESCAPE) {

@@ -29,6 +29,12 @@ void check_world_lock(LockCheck when);
 void offer_save();
 // Replaces the world by a blank one, keeping the editing catalog in force.
 void start_blank_world();
+// The pause hook of a screen open over the board (W, I, B, a parameter
+// screen: `InputPauseWatch journaling(journal_open_screen);`). Such a
+// screen changes the world in place while it stays open, so a world with
+// unsaved changes is journaled as it stands whenever the keys pause, as
+// between the board's keys.
+void journal_open_screen();
 
 // One command of the editor's command table.
 struct EditorCommand {

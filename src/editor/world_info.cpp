@@ -6,6 +6,7 @@
 
 #include "editor/board_info.h"
 #include "editor/board_list.h"
+#include "editor/editor_loop.h"
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "elements/catalog.h"
@@ -130,6 +131,7 @@ void delete_chosen_board(TextPanel& panel) {
 }  // namespace
 
 void world_settings_dialog() {
+  InputPauseWatch journaling(journal_open_screen);
   TextPanel panel;
   panel_reset(panel);
   panel.title = "World Information";

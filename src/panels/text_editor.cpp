@@ -35,10 +35,13 @@ struct OpenEdit {
 };
 OpenEdit open_edit;
 
-// Makes a run reachable for the time it is open.
+void journal_open_program();
+
+// Makes a run reachable for the time it is open, and a program typed in it
+// journaled once the keys pause.
 class OpenEditScope {
  public:
-  explicit OpenEditScope(TextEditState& edit) {
+  explicit OpenEditScope(TextEditState& edit) : pauses_(journal_open_program) {
     open_edit.edit = &edit;
     open_edit.original = edit.lines;
     open_edit.journaled = edit.lines;
@@ -46,6 +49,9 @@ class OpenEditScope {
   ~OpenEditScope() { open_edit.edit = nullptr; }
   OpenEditScope(const OpenEditScope&) = delete;
   OpenEditScope& operator=(const OpenEditScope&) = delete;
+
+ private:
+  InputPauseWatch pauses_;
 };
 
 // ---- panel and text -----------------------------------------------------------
@@ -80,10 +86,8 @@ void tell_left_out(TextEditState& edit, int& told) {
   told = left_out;
 }
 
-void journal_open_program();
-
 // Waits for a key or a mouse report, noting whether Shift was down at any
-// poll of the wait. A program typed is journaled once the keys pause.
+// poll of the wait.
 bool wait_for_key(TextEditState& edit, int& told) {
   bool shift = false;
   PasteTyping typing;  // pasted text is typed into the text
@@ -92,7 +96,6 @@ bool wait_for_key(TextEditState& edit, int& told) {
     shift = shift || input.shift_held;
     if (input.key != 0 || input.pointer.action != PointerAction::kNone) return shift;
     tell_left_out(edit, told);
-    journal_open_program();
   }
 }
 

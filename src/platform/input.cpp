@@ -45,6 +45,20 @@ constexpr KeyDirection kKeyDirections[] = {
     {.key = '2', .dx = 0, .dy = 1},
 };
 
+// The innermost pause watch's hook, and whether input came since it was
+// last called (or since the watch began).
+InputPauseHook pause_hook = nullptr;
+bool pause_due = false;
+
+// The screen is presented first, as the wait would present it: the hook's
+// work comes after what the author sees.
+void call_pause_hook_if_due() {
+  if (pause_hook == nullptr || !pause_due) return;
+  pause_due = false;
+  backend->present();
+  pause_hook();
+}
+
 void append_key(uint8_t code) {
   input.key_buffer.push_back(static_cast<char>(code));
   input.key_pasted.push_back(backend->pasted());
@@ -56,7 +70,10 @@ void append_key(uint8_t code) {
 void read_available_keys() {
   // With nothing queued, wait up to one tick for a key so idle loops sleep
   // instead of spinning.
-  if (!input_pending() && !backend->key_available()) backend->wait_for_input(1);
+  if (!input_pending() && !backend->key_available()) {
+    call_pause_hook_if_due();
+    backend->wait_for_input(1);
+  }
   while (input.key_buffer.size() < kKeyBufferCapacity && backend->key_available()) {
     PointerEvent pointer;
     if (backend->take_pointer(pointer)) {
@@ -107,6 +124,7 @@ void take_key() {
     input.pointer = pointer_queue.front().event;
     pointer_queue.pop_front();
     input.key = KEY_NONE;
+    pause_due = true;
     return;
   }
   if (input.key_buffer.empty()) {
@@ -116,6 +134,7 @@ void take_key() {
   input.key = static_cast<KeyCode>(input.key_buffer.front());
   input.key_from_paste = front_pasted();
   pop_key();
+  pause_due = true;
 }
 
 // Sets the direction a key stands for; false when it stands for none.
@@ -166,6 +185,18 @@ void input_init() {
   input.pointer = PointerEvent{};
   pointer_queue.clear();
   prefix_pending = false;
+}
+
+InputPauseWatch::InputPauseWatch(InputPauseHook hook) : saved_hook_(pause_hook) {
+  pause_hook = hook;
+  pause_due = true;
+}
+
+// What an inner screen did is the outer one's work too: its next pause
+// looks again.
+InputPauseWatch::~InputPauseWatch() {
+  pause_hook = saved_hook_;
+  pause_due = true;
 }
 
 void input_clear_keys() {

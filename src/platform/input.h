@@ -132,6 +132,26 @@ class PasteTyping {
  private:
   PasteUse saved_;
 };
+
+// A screen that changes the world while it stays open (a dialog, a list, a
+// parameter screen, the program editor) has the author's work made durable
+// when the keys pause, as the board editor does between its keys. While a
+// watch lives, the key wait calls its hook once the keys pause after input
+// (and once after the watch begins): with no key waiting and the screen
+// presented, just before the wait sleeps, so it never holds a key's update
+// back. The innermost watch holds.
+using InputPauseHook = void (*)();
+class InputPauseWatch {
+ public:
+  explicit InputPauseWatch(InputPauseHook hook);
+  ~InputPauseWatch();
+  InputPauseWatch(const InputPauseWatch&) = delete;
+  InputPauseWatch& operator=(const InputPauseWatch&) = delete;
+
+ private:
+  InputPauseHook saved_hook_;
+};
+
 // joystick_enabled := a joystick answers; mouse_enabled := a mouse driver.
 void detect_controllers();
 // The controller question; false when the user pressed Escape. Asks

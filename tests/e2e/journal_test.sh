@@ -6,8 +6,10 @@
 # of a 256-board world; kills during the journal's own writes never give a
 # wrong world; a second editor on the same world asks first, a lock left by
 # a killed one does not; a world file changed by another program is not
-# overwritten without a question; a damaged journal is not applied; the
-# file list shows no journal; the journal's bytes are flushed to disk.
+# overwritten without a question; a change made in W or I is recovered
+# though the editor was killed with the screen open; a damaged journal is
+# not applied; the file list shows no journal; the journal's bytes are
+# flushed to disk.
 source "$(dirname "$0")/lib.sh"
 : "${MYRTOOL_BINARY:?MYRTOOL_BINARY must name the built myrtool}"
 export LC_ALL=C.UTF-8
@@ -338,6 +340,46 @@ kill_editor
 "$MYRTOOL_BINARY" export "$E2E_DIR/TYPED.MYR" -o "$E2E_DIR/typed.json" >/dev/null || e2e_fail "the recovered program cannot be read"
 grep -qF '"#end"' "$E2E_DIR/typed.json" || e2e_fail "the program being typed was not journaled"
 rm -f "$journal"
+
+# ---- a change in a screen still open -------------------------------------------------------
+
+# W and I change the world while they stay open: the change is journaled
+# once the keys pause, and an editor killed with the screen open gives it
+# back, saved byte for byte as an editor never killed saves it.
+mkdir -p "$E2E_DIR/screen"
+# SHOWN KEYS...: the keys open a screen and make a change it then shows.
+kill_inside_screen() {
+  local shown="$1"
+  shift
+  cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/screen/HALL.MYR"
+  open_editor -- screen/HALL
+  e2e_wait_for " Hall "
+  e2e_keys "$@"
+  e2e_wait_for "$shown"
+  e2e_keys Escape
+  e2e_wait_gone "$shown"
+  save_as_offered
+  quit_editor
+
+  cp "$E2E_DIR/BASE.MYR" "$E2E_DIR/HALL.MYR"
+  rm -f "$journal"
+  open_editor -- HALL
+  e2e_wait_for " Hall "
+  e2e_keys "$@"
+  e2e_wait_for "$shown"
+  wait_journal_recorded "$journal"
+  e2e_screen | grep -qF "$shown" || e2e_fail "the screen closed before the kill"
+  kill_editor
+  open_editor -- HALL
+  e2e_wait_for "found. Recover?"
+  e2e_keys y
+  e2e_wait_for " Hall "
+  save_as_offered
+  cmp -s "$E2E_DIR/HALL.MYR" "$E2E_DIR/screen/HALL.MYR" || e2e_fail "the change made in the open screen was not recovered: $shown"
+  quit_editor
+}
+kill_inside_screen "Starting health: 123" w Enter 123 Enter
+kill_inside_screen "Board is dark: Yes" i Down Down Enter
 
 # ---- a full disk -----------------------------------------------------------------------
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/input.h"
@@ -139,6 +142,67 @@ TEST(InputKeys, KeysTypedBetweenUpdatesComeOutInOrderOnce) {
     EXPECT_TRUE(input.key_buffer.empty());
   });
   EXPECT_EQ(keys, (std::vector<int>{'a', 'b', 'c'}));
+}
+
+// What the pause hooks saw: for each call, which hook, the keys taken
+// before it and whether the screen had been presented since the last key.
+struct PauseCall {
+  char hook;
+  std::string keys;
+  bool presented;
+  bool operator==(const PauseCall&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const PauseCall& c) {
+  return out << "{" << c.hook << " after \"" << c.keys << "\", presented " << c.presented << "}";
+}
+struct PauseLog {
+  std::vector<PauseCall> calls;
+  std::string keys;
+  int presentations_at_key = 0;
+  HeadlessBackend* headless = nullptr;
+  void take_key() {
+    input_wait_key();
+    keys.push_back(static_cast<char>(input.key));
+    presentations_at_key = headless->presentations();
+  }
+  void called(char hook) { calls.push_back({hook, keys, headless->presentations() > presentations_at_key}); }
+};
+PauseLog pause_log;
+void outer_pause() { pause_log.called('O'); }
+void inner_pause() { pause_log.called('I'); }
+
+TEST(InputPauses, TheHookIsCalledOncePerPauseAfterTheKeysTypedAheadWithTheScreenPresented) {
+  ScreenTest test;
+  pause_log = PauseLog{};
+  pause_log.headless = &test.headless;
+  test.script.burst("ab").wait(3).key('c').wait(3);
+  test.run([] {
+    InputPauseWatch watch(outer_pause);
+    for (;;) pause_log.take_key();
+  });
+  EXPECT_EQ(pause_log.calls, (std::vector<PauseCall>{{'O', "ab", true}, {'O', "abc", true}}));
+}
+
+TEST(InputPauses, TheInnermostWatchHoldsAndTheOuterLooksAgainAfterIt) {
+  ScreenTest test;
+  pause_log = PauseLog{};
+  pause_log.headless = &test.headless;
+  test.script.key('x').wait(2).key('y').wait(2).key('z').wait(2);
+  EXPECT_EQ(test.run([] {
+    {
+      InputPauseWatch outer(outer_pause);
+      pause_log.take_key();
+      {
+        InputPauseWatch inner(inner_pause);
+        pause_log.take_key();
+      }
+      pause_log.take_key();
+    }
+    // No watch: nothing is called.
+    input_update();
+  }), RunEnd::kReturned);
+  EXPECT_EQ(pause_log.calls, (std::vector<PauseCall>{{'I', "x", true}, {'O', "xy", true}}))
+      << "the inner watch is called as it begins, the outer again once it ends";
 }
 
 // A calibrated joystick centred at (100, 100) with corners 100 away.
