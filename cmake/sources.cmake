@@ -69,6 +69,7 @@ set(MYR_SOURCES
     src/platform/held_file.cpp
     src/platform/input.cpp
     src/platform/program_data.cpp
+    src/platform/resident_pages.cpp
     src/platform/run_time_stop.cpp
     src/platform/sound.cpp
     src/platform/terminal/audio_output.cpp
@@ -171,6 +172,7 @@ set(MYR_TEST_SOURCES
     tests/platform/key_decoder_test.cpp
     tests/platform/linux_joystick_test.cpp
     tests/platform/presenter_test.cpp
+    tests/platform/resident_pages_test.cpp
     tests/platform/sound_test.cpp
     tests/platform/terminal/child_program_test.cpp
     tests/platform/terminal/key_reader_test.cpp

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/resident_pages.h"
 #include "platform/sound.h"
 #include "platform/termination.h"
 #include "platform/video.h"
@@ -95,6 +96,9 @@ int run_program(const CommandLine& line) {
       work.world = world_changed || program_stored;
       return work;
     });
+    // Everything is started: what the start alone read of the program and
+    // its libraries is given back before the world is read in.
+    release_start_up_pages();
     start_failure = run_world_editor(line.world);
     io_buffer_release();
   }
