@@ -36,6 +36,7 @@ set(MYR_SOURCES
     src/export/font.cpp
     src/export/form_fields.cpp
     src/export/html_page.cpp
+    src/export/html_page_map.cpp
     src/export/json_layout.cpp
     src/export/json_position.cpp
     src/export/png_file.cpp

@@ -289,7 +289,8 @@ constexpr ToolCommand kCommands[] = {
                 "exit reaches and boards on a taken spot in captioned rows below.\n"
                 "--scale 2, 4 or 8 averages every block of that many pixels square.\n"
                 "--all writes BOARDnnn.png and BOARDnnn.html for every board, and the map as\n"
-                "DIR/index.html. A damaged world is drawn mended, with a note.\n",
+                "DIR/index.html, each page linking to the others; a page written alone links\n"
+                "to none. A damaged world is drawn mended, with a note.\n",
      .run = run_render_command},
     {.name = "export", .forms = "WORLD.MYR [-o WORLD.json]", .summary = "the world as JSON text",
      .details = nullptr, .run = run_export_command},

@@ -14,6 +14,7 @@
 #include "editor/editor_state.h"
 #include "export/cell_picture.h"
 #include "export/html_page.h"
+#include "export/html_page_map.h"
 #include "export/png_file.h"
 #include "export/raster.h"
 #include "export/world_map.h"
@@ -153,13 +154,16 @@ std::string board_page(int n, const RenderRequest& request, PageKind kind) {
   return html_page(title, body, glyph_style(glyphs));
 }
 
-// The map page: every board linking to its own page beside it.
-std::string map_page(const RenderRequest& request) {
+// The map page: in the site, every board linking to its own page beside
+// it; written alone, linking nowhere, as a board's page alone does.
+bool map_page(const RenderRequest& request, PageKind kind, std::string& page, std::string& error) {
   WorldLayout map = lay_out_world();
   std::string title = cp437_to_utf8(world_header.world_name.str()) + " - world map";
-  GlyphSet glyphs;
-  std::string body = world_map_html(map, request.look, glyphs);
-  return html_page(title, body, kWorldMapStyle + glyph_style(glyphs));
+  std::string body;
+  MapLinks links = kind == PageKind::kInSite ? MapLinks::kBoardPages : MapLinks::kNone;
+  if (!world_map_html(map, request.look, links, body, error)) return false;
+  page = html_page(title, body, kWorldMapStyle);
+  return true;
 }
 
 // ---- writing -----------------------------------------------------------------------
@@ -196,12 +200,16 @@ bool write_all(const RenderRequest& request, std::string& error) {
       return false;
     }
   }
-  return write_text(directory / "index.html", map_page(request), error);
+  std::string map;
+  return map_page(request, PageKind::kInSite, map, error) && write_text(directory / "index.html", map, error);
 }
 
 bool write_output(const RenderRequest& request, std::string& error) {
   if (request.kind == OutputKind::kDirectory) return write_all(request, error);
-  if (request.map && request.kind == OutputKind::kHtml) return write_text(request.output, map_page(request), error);
+  if (request.map && request.kind == OutputKind::kHtml) {
+    std::string map;
+    return map_page(request, PageKind::kAlone, map, error) && write_text(request.output, map, error);
+  }
   if (request.map) {
     WorldLayout map = lay_out_world();
     return write_world_map_png(map, request.look, request.scale, request.output, error);

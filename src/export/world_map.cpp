@@ -1,4 +1,4 @@
-// Sections: captions; reading the boards; cells; the page.
+// Sections: captions; reading the boards; cells.
 #include "export/world_map.h"
 
 #include <algorithm>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "export/font.h"
-#include "export/html_page.h"
 #include "export/png_file.h"
 #include "world/board_outline.h"
 #include "world/board_store.h"
@@ -149,37 +148,4 @@ bool write_world_map_png(const WorldLayout& layout, BoardLook look, int scale, c
   PngWriter png(cells.picture, scale, path);
   draw_boards(layout, look, scale, cells, [&](int rows) { png.rows_ready(rows); });
   return png.finish(error);
-}
-
-// ---- the page -----------------------------------------------------------------------
-
-// Boards shrunk four times, in a grid as the layout places them: each cell
-// a box of 2 x 4 pixels showing its glyph shrunk, as a board's page shows
-// it at full size. A browser draws only the boards in view (a world of 256
-// busy boards has some 400,000 cells), keeping each one's place.
-const std::string kWorldMapStyle =
-    ".map{display:grid;justify-content:start;gap:8px}\n"
-    ".map pre.cells{font-size:2px;line-height:4px}\n"
-    ".map pre.cells i,.map pre.cells i[class]::before{width:2px;height:4px;-webkit-mask-size:2px 4px;mask-size:2px 4px}\n"
-    "figure{margin:0;content-visibility:auto;contain-intrinsic-size:auto 240px auto 120px}\n"
-    "figcaption{color:#fff;font-size:12px;white-space:nowrap;overflow:hidden;width:240px}\n";
-
-std::string world_map_html(const WorldLayout& layout, BoardLook look, GlyphSet& glyphs) {
-  std::vector<std::string> pieces(static_cast<size_t>(board_store.last_board) + 1);
-  // Each board's tooltip says where its exits and passages lead.
-  for_each_board([&](int n) {
-    std::string caption = html_escaped(cp437_to_utf8(board_caption(n, board.name.str())));
-    std::string line = html_escaped(cp437_to_utf8(board_map_line(n, board_outline(n))));
-    CellPicture picture = board_picture(look);
-    glyphs.add(picture);
-    pieces[n] = "<figure><figcaption>" + caption + "</figcaption><a href=\"" + board_file_name(n, ".html") +
-                "\" title=\"" + line + "\">" + cells_html(picture, {}, {}) + "</a></figure>";
-  });
-  std::string body = "<div class=\"map\">\n";
-  for (const MapSpot& spot : layout.spots) {
-    if (spot.board >= static_cast<int>(pieces.size())) continue;
-    body += "<div style=\"grid-column:" + std::to_string(spot.column + 1) + ";grid-row:" +
-            std::to_string(spot.row + 1) + "\">" + pieces[spot.board] + "</div>\n";
-  }
-  return body + "</div>";
 }

@@ -1,11 +1,10 @@
 #pragma once
-// The world map as a picture and as a page: every board of the world
+// The world map as a picture: every board of the world
 // layout (world/world_layout.h) under a caption band giving its number
 // and title.
 #include <string>
 
 #include "export/cell_picture.h"
-#include "export/html_page.h"
 #include "world/world_layout.h"
 
 // The rows of cells a board's caption band takes at the scale: one row of
@@ -22,11 +21,6 @@ CellPicture world_map_picture(const WorldLayout& layout, BoardLook look, int sca
 // boards below them are still being drawn. As write_png.
 bool write_world_map_png(const WorldLayout& layout, BoardLook look, int scale, const std::string& path,
                          std::string& error);
-// The map as the body of a page of coloured text, each board under its
-// caption and linking to BOARDnnn.html beside it, and the style it needs
-// (with the glyph_style of the characters it adds to `glyphs`).
-std::string world_map_html(const WorldLayout& layout, BoardLook look, GlyphSet& glyphs);
-extern const std::string kWorldMapStyle;
 // The name of board n's page or picture: "BOARD007" plus the extension.
 std::string board_file_name(int n, const char* extension);
 // "Board 3: Dock", or "Board 0: Title screen" for an untitled title board.

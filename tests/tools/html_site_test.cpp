@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,8 @@ constexpr uint8_t kTextOnRed = kTextFirst + 3;
 // Hall (board 1): a passage at (12, 5) to Dock, whose exit west leads back,
 // and one at (14, 5) to the missing board 9;
 // blue cells at (10, 5) and, on the player's row, at (59, 12); a red one at
-// (3, 25), the last row. Beyond column 60 the page is black.
+// (3, 25), the last row. Beyond column 60 the page is black. Dock (board 2)
+// has a blinking wall.
 class HtmlSiteTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,6 +50,7 @@ class HtmlSiteTest : public ::testing::Test {
     board.cells[3][25] = Cell{kTextOnRed, ' '};
     add_titled_board("Dock");
     board.settings.exit_west = 1;
+    board.cells[20][10] = Cell{kSolid, 0x9E};  // blinking yellow on blue
     change_board(1);
     save_world("SITE", ".MYR");
     ToolOutcome out = run_tool("render SITE.MYR --all -o site");
@@ -100,12 +103,17 @@ int run_chromium(const std::string& flags, const std::string& page, const std::s
   return std::system(command.c_str());
 }
 
+// The window screenshots are taken in, and the frame pages are measured in.
+constexpr int kWindowWidth = 1000, kWindowHeight = 600;
+
 // The page of the site named `name`.html, holding the site's page `framed`
 // in a frame and running `script` once the frame has loaded (`f` is the
 // frame), as the browser leaves it: the document after the script.
 std::string dom_after(const std::string& name, const std::string& framed, const std::string& script) {
   std::ofstream("site/" + name + ".html") << "<!DOCTYPE html><html><body><iframe id=\"f\" src=\"" + framed +
-                                                 "\"></iframe><script>const f = document.getElementById('f');" +
+                                                 "\" style=\"width:" + std::to_string(kWindowWidth) + "px;height:" +
+                                                 std::to_string(kWindowHeight) +
+                                                 "px\"></iframe><script>const f = document.getElementById('f');" +
                                                  script + "</script></body></html>";
   if (run_chromium("--allow-file-access-from-files --virtual-time-budget=5000 --dump-dom", "site/" + name + ".html",
                    name + ".dom") != 0) {
@@ -114,17 +122,34 @@ std::string dom_after(const std::string& name, const std::string& framed, const 
   return read_text(name + ".dom");
 }
 
+// The page in the window as it stands when loaded. The browser's virtual
+// clock holds animations still at their start, so the screenshot shows the
+// first half of a blink however slowly the machine opens the page.
+Picture screenshot(const std::string& page) {
+  std::string flags = "--virtual-time-budget=5000 --window-size=" + std::to_string(kWindowWidth) + "," + std::to_string(kWindowHeight) +
+                      " --screenshot=" + (fs::current_path() / "shot.png").string();
+  if (run_chromium(flags, page, "shot.log") != 0) ADD_FAILURE() << "chromium failed: " << read_text("shot.log");
+  return decode_png("shot.png");
+}
+
+// The pixels of the picture unlike those of `inner` placed with its top
+// left at (left, top).
+int pixels_unlike(const Picture& picture, const Picture& inner, int left, int top) {
+  int wrong = 0;
+  for (int y = 0; y < inner.height; ++y) {
+    for (int x = 0; x < inner.width; ++x) wrong += picture.at(left + x, top + y) == inner.at(x, y) ? 0 : 1;
+  }
+  return wrong;
+}
+
 // The colour at the middle of board cell (x, y), 1-based, of a page whose
 // board starts at the body's margin of 8 pixels, each cell 8 x 16 pixels.
 Rgb cell_colour(const Picture& shot, int x, int y) { return shot.at(8 + (x - 1) * 8 + 4, 8 + (y - 1) * 16 + 8); }
 
 TEST_F(HtmlSiteTest, InABrowserEveryCellIsOneCellAndAPassageLinkReachesItsDestination) {
   if (chromium_path().empty()) GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
-  ASSERT_EQ(run_chromium("--window-size=640,600 --screenshot=" + (fs::current_path() / "shot.png").string(),
-                         "site/BOARD001.html", "shot.log"),
-            0);
-  Picture shot = decode_png("shot.png");
-  ASSERT_GT(shot.width, 0) << read_text("shot.log");
+  Picture shot = screenshot("site/BOARD001.html");
+  ASSERT_GT(shot.width, 0);
   // The palette's colours where the board's cells are, in line on every row:
   // the player's row (a glyph fallback fonts draw wide) and the last one.
   struct Case {
@@ -165,25 +190,49 @@ TEST_F(HtmlSiteTest, InABrowserEveryCellIsOneCellAndAPassageLinkReachesItsDestin
   EXPECT_NE(followed.find("data-reached=\"SITE - board 2: Dock\""), std::string::npos) << followed;
 }
 
-// The map page's boards, shrunk, are in line too: a page beside the site
-// measures, for each board's picture, its rows of cells as the browser laid
-// them out (how many cells each row holds, and where the row ends).
-TEST_F(HtmlSiteTest, InABrowserTheMapsBoardsHaveRowsOfOneWidth) {
+// The map page shows each board exactly as its picture shrunk four times
+// (`render -b N --scale 4`), every cell in its place, keeps each board's
+// characters as text, a line of 60 to a row, and blinks Dock's wall: a page
+// beside the site finds where the browser put each board's picture, what
+// text it holds, and when its blink's second picture shows.
+TEST_F(HtmlSiteTest, InABrowserTheMapShowsEachBoardsShrunkPicturePixelForPixel) {
   if (chromium_path().empty()) GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
   std::string measured = dom_after(
       "measure", "index.html",
       "f.onload = () => { const out = [];"
-      "for (const pre of f.contentDocument.querySelectorAll('pre')) {"
-      "  const left = pre.getBoundingClientRect().left, rows = new Map();"
-      "  for (const i of pre.querySelectorAll('i')) {"
-      "    const r = i.getBoundingClientRect(), key = Math.round(r.top * 100);"
-      "    const row = rows.get(key) || {cells: 0, right: 0};"
-      "    row.cells++; row.right = Math.max(row.right, Math.round(r.right - left)); rows.set(key, row); }"
-      "  const shapes = new Set([...rows.values()].map(row => row.cells + 'x' + row.right));"
-      "  out.push(rows.size + ':' + [...shapes].join('|')); }"
-      "document.body.dataset.rows = out.join(' '); };");
-  // Three boards, each 25 rows of 60 cells ending 120 pixels from its left.
-  EXPECT_NE(measured.find("data-rows=\"25:60x120 25:60x120 25:60x120\""), std::string::npos) << measured;
+      "for (const figure of f.contentDocument.querySelectorAll('figure')) {"
+      "  const r = figure.querySelector('img').getBoundingClientRect();"
+      "  const lines = figure.querySelector('pre').textContent.split('\\n').filter(line => line.length);"
+      "  const widths = new Set(lines.map(line => [...line].length));"
+      "  const k = figure.querySelector('img.k'), phase = t => { for (const a of k.getAnimations()) {"
+      "    a.pause(); a.currentTime = t; } return f.contentWindow.getComputedStyle(k).opacity; };"
+      "  out.push(figure.querySelector('figcaption').textContent.split(':')[0].split(' ')[1] + '@' + r.left + ','"
+      "           + r.top + ':' + lines.length + 'x' + [...widths].join('|') + ':' + (k ? phase(100) + phase(300) : '-')); }"
+      "document.body.dataset.places = out.join(' '); };");
+  size_t places = measured.find("data-places=\"");
+  ASSERT_NE(places, std::string::npos) << measured;
+  std::istringstream list(measured.substr(places + 13, measured.find('"', places + 13) - places - 13));
+  Picture shot = screenshot("site/index.html");
+  ASSERT_GT(shot.width, 0);
+  int boards = 0;
+  for (std::string place; list >> place; ++boards) {
+    SCOPED_TRACE(place);
+    int n = 0, left = 0, top = 0, lines = 0, width = 0;
+    char blink[3] = "";
+    ASSERT_EQ(std::sscanf(place.c_str(), "%d@%d,%d:%dx%d:%2s", &n, &left, &top, &lines, &width, blink), 6);
+    EXPECT_EQ(lines, 25);
+    EXPECT_EQ(width, 60);
+    // Dock's second picture, shown in the second half of each blink only.
+    EXPECT_STREQ(blink, n == 2 ? "01" : "-");
+    std::string picture = "board" + std::to_string(n) + ".png";
+    ASSERT_EQ(run_tool("render SITE.MYR -b " + std::to_string(n) + " --scale 4 -o " + picture).status, 0);
+    Picture board = decode_png(picture);
+    ASSERT_EQ(board.width, 120);
+    ASSERT_LE(left + board.width, shot.width);
+    ASSERT_LE(top + board.height, shot.height);
+    EXPECT_EQ(pixels_unlike(shot, board, left, top), 0);
+  }
+  EXPECT_EQ(boards, 3);
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "elements/catalog.h"
@@ -18,6 +22,7 @@
 #include "support/png_picture.h"
 #include "support/run_tool.h"
 #include "support/temp_directory.h"
+#include "support/unprivileged.h"
 #include "world/board_store.h"
 #include "world/records.h"
 #include "world/world.h"
@@ -370,14 +375,135 @@ TEST(RenderMapTest, BoardsSitWhereTheExitsSayAndTheRestBelowWithCaptions) {
   expect_cell(small, 3 * 60, 0, '5', 15, 0);
   expect_cell(small, 3 * 60 + 2 * 8, 0, 'R', 15, 0);
 
+  // Written alone, the map page links nowhere, the boards' pages not being
+  // beside it; each board keeps its place, caption and tooltip. In the
+  // site --all writes, the same map links each board to its page.
   ASSERT_EQ(run_tool("render MAZE.MYR --map -o MAP.html").status, 0);
   std::string html = read_text("MAP.html");
-  EXPECT_NE(html.find("<div style=\"grid-column:2;grid-row:1\"><figure><figcaption>Board 0: Room 0</figcaption>"
-                      "<a href=\"BOARD000.html\""),
+  EXPECT_NE(html.find("<div style=\"grid-column:2;grid-row:1\"><figure><figcaption>Board 0: Room 0</figcaption>"),
             std::string::npos);
+  const std::string tooltip = " title=\"Board 3 &quot;Room 3&quot;  N:1 S:- W:- E:5  passages: none\"";
   EXPECT_NE(html.find("<div style=\"grid-column:1;grid-row:2\"><figure><figcaption>Board 3: Room 3</figcaption>"
-                      "<a href=\"BOARD003.html\" title=\"Board 3 &quot;Room 3&quot;  N:1 S:- W:- E:5  passages: none\""),
+                      "<div class=\"board\"" + tooltip + ">"),
             std::string::npos);
+  EXPECT_EQ(html.find("href="), std::string::npos) << "a link to a page not written";
+  ASSERT_EQ(run_tool("render MAZE.MYR --all -o site").status, 0);
+  std::string index = read_text("site/index.html");
+  EXPECT_NE(index.find("<figcaption>Board 3: Room 3</figcaption><a href=\"BOARD003.html\"" + tooltip + ">"),
+            std::string::npos);
+}
+
+std::string base64_decoded(std::string_view text) {
+  static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  uint32_t bits = 0;
+  int held = 0;
+  for (char c : text) {
+    if (c == '=') break;
+    bits = (bits << 6) | static_cast<uint32_t>(kDigits.find(c));
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      bytes += static_cast<char>((bits >> held) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+// The pictures of each board of a map page, by board number: the files its
+// data: URLs hold, in the order the board's figure holds them.
+std::map<int, std::vector<std::string>> map_pictures(const std::string& html) {
+  std::map<int, std::vector<std::string>> boards;
+  const std::string figure = "<figure><figcaption>Board ", picture = "src=\"data:image/png;base64,";
+  for (size_t at = html.find(figure); at != std::string::npos;) {
+    size_t next = html.find(figure, at + 1);
+    std::vector<std::string>& pictures = boards[std::stoi(html.substr(at + figure.size(), 3))];
+    for (size_t p = html.find(picture, at); p < next && p != std::string::npos; p = html.find(picture, p + 1)) {
+      size_t start = p + picture.size();
+      pictures.push_back(base64_decoded(std::string_view(html).substr(start, html.find('"', start) - start)));
+    }
+    at = next;
+  }
+  return boards;
+}
+
+// The map page shows each board as its own picture shrunk four times, the
+// very file `render -b N --scale 4` writes. A board with a blinking cell has
+// a second picture for the blink's second half: the cell's background alone
+// where its glyph was, every other pixel the same.
+TEST_F(RenderTest, MapPageShowsEachBoardsShrunkPictureAndTheBlinksSecondHalf) {
+  ASSERT_EQ(run_tool("render RENDER.MYR --map -o MAP.html").status, 0);
+  std::map<int, std::vector<std::string>> boards = map_pictures(read_text("MAP.html"));
+  ASSERT_EQ(boards.size(), 3u);
+  for (int n = 0; n <= 2; ++n) {
+    SCOPED_TRACE(n);
+    std::string name = std::to_string(n) + ".png";
+    ASSERT_EQ(run_tool("render RENDER.MYR -b " + std::to_string(n) + " --scale 4 -o " + name).status, 0);
+    ASSERT_EQ(boards[n].size(), n == 1 ? 2u : 1u) << "a second picture only where a cell blinks";
+    EXPECT_TRUE(boards[n][0] == read_text(name));
+  }
+  std::ofstream("OFF.png", std::ios::binary) << boards[1][1];
+  Picture on = decode_png("1.png"), off = decode_png("OFF.png");
+  ASSERT_EQ(off.width, on.width);
+  ASSERT_EQ(off.height, on.height);
+  // The blinking solid wall at (21, 20), yellow on blue: its 2 x 4 pixels.
+  int left = 20 * 2, top = 19 * 4, unlike = 0;
+  EXPECT_EQ(on.at(left, top), kPalette[14]);
+  EXPECT_EQ(off.at(left + 1, top + 3), kPalette[1]);
+  for (int y = 0; y < on.height; ++y) {
+    for (int x = 0; x < on.width; ++x) unlike += on.at(x, y) == off.at(x, y) ? 0 : 1;
+  }
+  EXPECT_EQ(unlike, 8);
+}
+
+// Boards whose every cell differs from its neighbours make a map page of a
+// few elements a board, not one for each of their 1,500 cells, and little
+// larger than their pictures: 256 such boards made a page of 18 MB that a
+// browser took half a minute to open.
+TEST(RenderMapTest, NoisyBoardsMakeASmallPage) {
+  if (!std::filesystem::exists(kToolPath)) GTEST_SKIP() << "myrtool is not built";
+  TempDirectory directory;
+  ScreenTest test;
+  constexpr int kBoards = 4;
+  board_store.last_board = kBoards - 1;
+  std::mt19937 random(7);
+  for (int n = 0; n < kBoards; ++n) {
+    change_board(static_cast<int16_t>(n));
+    for (int y = 1; y <= kBoardHeight; ++y) {
+      for (int x = 1; x <= kBoardWidth; ++x) {
+        board.cells[x][y] = Cell{static_cast<uint8_t>(random() % (kTextWhite + 1)), static_cast<uint8_t>(random() & 0x7F)};
+      }
+    }
+  }
+  change_board(0);
+  save_world("NOISE", ".MYR");
+  ASSERT_EQ(run_tool("render NOISE.MYR --map -o MAP.html").status, 0);
+  std::string html = read_text("MAP.html");
+  std::string body = html.substr(html.find("<body>"));
+  EXPECT_LT(std::count(body.begin(), body.end(), '<'), 20 * kBoards) << "tags in the page's body";
+  EXPECT_LT(html.size(), kBoards * 32u * 1024);
+}
+
+// The map page's pictures are drawn through a file in the temporary folder.
+// A TMPDIR naming no folder leaves the system's own; a folder that may not
+// be written to fails the page in one line naming it, with no page written.
+TEST_F(RenderTest, MapPageWithATemporaryFolderThatCannotBeUsed) {
+  std::ofstream("NOT-A-FOLDER") << "x";
+  ToolOutcome out = run_command("TMPDIR=NOT-A-FOLDER timeout 20 " + kToolPath + " render RENDER.MYR --map -o MAP.html 2>&1");
+  EXPECT_EQ(out.status, 0) << out.output;
+  EXPECT_TRUE(std::filesystem::exists("MAP.html"));
+  std::filesystem::remove("MAP.html");
+  std::filesystem::create_directory("closed");
+  std::filesystem::permissions("closed", std::filesystem::perms(0555));
+  std::filesystem::permissions(".", std::filesystem::perms::all);
+  // Root writes into a closed folder: the page is tried as an ordinary user.
+  bool told = run_unprivileged([] {
+    ToolOutcome closed = run_command("TMPDIR=closed timeout 20 " + kToolPath + " render RENDER.MYR --map -o MAP.html 2>&1");
+    return closed.status == 1 && line_count(closed.output) == 1 &&
+           closed.output.find("cannot write MAP.html: closed: Permission denied") != std::string::npos &&
+           !std::filesystem::exists("MAP.html");
+  });
+  EXPECT_TRUE(told);
 }
 
 TEST_F(RenderTest, AllWritesEveryBoardAndTheMapIndex) {
