@@ -263,9 +263,11 @@ void editor_turn() {
   }
   history_end_turn();
   show_editor_status();
-  // A turn without input comes once the screen shows everything: the
-  // journal records then, never ahead of a key's update.
-  journal_update(quiet ? JournalPace::kNow : JournalPace::kWhenDue);
+  // The first turn without input after a key comes before the key's update
+  // is shown (a wait right after keys returns at once, unpresented): the
+  // screen goes out before the journal records, never behind it.
+  journal_update(quiet ? JournalPace::kNow : JournalPace::kWhenDue,
+                 [] { present_progress(ProgressStep::kFirst); });
   if (tell_journal_fault()) editor.message_shown = true;
 }
 

@@ -601,7 +601,7 @@ const std::string& journal_world_file() { return session.world_file; }
 
 const JournalBase& journal_base() { return session.base; }
 
-void journal_update(JournalPace pace) {
+void journal_update(JournalPace pace, void (*before_recording)()) {
   if (!session.begun) return;
   if (!world_changed) {
     // Undone back to the world as saved: nothing is left to recover, and
@@ -622,6 +622,7 @@ void journal_update(JournalPace pace) {
     timer_intervals_passed(session.pending_since, -1, 1);
   }
   if (pace == JournalPace::kWhenDue && !timer_elapsed(session.pending_since, 50)) return;
+  if (before_recording != nullptr) before_recording();
   record();
 }
 
