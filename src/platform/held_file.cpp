@@ -24,6 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Where a replacement the worker is to put in place stands.
+enum class Replacing : uint8_t { kNone, kWaiting, kDone, kFailed };
+
 // One held file the worker flushes: what was asked for and what is done.
 struct FlushEntry {
   uint64_t id = 0;
@@ -33,6 +36,10 @@ struct FlushEntry {
   uint64_t flushed = 0;   // bytes known to be on disk
   bool busy = false;      // the worker is flushing it now
   bool failed = false;    // a flush failed: nothing more is asked of it
+  bool close_wanted = false;  // its holder let it go: the worker closes it
+  // A replacement: once flushed, renamed from `from` over `to`.
+  Replacing replacing = Replacing::kNone;
+  std::string from, to;
 };
 
 struct FlushWorker {
@@ -54,16 +61,59 @@ FlushWorker& worker() {
 
 FlushEntry* entry_of(FlushWorker& state, uint64_t id) {
   for (FlushEntry& entry : state.entries) {
-    if (entry.id == id) return &entry;
+    if (entry.id == id && !entry.close_wanted) return &entry;
   }
   return nullptr;
 }
 
+bool wants_flush(const FlushEntry& entry) {
+  return !entry.failed && !entry.busy && !entry.close_wanted && entry.wanted > entry.flushed;
+}
+
+// A replacement first: until it has the name, every append is written twice.
 FlushEntry* next_wanted(FlushWorker& state) {
+  FlushEntry* chosen = nullptr;
   for (FlushEntry& entry : state.entries) {
-    if (!entry.failed && !entry.busy && entry.wanted > entry.flushed) return &entry;
+    if (!wants_flush(entry)) continue;
+    if (entry.replacing == Replacing::kWaiting) return &entry;
+    if (chosen == nullptr) chosen = &entry;
   }
-  return nullptr;
+  return chosen;
+}
+
+bool closing_wanted(const FlushWorker& state) {
+  return std::any_of(state.entries.begin(), state.entries.end(),
+                     [](const FlushEntry& entry) { return entry.close_wanted && !entry.busy; });
+}
+
+// Closes the files let go, with the lock let go meanwhile: closing the last
+// hold of a large file frees its pages, which takes a while.
+void close_let_go(FlushWorker& state, std::unique_lock<std::mutex>& lock) {
+  std::vector<int> descriptors;
+  auto& entries = state.entries;
+  for (auto it = entries.begin(); it != entries.end();) {
+    if (!it->close_wanted || it->busy) {
+      ++it;
+      continue;
+    }
+    descriptors.push_back(it->descriptor);
+    if (it->folder >= 0) descriptors.push_back(it->folder);
+    it = entries.erase(it);
+  }
+  lock.unlock();
+  for (int descriptor : descriptors) close(descriptor);
+  lock.lock();
+}
+
+// Renames a replacement over the name once it is on disk, and flushes the
+// folder after it; a replacement that fails goes.
+bool put_in_place(bool flushed, const std::string& from, const std::string& to, int folder) {
+  if (!flushed || rename(from.c_str(), to.c_str()) != 0) {
+    unlink(from.c_str());
+    return false;
+  }
+  if (folder >= 0) fsync(folder);
+  return true;
 }
 
 // Flushes one entry with the lock let go meanwhile.
@@ -71,38 +121,137 @@ void flush_entry(FlushWorker& state, std::unique_lock<std::mutex>& lock, FlushEn
   chosen.busy = true;
   uint64_t id = chosen.id, target = chosen.wanted;
   int descriptor = chosen.descriptor, folder = std::exchange(chosen.folder, -1);
+  bool replacing = chosen.replacing == Replacing::kWaiting;
+  std::string from = chosen.from, to = chosen.to;
   lock.unlock();
   bool ok = fdatasync(descriptor) == 0;
-  if (folder >= 0) {
+  if (replacing) {
+    ok = put_in_place(ok, from, to, folder);
+  } else if (folder >= 0) {
     ok = fsync(folder) == 0 && ok;
-    close(folder);
   }
+  if (folder >= 0) close(folder);
   lock.lock();
   ++state.flushes;
   state.last_flush = Clock::now();
   // The vector may have grown meanwhile: the entry is found again by its id.
-  if (FlushEntry* entry = entry_of(state, id)) {
-    entry->busy = false;
-    if (ok) entry->flushed = std::max(entry->flushed, target);
-    entry->failed = !ok;
+  for (FlushEntry& entry : state.entries) {
+    if (entry.id != id) continue;
+    entry.busy = false;
+    if (ok) entry.flushed = std::max(entry.flushed, target);
+    entry.failed = !ok;
+    if (replacing) entry.replacing = ok ? Replacing::kDone : Replacing::kFailed;
   }
   state.done.notify_all();
 }
 
-// Sleeps until something is to be flushed, so an editor whose journal is on
-// disk has no thread waking it; flushes no more often than the pause.
+// Sleeps until something is to be flushed or closed, so an editor whose
+// journal is on disk has no thread waking it; flushes no more often than
+// the pause, but for a replacement, put in place at once.
 void worker_loop() {
   FlushWorker& state = worker();
   std::unique_lock<std::mutex> lock(state.mutex);
   for (;;) {
-    state.wake.wait(lock, [&state] { return next_wanted(state) != nullptr; });
+    state.wake.wait(lock, [&state] { return next_wanted(state) != nullptr || closing_wanted(state); });
+    if (closing_wanted(state)) {
+      close_let_go(state, lock);
+      continue;
+    }
+    FlushEntry* chosen = next_wanted(state);
     auto due = state.last_flush + std::chrono::milliseconds(kHeldFlushPauseMs);
-    if (Clock::now() < due) {
+    if (chosen->replacing != Replacing::kWaiting && Clock::now() < due) {
       state.wake.wait_until(lock, due);
       continue;
     }
-    if (FlushEntry* chosen = next_wanted(state)) flush_entry(state, lock, *chosen);
+    flush_entry(state, lock, *chosen);
   }
+}
+
+void start_worker(FlushWorker& state) {
+  if (state.started) return;
+  // The worker takes no signal: one it took would never reach the main
+  // flow, which rescues the world on a request to end.
+  start_quiet_thread(worker_loop).detach();
+  state.started = true;
+}
+
+int open_folder_of(const std::string& name) {
+  size_t slash = name.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The worker's entry for a file, made when missing; under the lock.
+FlushEntry& entry_for(FlushWorker& state, uint64_t id, int descriptor, const std::string& name) {
+  if (FlushEntry* entry = entry_of(state, id)) return *entry;
+  FlushEntry entry;
+  entry.id = id;
+  entry.descriptor = descriptor;
+  entry.folder = open_folder_of(name);
+  state.entries.push_back(std::move(entry));
+  return state.entries.back();
+}
+
+// Takes in the end of a replacement the worker has put in place or given
+// up on: the old file or the new one goes to the worker to be closed.
+void settle_replacement(HeldFile& file) {
+  if (file.outgoing.descriptor < 0) return;
+  FlushWorker& state = worker();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  FlushEntry* fresh = entry_of(state, file.id);
+  Replacing where = fresh != nullptr ? fresh->replacing : Replacing::kFailed;
+  if (where == Replacing::kWaiting) return;
+  uint64_t let_go = file.outgoing.id;
+  if (where != Replacing::kDone) {
+    // The old file holds every append: it goes on under its name.
+    let_go = file.id;
+    file.descriptor = file.outgoing.descriptor;
+    file.id = file.outgoing.id;
+    file.size = file.outgoing.size;
+    file.failed = file.failed || file.outgoing.failed;
+  }
+  for (FlushEntry& entry : state.entries) {
+    if (entry.id == let_go) entry.close_wanted = true;
+  }
+  file.outgoing = HeldFile::Outgoing{};
+  state.wake.notify_all();
+}
+
+// A replacement not yet put in place is given up on, for a file about to
+// be removed: the worker renames nothing once the name has gone.
+void abandon_replacement(HeldFile& file) {
+  if (file.outgoing.descriptor < 0) return;
+  FlushWorker& state = worker();
+  {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    state.done.wait(lock, [&] {
+      FlushEntry* entry = entry_of(state, file.id);
+      return entry == nullptr || !entry->busy;
+    });
+    FlushEntry* fresh = entry_of(state, file.id);
+    if (fresh != nullptr && fresh->replacing == Replacing::kWaiting) {
+      fresh->replacing = Replacing::kFailed;
+      unlink(fresh->from.c_str());
+    }
+  }
+  settle_replacement(file);
+}
+
+// Waits until the worker has put a replacement in place or given up on it.
+void wait_for_replacement(HeldFile& file) {
+  if (file.outgoing.descriptor < 0) return;
+  FlushWorker& state = worker();
+  {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    FlushEntry* fresh = entry_of(state, file.id);
+    if (fresh != nullptr) fresh->wanted = std::max(fresh->wanted, file.size);
+    state.wake.notify_all();
+    state.done.wait(lock, [&] {
+      FlushEntry* entry = entry_of(state, file.id);
+      return entry == nullptr || entry->replacing != Replacing::kWaiting;
+    });
+  }
+  settle_replacement(file);
 }
 
 std::atomic<uint64_t> next_id{1};
@@ -153,7 +302,9 @@ HoldOutcome try_hold(HeldFile& file, const std::string& path, HoldKind kind, Hol
                   .name = path,
                   .size = static_cast<uint64_t>(open_mode == HoldOpen::kCreate ? 0 : held.st_size),
                   .id = next_id++,
-                  .failed = false};
+                  .failed = false,
+                  .fault = HeldFault::kNone,
+                  .outgoing = {}};
   if (kind == HoldKind::kShared) file.size = static_cast<uint64_t>(held.st_size);
   return HoldOutcome::kHeld;
 }
@@ -208,82 +359,122 @@ bool file_held_elsewhere(std::string_view name) {
   return held;
 }
 
+namespace {
+
+// A file removed is closed by the worker, when it has one for it: the last
+// close of a large file frees its pages, and it may be flushing it now.
+bool worker_closes(const HeldFile& file) {
+  FlushWorker& state = worker();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  FlushEntry* entry = entry_of(state, file.id);
+  if (entry == nullptr) return false;
+  entry->close_wanted = true;
+  state.wake.notify_all();
+  return true;
+}
+
+}  // namespace
+
 void release_file(HeldFile& file, Release release) {
   if (file.descriptor < 0) return;
+  if (release == Release::kRemove) {
+    abandon_replacement(file);
+    unlink(file.name.c_str());
+    if (!worker_closes(file)) close(file.descriptor);
+    file = HeldFile{};
+    return;
+  }
+  wait_for_replacement(file);
   forget_in_worker(file);
-  bool remove = release == Release::kRemove;
-  if (release == Release::kRemoveIfAlone) remove = flock(file.descriptor, LOCK_EX | LOCK_NB) == 0;
-  if (remove) unlink(file.name.c_str());
+  if (release == Release::kRemoveIfAlone && flock(file.descriptor, LOCK_EX | LOCK_NB) == 0) unlink(file.name.c_str());
   close(file.descriptor);
   file = HeldFile{};
 }
 
 // ---- appending and flushing ---------------------------------------------------------
 
-bool held_append(HeldFile& file, const uint8_t* bytes, size_t count) {
-  if (file.descriptor < 0 || file.failed) return false;
+namespace {
+
+// Writes the bytes whole at `at`; 0, or the reason it failed.
+int write_at(int descriptor, uint64_t at, const uint8_t* bytes, size_t count) {
   size_t done = 0;
   while (done < count) {
-    ssize_t wrote = pwrite(file.descriptor, bytes + done, count - done, static_cast<off_t>(file.size + done));
+    ssize_t wrote = pwrite(descriptor, bytes + done, count - done, static_cast<off_t>(at + done));
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      file.fault = fault_of(wrote < 0 ? errno : ENOSPC);
-      // What went out of a failed append is cut off again, so the file
-      // ends where its last whole append ended.
-      [[maybe_unused]] int cut = ftruncate(file.descriptor, static_cast<off_t>(file.size));
-      file.failed = true;
-      return false;
-    }
+    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
     done += static_cast<size_t>(wrote);
   }
+  return 0;
+}
+
+}  // namespace
+
+bool held_append(HeldFile& file, const uint8_t* bytes, size_t count) {
+  settle_replacement(file);
+  if (file.descriptor < 0 || file.failed) return false;
+  if (int error = write_at(file.descriptor, file.size, bytes, count)) {
+    file.fault = fault_of(error);
+    // What went out of a failed append is cut off again, so the file
+    // ends where its last whole append ended.
+    [[maybe_unused]] int cut = ftruncate(file.descriptor, static_cast<off_t>(file.size));
+    file.failed = true;
+    return false;
+  }
   file.size += count;
+  HeldFile::Outgoing& outgoing = file.outgoing;
+  if (outgoing.descriptor >= 0 && !outgoing.failed) {
+    outgoing.failed = write_at(outgoing.descriptor, outgoing.size, bytes, count) != 0;
+    if (!outgoing.failed) outgoing.size += count;
+  }
   return true;
 }
 
 bool held_replace(HeldFile& file, const std::vector<uint8_t>& bytes) {
-  if (file.descriptor < 0) return false;
+  settle_replacement(file);
+  if (file.descriptor < 0 || file.failed || file.outgoing.descriptor >= 0) return false;
   std::string hidden = file.name + ".new";
   HeldFile fresh;
   if (hold_file(fresh, hidden, HoldKind::kExclusive, HoldOpen::kCreate) != HoldOutcome::kHeld) return false;
-  bool ok = held_append(fresh, bytes.data(), bytes.size()) && fdatasync(fresh.descriptor) == 0 &&
-            rename(hidden.c_str(), file.name.c_str()) == 0;
-  if (!ok) {
+  if (!held_append(fresh, bytes.data(), bytes.size())) {
     release_file(fresh, Release::kRemove);
     return false;
   }
-  size_t slash = file.name.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : file.name.substr(0, slash + 1);
-  int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory >= 0) {
-    fsync(directory);
-    close(directory);
-  }
-  fresh.name = file.name;
-  // The old file has no name any more: letting it go removes nothing.
-  release_file(file, Release::kKeep);
-  file = fresh;
+  FlushWorker& state = worker();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  start_worker(state);
+  // The old file is flushed as before until the new one has its name.
+  FlushEntry& old_entry = entry_for(state, file.id, file.descriptor, file.name);
+  old_entry.wanted = std::max(old_entry.wanted, file.size);
+  FlushEntry& new_entry = entry_for(state, fresh.id, fresh.descriptor, file.name);
+  new_entry.wanted = fresh.size;
+  new_entry.replacing = Replacing::kWaiting;
+  new_entry.from = hidden;
+  new_entry.to = file.name;
+  file.outgoing = {.descriptor = file.descriptor, .size = file.size, .id = file.id, .failed = false};
+  file.descriptor = fresh.descriptor;
+  file.id = fresh.id;
+  file.size = fresh.size;
+  state.wake.notify_all();
   return true;
 }
 
-void held_flush_soon(const HeldFile& file) {
+bool held_replacing(HeldFile& file) {
+  settle_replacement(file);
+  return file.outgoing.descriptor >= 0;
+}
+
+void held_flush_soon(HeldFile& file) {
+  settle_replacement(file);
   if (file.descriptor < 0 || file.failed) return;
   FlushWorker& state = worker();
   std::lock_guard<std::mutex> lock(state.mutex);
-  if (!state.started) {
-    // The worker takes no signal: one it took would never reach the main
-    // flow, which rescues the world on a request to end.
-    start_quiet_thread(worker_loop).detach();
-    state.started = true;
+  start_worker(state);
+  FlushEntry& entry = entry_for(state, file.id, file.descriptor, file.name);
+  entry.wanted = std::max(entry.wanted, file.size);
+  if (file.outgoing.descriptor >= 0 && !file.outgoing.failed) {
+    FlushEntry& old_entry = entry_for(state, file.outgoing.id, file.outgoing.descriptor, file.name);
+    old_entry.wanted = std::max(old_entry.wanted, file.outgoing.size);
   }
-  FlushEntry* entry = entry_of(state, file.id);
-  if (entry == nullptr) {
-    size_t slash = file.name.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : file.name.substr(0, slash + 1);
-    int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    state.entries.push_back({.id = file.id, .descriptor = file.descriptor, .folder = directory});
-    entry = &state.entries.back();
-  }
-  entry->wanted = std::max(entry->wanted, file.size);
   state.wake.notify_all();
 }
 
@@ -291,10 +482,12 @@ bool held_flushed(const HeldFile& file) {
   FlushWorker& state = worker();
   std::lock_guard<std::mutex> lock(state.mutex);
   FlushEntry* entry = entry_of(state, file.id);
-  return entry != nullptr && !entry->failed && entry->flushed >= file.size;
+  return entry != nullptr && !entry->failed && entry->flushed >= file.size &&
+         (file.outgoing.descriptor < 0 || entry->replacing == Replacing::kDone);
 }
 
-void held_flush_wait(const HeldFile& file) {
+void held_flush_wait(HeldFile& file) {
+  wait_for_replacement(file);
   held_flush_soon(file);
   FlushWorker& state = worker();
   std::unique_lock<std::mutex> lock(state.mutex);

@@ -29,6 +29,16 @@ struct HeldFile {
   uint64_t id = 0;        // tells the flushing worker one hold from another
   bool failed = false;    // an append failed: what follows cannot be trusted
   HeldFault fault = HeldFault::kNone;  // why the last hold or append failed
+  // While a replacement (held_replace) waits for the worker to put it in
+  // the file's place, the file still under the name: every append goes to
+  // it too, so whichever of the two has the name at a kill holds it all.
+  // The fields above are the replacement's.
+  struct Outgoing {
+    int descriptor = -1;
+    uint64_t size = 0;
+    uint64_t id = 0;
+    bool failed = false;
+  } outgoing;
 };
 
 // How a hold is taken. kExclusive: this program alone (a journal, a lock
@@ -55,28 +65,36 @@ HoldOutcome hold_file(HeldFile& file, std::string_view name, HoldKind kind, Hold
 bool file_held_elsewhere(std::string_view name);
 // How a held file is let go.
 enum class Release : uint8_t { kKeep, kRemove, kRemoveIfAlone };
-// Lets the file go, first waiting for the worker to be done with it.
-// kRemove deletes it while still held, so no other program can take it up
-// half gone; kRemoveIfAlone only when no other program holds it too.
+// Lets the file go, first waiting for a replacement under way to be put in
+// place. kRemove deletes it while still held, so no other program can take
+// it up half gone, and leaves its closing (a large file's pages freed) to
+// the worker; kRemoveIfAlone only when no other program holds it too.
 void release_file(HeldFile& file, Release release);
 
 // ---- appending and flushing ---------------------------------------------------------
 
 // Appends the bytes whole; false (and `failed` set) otherwise.
 bool held_append(HeldFile& file, const uint8_t* bytes, size_t count);
-// Puts `bytes` in the file's place whole: written under the name plus
-// ".new", flushed, held, and renamed over it, so a kill at any moment leaves
-// either the old file or the new one under the name. False, the file as it
-// was, when a step failed. Flushes on the caller's thread: for rare use.
+// Puts `bytes` in the file's place whole: written and held under the name
+// plus ".new" here, then flushed and renamed over the name by the worker,
+// so the caller never waits for the disk, and a kill at any moment leaves
+// under the name either the old file or the new one, each with every
+// append made since. `file` is the new one from here on (its `outgoing`
+// the old one until the rename); should the worker fail, it is the old one
+// again. False, the file as it was, when the new one cannot be written or a
+// replacement is still under way.
 bool held_replace(HeldFile& file, const std::vector<uint8_t>& bytes);
+// True while a replacement waits for the worker to put it in place.
+bool held_replacing(HeldFile& file);
 // Asks the worker to flush what was appended to disk; at most one flush
 // every kHeldFlushPause, so a burst of appends costs one.
 constexpr int kHeldFlushPauseMs = 500;
-void held_flush_soon(const HeldFile& file);
-// True when everything appended so far is on disk.
+void held_flush_soon(HeldFile& file);
+// True when everything appended so far is on disk, under the file's name.
 bool held_flushed(const HeldFile& file);
-// Waits until everything appended so far is on disk (or the flush failed).
-void held_flush_wait(const HeldFile& file);
+// Waits until everything appended so far is on disk under the file's name
+// (or the flush failed).
+void held_flush_wait(HeldFile& file);
 // Flushes done by the worker since the program started (for its tests).
 uint64_t held_flush_count();
 

@@ -403,4 +403,62 @@ TEST(HeldFile, TheFlushingWorkerTakesNoSignals) {
   }
 }
 
+std::vector<uint8_t> file_bytes(const std::string& name) {
+  std::vector<uint8_t> bytes;
+  read_whole_file(name, bytes);
+  return bytes;
+}
+
+std::vector<uint8_t> joined(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A replacement is put in place by the worker, never by the caller's
+// thread; until then every append goes to the old file too, so the file
+// under the name holds all that was appended at every moment a kill could
+// come, whichever of the two it is.
+TEST(HeldFile, AReplacementTakesTheNameOnTheWorkerWithNoAppendMissing) {
+  TempDirectory folder;
+  HeldFile file;
+  ASSERT_EQ(hold_file(file, "J", HoldKind::kExclusive, HoldOpen::kCreate), HoldOutcome::kHeld);
+  const std::vector<uint8_t> old_bytes(3000, 0x0A), new_bytes(100, 0x0B), later(50, 0x0C), last(7, 0x0D);
+  ASSERT_TRUE(held_append(file, old_bytes.data(), old_bytes.size()));
+  ASSERT_TRUE(held_replace(file, new_bytes));
+  EXPECT_EQ(file.size, new_bytes.size()) << "the file is the new one from the replacement on";
+  ASSERT_TRUE(held_append(file, later.data(), later.size()));
+  std::vector<uint8_t> now = file_bytes("J");
+  EXPECT_TRUE(now == joined(old_bytes, later) || now == joined(new_bytes, later)) << now.size();
+  held_flush_wait(file);
+  EXPECT_FALSE(held_replacing(file));
+  EXPECT_TRUE(held_flushed(file));
+  EXPECT_EQ(file_bytes("J"), joined(new_bytes, later));
+  EXPECT_FALSE(std::filesystem::exists("J.new"));
+  // The file goes on as the new one, held: appends land after the rename.
+  ASSERT_TRUE(held_append(file, last.data(), last.size()));
+  EXPECT_EQ(file_bytes("J"), joined(joined(new_bytes, later), last));
+  EXPECT_EQ(file.size, new_bytes.size() + later.size() + last.size());
+  HeldFile other;
+  EXPECT_EQ(hold_file(other, "J", HoldKind::kExclusive, HoldOpen::kExisting), HoldOutcome::kHeldElsewhere);
+  release_file(file, Release::kRemove);
+  EXPECT_FALSE(std::filesystem::exists("J"));
+}
+
+// A file removed while its replacement waits for the worker leaves neither
+// name behind: the worker renames nothing once the file has gone.
+TEST(HeldFile, AFileRemovedDuringAReplacementLeavesNeitherName) {
+  TempDirectory folder;
+  for (int round = 0; round < 20; ++round) {
+    HeldFile file;
+    ASSERT_EQ(hold_file(file, "J", HoldKind::kExclusive, HoldOpen::kCreate), HoldOutcome::kHeld);
+    const std::vector<uint8_t> bytes(1000, 0x0A);
+    ASSERT_TRUE(held_append(file, bytes.data(), bytes.size()));
+    ASSERT_TRUE(held_replace(file, bytes));
+    release_file(file, Release::kRemove);
+    HeldFile probe;
+    EXPECT_EQ(hold_file(probe, "J", HoldKind::kExclusive, HoldOpen::kExisting), HoldOutcome::kMissing) << round;
+    EXPECT_FALSE(std::filesystem::exists("J.new")) << round;
+  }
+}
+
 }  // namespace
