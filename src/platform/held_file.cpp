@@ -103,6 +103,7 @@ void close_let_go(FlushWorker& state, std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   for (int descriptor : descriptors) close(descriptor);
   lock.lock();
+  state.done.notify_all();
 }
 
 // Renames a replacement over the name once it is on disk, and flushes the
@@ -361,16 +362,15 @@ bool file_held_elsewhere(std::string_view name) {
 
 namespace {
 
-// A file removed is closed by the worker, when it has one for it: the last
-// close of a large file frees its pages, and it may be flushing it now.
-bool worker_closes(const HeldFile& file) {
+// Waits until the worker has closed every file let go: a file removed frees
+// its room on the disk only then, and the room may be what it was removed for.
+void wait_let_go_closed() {
   FlushWorker& state = worker();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  FlushEntry* entry = entry_of(state, file.id);
-  if (entry == nullptr) return false;
-  entry->close_wanted = true;
-  state.wake.notify_all();
-  return true;
+  std::unique_lock<std::mutex> lock(state.mutex);
+  state.done.wait(lock, [&state] {
+    return std::none_of(state.entries.begin(), state.entries.end(),
+                        [](const FlushEntry& entry) { return entry.close_wanted; });
+  });
 }
 
 }  // namespace
@@ -379,14 +379,13 @@ void release_file(HeldFile& file, Release release) {
   if (file.descriptor < 0) return;
   if (release == Release::kRemove) {
     abandon_replacement(file);
-    unlink(file.name.c_str());
-    if (!worker_closes(file)) close(file.descriptor);
-    file = HeldFile{};
-    return;
+    wait_let_go_closed();
   }
   wait_for_replacement(file);
   forget_in_worker(file);
-  if (release == Release::kRemoveIfAlone && flock(file.descriptor, LOCK_EX | LOCK_NB) == 0) unlink(file.name.c_str());
+  bool remove = release == Release::kRemove;
+  if (release == Release::kRemoveIfAlone) remove = flock(file.descriptor, LOCK_EX | LOCK_NB) == 0;
+  if (remove) unlink(file.name.c_str());
   close(file.descriptor);
   file = HeldFile{};
 }

@@ -65,10 +65,10 @@ HoldOutcome hold_file(HeldFile& file, std::string_view name, HoldKind kind, Hold
 bool file_held_elsewhere(std::string_view name);
 // How a held file is let go.
 enum class Release : uint8_t { kKeep, kRemove, kRemoveIfAlone };
-// Lets the file go, first waiting for a replacement under way to be put in
-// place. kRemove deletes it while still held, so no other program can take
-// it up half gone, and leaves its closing (a large file's pages freed) to
-// the worker; kRemoveIfAlone only when no other program holds it too.
+// Lets the file go, first waiting for the worker to be done with it (a
+// replacement under way put in place, or for kRemove given up on). kRemove
+// deletes it while still held, so no other program can take it up half
+// gone; kRemoveIfAlone only when no other program holds it too.
 void release_file(HeldFile& file, Release release);
 
 // ---- appending and flushing ---------------------------------------------------------
