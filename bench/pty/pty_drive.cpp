@@ -21,9 +21,10 @@
 //   repaint NAME COUNT MS   COUNT times: the window is made a column wider
 //                           and back, and the bytes of the second full
 //                           repaint are counted
-//   burst NAME COUNT MS KEYS  writes KEYS COUNT times at once, just after the
-//                           program's next write of its own (a blink phase)
-//                           if one comes within 400 ms; time until the
+//   burst NAME COUNT MS KEYS  writes KEYS COUNT times at once, just after a
+//                           write of the program's own at a steady pace (a
+//                           blink phase no key restarts), or after 400 ms
+//                           for one that writes nothing; time until the
 //                           output has been quiet for MS ms
 // Results go to standard output, one line per press or burst:
 //   start NAME us
@@ -46,6 +47,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -59,6 +61,9 @@ constexpr int kUpdateGapMs = 5;       // an update's bytes arrive without a gap 
 constexpr int kExpectTimeoutMs = 15'000;
 constexpr int kLongestSettleMs = 20'000;
 constexpr int kBlinkWaitMs = 400;      // longer than any blink phase of the editor
+constexpr int kPatternMs = 1200;       // more than two whole cycles of the editor's blinks
+constexpr int kGapToleranceMs = 10;    // a blink's gaps vary by a few ms
+constexpr int kShortestPaceMs = 100;   // below this, writes are one update's pieces
 // A press answered by nothing this long is counted at this time and as
 // unanswered: a key is never left out of the figures.
 constexpr int kLongestAnswerMs = 5'000;
@@ -232,17 +237,78 @@ void repaint(Driver& driver, const std::string& name, int count, int quiet_ms) {
   std::fflush(stdout);
 }
 
-// A program that blinks writes a phase now and then whatever it is sent.
-// The burst goes out just after such a write (or, for a program that writes
-// nothing on its own, after waiting kBlinkWaitMs), so that the next phase
-// falls after the burst's quiet spell instead of inside it.
-void wait_for_blink_phase(Driver& driver) {
-  if (driver.read_some(kBlinkWaitMs) > 0) driver.settle(kUpdateGapMs);
+// The time of the program's next write within timeout_ms, once the rest of
+// it has come, or none.
+std::optional<Clock::time_point> next_write(Driver& driver, int timeout_ms) {
+  if (driver.read_some(timeout_ms) <= 0) return std::nullopt;
+  Clock::time_point at = Clock::now();
+  driver.settle(kUpdateGapMs);
+  return at;
+}
+
+int64_t gap_ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+// Writes of the program's own at a steady pace: the last one seen, the
+// pace, and how many there were.
+struct Pace {
+  Clock::time_point last;
+  int64_t period_ms = 0;
+  int count = 0;
+};
+
+// The longest run of the writes evenly spaced, each within
+// kGapToleranceMs of its place.
+Pace steadiest(const std::vector<Clock::time_point>& writes) {
+  Pace best;
+  for (size_t i = 0; i < writes.size(); ++i) {
+    for (size_t j = i + 1; j < writes.size(); ++j) {
+      Pace pace{writes[i], gap_ms(writes[i], writes[j]), 1};
+      if (pace.period_ms < kShortestPaceMs) continue;
+      for (size_t k = j; k < writes.size(); ++k) {
+        if (std::abs(gap_ms(writes[i], writes[k]) - pace.count * pace.period_ms) > kGapToleranceMs) continue;
+        pace.last = writes[k];
+        ++pace.count;
+      }
+      if (pace.count > best.count) best = pace;
+    }
+  }
+  return best;
+}
+
+// A program that blinks writes phases whatever it is sent. A key restarts
+// the editor's cursor blink, but a blink that keeps its own pace (in text
+// mode the blinking mode word, 250 ms a phase) does not: the burst goes
+// out just after one of its writes, so that its next phase falls after the
+// burst's quiet spell instead of inside it. The pace is taken from the
+// program's writes while it idles; a program writing nothing at a steady
+// pace gets the burst after its next write (or, writing nothing, after
+// kBlinkWaitMs).
+void wait_for_steady_phase(Driver& driver) {
+  std::vector<Clock::time_point> writes;
+  Clock::time_point start = Clock::now();
+  while (since_us(start) < kPatternMs * 1000LL) {
+    int left_ms = static_cast<int>(kPatternMs - since_us(start) / 1000);
+    if (std::optional<Clock::time_point> at = next_write(driver, std::max(1, left_ms))) writes.push_back(*at);
+  }
+  Pace pace = steadiest(writes);
+  if (pace.count < 3) {
+    next_write(driver, kBlinkWaitMs);
+    return;
+  }
+  start = Clock::now();
+  while (since_us(start) < kPatternMs * 1000LL) {
+    std::optional<Clock::time_point> at = next_write(driver, kBlinkWaitMs);
+    if (!at) return;
+    int64_t off = gap_ms(pace.last, *at) % pace.period_ms;
+    if (off <= kGapToleranceMs || pace.period_ms - off <= kGapToleranceMs) return;
+  }
 }
 
 void burst(Driver& driver, const std::string& name, int count, int quiet_ms, const std::string& keys) {
   driver.settle(quiet_ms);
-  wait_for_blink_phase(driver);
+  wait_for_steady_phase(driver);
   std::string all;
   for (int i = 0; i < count; ++i) all += keys;
   size_t before = driver.total;
