@@ -9,6 +9,7 @@
 #   bench_stats                          numbers in, "MEDIAN LOW-HIGH" out
 #   bench_startup_interleaved COUNT      start-ups to the first frame, editor and reference in turn
 #   bench_open_big_world SESSION        the editor, 256-board world BIG loaded
+#   bench_tour_every_board SESSION      PgDn through every board of BIG
 #   bench_start_reference SESSION       the reference program on its text
 #   bench_end_session SESSION PID        ends it once its program is gone
 #   bench_cpu_ns PID                    processor time of all its threads (ns)
@@ -136,6 +137,16 @@ bench_open_big_world() {
   e2e_tmux send-keys -t "$session" Enter
   bench_wait_texts "$session" 60 " Bench board 0 "
   E2E_SESSION="$session" e2e_wait_gone "MYR Worlds" 60
+}
+
+# Visits every board of the 256-board world open in SESSION, one PgDn at a
+# time, each board's title on the screen before the next key.
+bench_tour_every_board() {
+  local session="$1" n
+  for n in $(seq 1 255); do
+    e2e_tmux send-keys -t "$session" PageDown
+    bench_wait_texts "$session" 30 " Bench board $n "
+  done
 }
 
 bench_start_reference() {
