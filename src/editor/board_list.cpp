@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/editor_loop.h"
 #include "editor/editor_sidebar.h"
 #include "editor/editor_state.h"
 #include "panels/file_lists.h"
@@ -58,6 +59,22 @@ namespace {
 
 constexpr int kBoardTitleLength = 42;
 
+// The title being typed for a new board, null when none is.
+const std::string* title_typed = nullptr;
+
+// While the title is typed, the new board is journaled with it as Enter
+// would store it, and keeps its own until then.
+void journal_title_typed() {
+  if (title_typed == nullptr || title_typed->empty()) {
+    journal_open_screen();
+    return;
+  }
+  auto stored = board.name;
+  board.name.assign(*title_typed);
+  journal_open_screen();
+  board.name = stored;
+}
+
 }  // namespace
 
 void create_board() {
@@ -71,7 +88,12 @@ void create_board() {
   // A board without a title could not be told apart in the board list.
   do {
     std::string title;
-    popup_prompt("Room's Title:", title, kBoardTitleLength);
+    title_typed = &title;
+    {
+      InputPauseWatch journaling(journal_title_typed);
+      popup_prompt("Room's Title:", title, kBoardTitleLength);
+    }
+    title_typed = nullptr;
     board.name.assign(title);
   } while (board.name.empty());
   redraw_board();

@@ -89,14 +89,15 @@ TEST(ScreenJournal, AChangeInAnOpenScreenIsJournaledOnceTheKeysPause) {
          EXPECT_EQ(board.name.str(), "Dark hall");
        },
        "Board information"},
-      {"B: a new board, its title still asked for",
-       [](Script& s) { s.key('B').key(KEY_DOWN).key(KEY_ENTER).key('Y'); },
+      {"B: a new board, its title being typed",
+       [](Script& s) { s.key('B').key(KEY_DOWN).key(KEY_ENTER).key('Y').type("Cel"); },
        "Room's Title:",
        [] {
          EXPECT_EQ(board_store.last_board, 2);
          EXPECT_EQ(world_header.current_board, 2);
+         EXPECT_EQ(board.name.str(), "Cel") << "as Enter would store it";
        },
-       [](Script& s) { s.type("Cellar").key(KEY_ENTER); },
+       [](Script& s) { s.type("lar").key(KEY_ENTER); },
        [] {
          EXPECT_EQ(world_header.current_board, 2);
          EXPECT_EQ(board.name.str(), "Cellar");
