@@ -1,7 +1,8 @@
 // Loads arbitrary bytes as a world file and draws every board that loads
 // the way myrtool render does: in both looks, as pixels at full size and
 // shrunk, and as HTML with the actors' tooltips; then lays out the map and
-// draws it shrunk, and writes it as a PNG while its boards are drawn.
+// draws it shrunk, as a page, and as a PNG written while its boards are
+// drawn.
 // Whatever the bytes, the drawing stays inside its images, every board is
 // on the map once (placed on a spot of its own, or in the rows below), and
 // the HTML holds no tag the world's bytes could have made.
@@ -13,6 +14,7 @@
 
 #include "export/cell_picture.h"
 #include "export/html_page.h"
+#include "export/html_page_map.h"
 #include "export/raster.h"
 #include "export/world_map.h"
 #include "fuzz_support.h"
@@ -62,8 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WorldLayout map = lay_out_world();
   require_whole_map(map);
   rasterise(world_map_picture(map, BoardLook::kEditing), 8);
-  // The map written while its boards are drawn, whatever the layout's rows.
+  std::string page;
   std::string error;
+  fuzz::require(world_map_html(map, BoardLook::kEditing, MapLinks::kBoardPages, page, error), "the map page was not made");
+  require_plain_html(page);
+  // The map written while its boards are drawn, whatever the layout's rows.
   fuzz::require(write_world_map_png(map, BoardLook::kEditing, 8, "MAP.png", error), "the map's picture was not written");
   return 0;
 }
