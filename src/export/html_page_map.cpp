@@ -71,12 +71,14 @@ class ScratchFile {
       error = error_;
       return false;
     }
-    std::ifstream in;
-    if (write_png(picture, kMapPageScale, path_, error)) in.open(path_, std::ios::binary);
+    if (!write_png(picture, kMapPageScale, path_, error)) {
+      error = path_ + ": " + error;
+      return false;
+    }
+    std::ifstream in(path_, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in.is_open() || in.bad()) {
-      if (error.empty()) error = std::strerror(errno);
-      error = path_ + ": " + error;
+      error = path_ + ": " + std::strerror(errno);
       return false;
     }
     url = "data:image/png;base64," + base64(bytes);
