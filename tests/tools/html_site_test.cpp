@@ -194,7 +194,8 @@ TEST_F(HtmlSiteTest, InABrowserEveryCellIsOneCellAndAPassageLinkReachesItsDestin
 // (`render -b N --scale 4`), every cell in its place, keeps each board's
 // characters as text, a line of 60 to a row, and blinks Dock's wall: a page
 // beside the site finds where the browser put each board's picture, what
-// text it holds, and when its blink's second picture shows.
+// text it holds, and when its blink's second picture shows. A click on a
+// board's picture opens its page.
 TEST_F(HtmlSiteTest, InABrowserTheMapShowsEachBoardsShrunkPicturePixelForPixel) {
   if (chromium_path().empty()) GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
   std::string measured = dom_after(
@@ -233,6 +234,16 @@ TEST_F(HtmlSiteTest, InABrowserTheMapShowsEachBoardsShrunkPicturePixelForPixel) 
     EXPECT_EQ(pixels_unlike(shot, board, left, top), 0);
   }
   EXPECT_EQ(boards, 3);
+  // A click on Dock's characters, which lie over its picture unseen and so
+  // take the clicks on it, opens Dock's page.
+  std::string followed = dom_after(
+      "follow-map", "index.html",
+      "let clicked = false; f.onload = () => { const page = f.contentDocument;"
+      "if (!clicked) { clicked = true; [...page.querySelectorAll('figure')]"
+      "  .find(figure => figure.querySelector('figcaption').textContent.startsWith('Board 2:'))"
+      "  .querySelector('pre').click(); }"
+      "else { document.body.dataset.reached = page.title; } };");
+  EXPECT_NE(followed.find("data-reached=\"SITE - board 2: Dock\""), std::string::npos) << followed;
 }
 
 }  // namespace
