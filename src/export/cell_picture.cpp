@@ -25,6 +25,10 @@ CellPicture screen_picture(int columns) {
 
 CellPicture board_picture(BoardLook look) {
   use_board_look(look);
+  return drawn_board_picture();
+}
+
+CellPicture drawn_board_picture() {
   redraw_board();
   return screen_picture(kBoardWidth);
 }

@@ -24,5 +24,8 @@ CellPicture screen_picture(int columns);
 // Draws the open board through the board view in the look and takes its
 // 60 x 25 cells.
 CellPicture board_picture(BoardLook look);
+// As board_picture, in the look use_board_look put in place: for drawing
+// many boards, the catalog built once.
+CellPicture drawn_board_picture();
 // One row of `columns` cells: the text, cut to fit, in `attribute`.
 CellPicture text_picture(std::string_view text, int columns, uint8_t attribute);

@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
 namespace {
 
-constexpr int kMostWorkers = 8;
+constexpr int kMostWorkers = 16;
 constexpr int kRawWindowBits = -15;  // deflate data alone: the header and checksum are written here
 constexpr int kMemoryLevel = 8;
 
@@ -18,6 +19,7 @@ struct Piece {
   uLong checksum = 0;  // adler32 of the piece's input
   uLong length = 0;
   bool ok = false;
+  bool done = false;
 };
 
 // Compresses one piece's input; the last one ends the stream.
@@ -48,34 +50,53 @@ int worker_count(const DeflateSettings& settings, size_t pieces) {
   return std::clamp(workers, 1, static_cast<int>(std::max<size_t>(pieces, 1)));
 }
 
-// The zlib header for deflate with a 32K window, and the checksum after.
-void frame(std::vector<Piece>& pieces) {
-  std::vector<uint8_t>& first = pieces.front().bytes;
-  first.insert(first.begin(), {0x78, 0x01});
-  uLong checksum = pieces.front().checksum;
-  for (size_t i = 1; i < pieces.size(); ++i) {
-    checksum = adler32_combine(checksum, pieces[i].checksum, static_cast<z_off_t>(pieces[i].length));
-  }
-  std::vector<uint8_t>& last = pieces.back().bytes;
-  for (int shift = 24; shift >= 0; shift -= 8) last.push_back(static_cast<uint8_t>(checksum >> shift));
-}
+// The zlib header for deflate with a 32K window.
+constexpr uint8_t kStreamHeader[2] = {0x78, 0x01};
 
 }  // namespace
 
 struct PieceDeflater::Work {
   MakePiece make;
+  TakePiece take;
   DeflateSettings settings;
   size_t count = 0;
   std::vector<Piece> pieces;
   std::atomic<size_t> next{0};
   std::vector<std::thread> helpers;
+  std::mutex lock;     // guards the fields below and the calls of take
+  size_t taken = 0;    // pieces handed on, from the first
+  uLong checksum = 0;  // adler32 of the bytes of the pieces taken
+  bool failed = false;
 
   void run() {
     std::vector<uint8_t> input;
     for (size_t i = next++; i < pieces.size(); i = next++) {
       input.clear();
       if (i < count) make(i, input);
-      pieces[i].ok = compress_piece(input, i + 1 == pieces.size(), settings, pieces[i]);
+      bool ok = compress_piece(input, i + 1 == pieces.size(), settings, pieces[i]);
+      hand_on(i, ok);
+    }
+  }
+  // Marks piece i done and hands on every piece done from the first not
+  // taken yet.
+  void hand_on(size_t i, bool ok) {
+    std::lock_guard<std::mutex> held(lock);
+    pieces[i].ok = ok;
+    pieces[i].done = true;
+    for (; taken < pieces.size() && pieces[taken].done && !failed; ++taken) {
+      Piece& piece = pieces[taken];
+      if (!piece.ok) {
+        failed = true;
+        break;
+      }
+      checksum = taken == 0 ? piece.checksum
+                            : adler32_combine(checksum, piece.checksum, static_cast<z_off_t>(piece.length));
+      if (taken == 0) piece.bytes.insert(piece.bytes.begin(), std::begin(kStreamHeader), std::end(kStreamHeader));
+      if (taken + 1 == pieces.size()) {
+        for (int shift = 24; shift >= 0; shift -= 8) piece.bytes.push_back(static_cast<uint8_t>(checksum >> shift));
+      }
+      take(taken, piece.bytes);
+      std::vector<uint8_t>().swap(piece.bytes);
     }
   }
   void join() {
@@ -84,8 +105,10 @@ struct PieceDeflater::Work {
   }
 };
 
-PieceDeflater::PieceDeflater(size_t count, MakePiece make, DeflateSettings settings) : work_(std::make_unique<Work>()) {
+PieceDeflater::PieceDeflater(size_t count, MakePiece make, TakePiece take, DeflateSettings settings)
+    : work_(std::make_unique<Work>()) {
   work_->make = std::move(make);
+  work_->take = std::move(take);
   work_->settings = settings;
   work_->count = count;
   work_->pieces.resize(std::max<size_t>(count, 1));
@@ -101,19 +124,16 @@ PieceDeflater::PieceDeflater(size_t count, MakePiece make, DeflateSettings setti
 
 PieceDeflater::~PieceDeflater() { work_->join(); }
 
-std::vector<std::vector<uint8_t>> PieceDeflater::finish() {
+bool PieceDeflater::finish() {
   work_->run();
   work_->join();
-  std::vector<Piece>& pieces = work_->pieces;
-  if (!std::all_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.ok; })) return {};
-  frame(pieces);
-  std::vector<std::vector<uint8_t>> out;
-  out.reserve(pieces.size());
-  for (Piece& piece : pieces) out.push_back(std::move(piece.bytes));
-  return out;
+  return !work_->failed && work_->taken == work_->pieces.size();
 }
 
 std::vector<std::vector<uint8_t>> deflate_in_pieces(size_t count, const MakePiece& make,
                                                     const DeflateSettings& settings) {
-  return PieceDeflater(count, make, settings).finish();
+  std::vector<std::vector<uint8_t>> out;
+  auto take = [&out](size_t, std::vector<uint8_t>& bytes) { out.push_back(std::move(bytes)); };
+  if (!PieceDeflater(count, make, take, settings).finish()) return {};
+  return out;
 }

@@ -52,41 +52,63 @@ struct ImageHead {
   bool indexed;
 };
 
-// Everything libpng may jump out of lives here, with no C++ objects that a
-// jump would skip destroying. libpng writes the file's chunks; the image
-// data is compressed already, so each piece goes out as an IDAT chunk as it
-// stands, and the end chunk is written the same way (png_write_end would
-// refuse a file whose image data libpng did not compress itself).
-bool encode(std::FILE* file, const ImageHead& head, const std::vector<uint8_t>* pieces, size_t count,
-            ErrorText& error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
+// libpng writes the file's chunks, and may jump out of any call to it: each
+// call is made from a function of its own with no C++ objects that a jump
+// would skip destroying. The image data is compressed already, so each
+// piece goes out as an IDAT chunk as it stands, and the end chunk is
+// written the same way (png_write_end would refuse a file whose image data
+// libpng did not compress itself).
+struct PngStream {
+  std::FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ErrorText error;
+  int write_errno = 0;  // what the failed write found, on whichever thread made it
+  bool ok = false;      // every chunk so far written
+  ~PngStream() {
+    if (png != nullptr) png_destroy_write_struct(&png, &info);
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, head.width, head.height, head.indexed ? 4 : 8,
+};
+
+// Notes what made a call to libpng fail: a write the system refused, or
+// libpng's own word (already in stream.error).
+bool failed(PngStream& stream) {
+  if (std::ferror(stream.file)) stream.write_errno = errno;
+  return false;
+}
+
+// The signature and the header chunks.
+bool start_stream(PngStream& stream, std::FILE* file, const ImageHead& head) {
+  stream.file = file;
+  stream.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &stream.error, on_png_error, on_png_warning);
+  if (stream.png == nullptr) return false;
+  stream.info = png_create_info_struct(stream.png);
+  if (stream.info == nullptr || setjmp(png_jmpbuf(stream.png))) return failed(stream);
+  png_init_io(stream.png, file);
+  png_set_IHDR(stream.png, stream.info, head.width, head.height, head.indexed ? 4 : 8,
                head.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  if (head.indexed) set_palette(png, info);
-  png_write_info(png, info);
-  static const png_byte kData[5] = "IDAT", kEnd[5] = "IEND";
-  for (size_t i = 0; i < count; ++i) png_write_chunk(png, kData, pieces[i].data(), pieces[i].size());
-  png_write_chunk(png, kEnd, nullptr, 0);
-  png_destroy_write_struct(&png, &info);
+  if (head.indexed) set_palette(stream.png, stream.info);
+  png_write_info(stream.png, stream.info);
   return true;
 }
 
+bool write_chunk(PngStream& stream, const png_byte* type, const uint8_t* data, size_t size) {
+  if (setjmp(png_jmpbuf(stream.png))) return failed(stream);
+  png_write_chunk(stream.png, type, data, size);
+  return true;
+}
+
+const png_byte kDataChunk[5] = "IDAT", kEndChunk[5] = "IEND";
+
 // Closes the file, keeping it only when all of it was written.
-bool close_written(std::FILE* file, bool encoded, const ErrorText& png_error, const std::string& path,
+bool close_written(std::FILE* file, bool encoded, const PngStream& stream, const std::string& path,
                    std::string& error) {
-  int write_errno = std::ferror(file) ? errno : 0;
+  int write_errno = stream.write_errno;
   bool closed = std::fclose(file) == 0;
   if (encoded && closed) return true;
   if (write_errno == 0 && !closed) write_errno = errno;
-  error = write_errno != 0 ? std::strerror(write_errno) : png_error.text;
+  error = write_errno != 0 ? std::strerror(write_errno) : stream.error.text;
   std::remove(path.c_str());
   return false;
 }
@@ -107,6 +129,7 @@ struct PngWriter::State {
   std::mutex lock;
   std::condition_variable ready_changed;
   int ready = 0;
+  PngStream stream;  // written by whichever worker hands a piece on
   std::unique_ptr<PieceDeflater> deflater;
 
   State(const CellPicture& cells, int picture_scale, const std::string& file_path)
@@ -126,6 +149,14 @@ struct PngWriter::State {
     bytes.assign(band_bytes * rows, kNoFilter);
     for (int r = 0; r < rows; ++r) draw_packed_rows(picture, first + r, scale, &bytes[r * band_bytes + 1], line);
   }
+  void take_piece(std::vector<uint8_t>& bytes) {
+    if (stream.ok) stream.ok = write_chunk(stream, kDataChunk, bytes.data(), bytes.size());
+  }
+  ImageHead head() const {
+    return ImageHead{.width = static_cast<png_uint_32>(picture.columns * kGlyphWidth / scale),
+                     .height = static_cast<png_uint_32>(picture.rows * kGlyphHeight / scale),
+                     .indexed = scale == 1};
+  }
 };
 
 PngWriter::PngWriter(const CellPicture& picture, int scale, const std::string& path)
@@ -135,9 +166,17 @@ PngWriter::PngWriter(const CellPicture& picture, int scale, const std::string& p
     state_->open_errno = errno;
     return;
   }
-  size_t count = (static_cast<size_t>(picture.rows) + state_->rows_per_piece - 1) / state_->rows_per_piece;
-  state_->deflater = std::make_unique<PieceDeflater>(
-      count, [state = state_.get()](size_t piece, std::vector<uint8_t>& bytes) { state->make_piece(piece, bytes); },
+  // The head goes out at once, each piece of the image data as soon as it
+  // and those before it are compressed, while the rest are still drawn.
+  State& state = *state_;
+  std::snprintf(state.stream.error.text, sizeof state.stream.error.text, "%s",
+                std::strerror(ENOMEM));  // unless libpng says more
+  state.stream.ok = start_stream(state.stream, state.file, state.head());
+  if (!state.stream.ok) return;
+  size_t count = (static_cast<size_t>(picture.rows) + state.rows_per_piece - 1) / state.rows_per_piece;
+  state.deflater = std::make_unique<PieceDeflater>(
+      count, [&state](size_t piece, std::vector<uint8_t>& bytes) { state.make_piece(piece, bytes); },
+      [&state](size_t, std::vector<uint8_t>& bytes) { state.take_piece(bytes); },
       DeflateSettings{.level = kCompressionLevel});
 }
 
@@ -163,15 +202,10 @@ bool PngWriter::finish(std::string& error) {
     return false;
   }
   rows_ready(state_->picture.rows);
-  std::vector<std::vector<uint8_t>> pieces = state_->deflater->finish();
-  const CellPicture& picture = state_->picture;
-  ImageHead head{.width = static_cast<png_uint_32>(picture.columns * kGlyphWidth / state_->scale),
-                 .height = static_cast<png_uint_32>(picture.rows * kGlyphHeight / state_->scale),
-                 .indexed = state_->scale == 1};
-  ErrorText png_error;
-  std::snprintf(png_error.text, sizeof png_error.text, "%s", std::strerror(ENOMEM));  // unless libpng says more
-  bool encoded = !pieces.empty() && encode(state_->file, head, pieces.data(), pieces.size(), png_error);
-  return close_written(std::exchange(state_->file, nullptr), encoded, png_error, state_->path, error);
+  PngStream& stream = state_->stream;
+  bool encoded = state_->deflater != nullptr && state_->deflater->finish() && stream.ok &&
+                 write_chunk(stream, kEndChunk, nullptr, 0);
+  return close_written(std::exchange(state_->file, nullptr), encoded, stream, state_->path, error);
 }
 
 bool write_png(const CellPicture& picture, int scale, const std::string& path, std::string& error) {

@@ -121,12 +121,13 @@ void draw_boards(const WorldLayout& layout, BoardLook look, int scale, MapCells&
   for (const MapSpot& spot : layout.spots) {
     if (spot.board < static_cast<int>(spot_of.size())) spot_of[spot.board] = &spot;
   }
+  use_board_look(look);
   for_each_board([&](int n) {
     const MapSpot* spot = spot_of[n];
     if (spot == nullptr) return;
     int left = spot->column * kBoardWidth, top = spot->row * cells.slot_rows;
     put_cells(cells.picture, caption_band(n, board.name.str(), kBoardWidth, scale), left, top);
-    put_cells(cells.picture, board_picture(look), left, top + caption_rows(scale));
+    put_cells(cells.picture, drawn_board_picture(), left, top + caption_rows(scale));
     --cells.pending[spot->row];
     size_t before = cells.finished;
     while (cells.finished < cells.pending.size() && cells.pending[cells.finished] == 0) ++cells.finished;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -82,6 +86,25 @@ TEST(PngFile, WriterTakesEachRowAsItStandsWhenMarkedReady) {
   ASSERT_TRUE(writer.finish(error)) << error;
   int width = 0, height = 0;
   EXPECT_TRUE(decoded_rgb("PICTURE.png", width, height) == rasterise(final_cells, 2).pixels);
+}
+
+// The file system refuses the file past its first 64 KB (here a limit on
+// the file's size) while the workers are writing the image data: the
+// reason is the refusal's, and no part of the file is left.
+TEST(PngFile, AWriteRefusedHalfWayGivesItsReasonAndLeavesNoFile) {
+  TempDirectory directory;
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 64 << 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  bool written = write_png(random_cells(250, 110), 1, "PICTURE.png", error);
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, std::strerror(EFBIG));
+  EXPECT_FALSE(std::filesystem::exists("PICTURE.png"));
 }
 
 TEST(PngFile, UnfinishedWriteLeavesNoFile) {
