@@ -108,7 +108,18 @@ class VirtualTerminal {
       cursor_y = std::max(cursor_y - 1, 0);
       return i + 1;
     }
-    EXPECT_EQ(bytes[i], '[') << "only CSI sequences and reverse index are expected";
+    if (i < bytes.size() && (bytes[i] == '7' || bytes[i] == '8')) {
+      // DECSC saves the cursor and the pen; DECRC brings both back.
+      if (bytes[i] == '7') {
+        saved_ = Saved{cursor_x, cursor_y, pen_};
+      } else {
+        cursor_x = saved_.x;
+        cursor_y = saved_.y;
+        pen_ = saved_.pen;
+      }
+      return i + 1;
+    }
+    EXPECT_EQ(bytes[i], '[') << "only CSI sequences, reverse index and cursor save and restore are expected";
     ++i;
     bool is_private = i < bytes.size() && bytes[i] == '?';
     if (is_private) ++i;
@@ -183,6 +194,11 @@ class VirtualTerminal {
   int columns_, rows_;
   std::vector<TermCell> cells_;
   TermCell pen_;
+  // What a terminal restores with no save: the home position, plain pen.
+  struct Saved {
+    int x = 0, y = 0;
+    TermCell pen;
+  } saved_;
   bool autowrap_ = true;
 };
 
@@ -276,7 +292,8 @@ size_t present_into(Presenter& presenter, VirtualTerminal& terminal, const Cells
 }
 
 // Every cell of the terminal shows what `cells` holds (colours in the
-// colour modes: glyph, background, and the foreground of non-blanks).
+// colour modes: glyph, the background of all but full blocks, and the
+// foreground of non-blanks).
 // With `first_row`, the terminal's rows show the screen's from that row on,
 // as many as `rows`.
 void expect_shows(ColourMode mode, const VirtualTerminal& terminal, const Cells& cells, int first_row = 0,
@@ -286,6 +303,8 @@ void expect_shows(ColourMode mode, const VirtualTerminal& terminal, const Cells&
     const TermCell& shown = terminal.at(x, y - first_row);
     uint8_t glyph = cells[i].character;
     bool blank = glyph == 0 || glyph == 32 || glyph == 255;
+    // Monochrome shows black on black as nothing at all.
+    if (mode == ColourMode::kMonochrome && (mono_attribute(cells[i].attribute) & 0x7F) == 0) blank = true;
     if (blank) {
       ASSERT_EQ(shown.glyph, U' ') << "at " << x << "," << y;
     } else {
@@ -293,7 +312,10 @@ void expect_shows(ColourMode mode, const VirtualTerminal& terminal, const Cells&
       ASSERT_EQ(shown.glyph, glyph_code_point(glyph)) << "at " << x << "," << y;
     }
     if (mode == ColourMode::kMonochrome) continue;
-    ASSERT_TRUE(shows_colour(mode, shown.background, cells[i].attribute >> 4 & 7)) << "background at " << x << "," << y;
+    // A full block covers its cell: any background will do.
+    if (glyph != 0xDB) {
+      ASSERT_TRUE(shows_colour(mode, shown.background, cells[i].attribute >> 4 & 7)) << "background at " << x << "," << y;
+    }
     if (!blank) {
       ASSERT_TRUE(shows_colour(mode, shown.foreground, cells[i].attribute & 15)) << "foreground at " << x << "," << y;
     }
@@ -388,15 +410,16 @@ TEST(Presenter, OneChangedCellCostsOneCellsWorth) {
 // on black) is drawn on the next one. Going back a square is one byte, the
 // cursor's white takes the palette's short form in 24-bit colour, and when
 // the terminal still has the cursor's colours (a blink phase showed it)
-// the cursor goes first, so only the square's colours are sent. The step
-// after that starts from the square's colours and sends both.
+// the cursor goes first, so only the square's colours are sent, and the
+// terminal saves the cursor's colours (two bytes). The step after that
+// starts from the square's colours and brings the cursor's back in two.
 TEST(Presenter, ACursorStepCostsTwoCellsAndOneByteOfMove) {
   struct Budget {
     ColourMode mode;
     size_t after_blink, after_step;
   };
   const Budget budgets[] = {
-      {ColourMode::kAnsi16, 16, 23}, {ColourMode::kIndexed256, 26, 44}, {ColourMode::kTrueColour, 38, 59}};
+      {ColourMode::kAnsi16, 16, 22}, {ColourMode::kIndexed256, 28, 29}, {ColourMode::kTrueColour, 40, 40}};
   constexpr ScreenCell kCursor{197, 0x0F};
   for (auto [mode, after_blink, after_step] : budgets) {
     Presenter presenter(mode);
@@ -416,6 +439,153 @@ TEST(Presenter, ACursorStepCostsTwoCellsAndOneByteOfMove) {
       EXPECT_LE(present_into(presenter, terminal, cells), x == 30 ? after_blink : after_step) << static_cast<int>(mode);
       expect_shows(mode, terminal, cells);
     }
+  }
+}
+
+// A board like the full-size world's: every square differs from its left
+// and upper neighbours in glyph and colours, some squares blank, some full
+// blocks.
+Cells noisy_board() {
+  constexpr uint8_t kGlyphs[] = {0xB1, 'E', 0xC4, 0x02, 0xDB, ' ', 0xF9, 0xCE, '*', 0xB2, 0x0F, 0x18};
+  std::mt19937 random(36);
+  Cells cells = editor_like_screen();
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      ScreenCell cell;
+      do {
+        cell = ScreenCell{kGlyphs[random() % std::size(kGlyphs)], static_cast<uint8_t>(random() % 128)};
+      } while ((x > 0 && cells[y * kScreenWidth + x - 1].attribute == cell.attribute) ||
+               (y > 0 && cells[(y - 1) * kScreenWidth + x].attribute == cell.attribute));
+      cells[y * kScreenWidth + x] = cell;
+    }
+  }
+  return cells;
+}
+
+// Cursor steps on the noisy board, one way and to and fro, sideways and up
+// and down: the square left gets its glyph and colours back and the cursor
+// (white on black) is drawn on the next. A step costs the two cells' glyphs,
+// a move of a byte or two and the square's colours; the cursor's colours
+// come for nothing on every other step at least, whichever the way.
+TEST(Presenter, CursorStepsOnANoisyBoardCostAtMostTheirBudget) {
+  struct Budget {
+    ColourMode mode;
+    double mean;  // bytes a step over all the steps of one way
+    size_t most;  // bytes of any step but the first two
+  };
+  const Budget budgets[] = {{ColourMode::kTrueColour, 42, 48},
+                            {ColourMode::kIndexed256, 32, 44},
+                            {ColourMode::kAnsi16, 22, 27},
+                            {ColourMode::kMonochrome, 16, 22}};
+  struct Way {
+    const char* name;
+    int dx[2], dy[2];  // the steps, taken in turn
+  };
+  const Way ways[] = {{"right", {1, 1}, {0, 0}},
+                      {"left", {-1, -1}, {0, 0}},
+                      {"right and left", {1, -1}, {0, 0}},
+                      {"down and up", {0, 0}, {1, -1}},
+                      {"down", {0, 0}, {1, 1}}};
+  constexpr ScreenCell kCursor{197, 0x0F};
+  for (auto [mode, budget, most] : budgets) {
+    for (const Way& way : ways) {
+      Presenter presenter(mode);
+      VirtualTerminal terminal;
+      Cells cells = noisy_board();
+      int x = 30, y = 3;
+      ScreenCell covered = cells[y * kScreenWidth + x];
+      cells[y * kScreenWidth + x] = kCursor;
+      present_into(presenter, terminal, cells);
+      size_t total = 0;
+      constexpr int kSteps = 16;
+      for (int step = 0; step < kSteps; ++step) {
+        cells[y * kScreenWidth + x] = covered;
+        x += way.dx[step % 2];
+        y += way.dy[step % 2];
+        covered = cells[y * kScreenWidth + x];
+        cells[y * kScreenWidth + x] = kCursor;
+        size_t bytes = present_into(presenter, terminal, cells);
+        total += bytes;
+        // The first two steps find the cursor's colours not yet saved in the
+        // terminal; from then on every step is within budget.
+        if (step > 1) {
+          EXPECT_LE(bytes, most) << way.name << " step " << step << ", mode " << static_cast<int>(mode);
+        }
+        ASSERT_NO_FATAL_FAILURE(expect_shows(mode, terminal, cells)) << way.name << " step " << step;
+      }
+      EXPECT_LE(static_cast<double>(total) / kSteps, budget) << way.name << ", mode " << static_cast<int>(mode);
+    }
+  }
+}
+
+// Under GNU screen (named "screen" with no TMUX beside it) the terminal's
+// saved cursor is never touched: cursor steps send no ESC 7 or ESC 8 there.
+TEST(Presenter, LeavesTheSavedCursorAloneWhereItIsShared) {
+  struct Case {
+    const char* term;
+    const char* tmux;
+    PenSaving saving;
+  };
+  const Case cases[] = {{"screen", nullptr, PenSaving::kAvoided},
+                        {"screen.xterm-256color", nullptr, PenSaving::kAvoided},
+                        {"screen-256color", "/tmp/tmux-0/default,1,0", PenSaving::kUsed},
+                        {"xterm-256color", nullptr, PenSaving::kUsed},
+                        {nullptr, nullptr, PenSaving::kUsed}};
+  for (const Case& c : cases) EXPECT_EQ(choose_pen_saving(c.term, c.tmux), c.saving) << (c.term ? c.term : "unset");
+  Presenter presenter(ColourMode::kTrueColour, PenSaving::kAvoided);
+  VirtualTerminal terminal;
+  Cells cells = noisy_board();
+  present_into(presenter, terminal, cells);
+  ScreenCell covered = cells[3 * kScreenWidth + 30];
+  for (int x = 30; x < 40; ++x) {
+    cells[3 * kScreenWidth + x] = covered;
+    covered = cells[3 * kScreenWidth + x + 1];
+    cells[3 * kScreenWidth + x + 1] = ScreenCell{197, 0x0F};
+    std::string bytes = presenter.present(cells, PresentFrame{});
+    EXPECT_EQ(bytes.find("\x1b" "7"), std::string::npos);
+    EXPECT_EQ(bytes.find("\x1b" "8"), std::string::npos);
+    terminal.feed(bytes);
+    expect_shows(ColourMode::kTrueColour, terminal, cells);
+  }
+}
+
+// A blank shows only its background and a full block only its foreground:
+// a change of the other colour sends nothing, and drawing one leaves the
+// terminal's other colour as it was. In monochrome a block's background is
+// reverse video, which shows.
+TEST(Presenter, SendsOnlyTheColoursAGlyphShows) {
+  struct Case {
+    ColourMode mode;
+    ScreenCell before, after;
+    bool sends;
+  };
+  const Case cases[] = {
+      {ColourMode::kTrueColour, {0xDB, 0x02}, {0xDB, 0x72}, false},
+      {ColourMode::kIndexed256, {0xDB, 0x02}, {0xDB, 0x42}, false},
+      {ColourMode::kAnsi16, {0xDB, 0x0E}, {0xDB, 0x1E}, false},
+      {ColourMode::kIndexed256, {' ', 0x12}, {0, 0x1E}, false},
+      {ColourMode::kIndexed256, {0xDB, 0x02}, {0xDB, 0x03}, true},
+      {ColourMode::kMonochrome, {0xDB, 0x07}, {0xDB, 0x70}, true},
+  };
+  for (const Case& c : cases) {
+    Presenter presenter(c.mode);
+    VirtualTerminal terminal;
+    Cells cells = blank_cells(0x07);
+    cells[5 * kScreenWidth + 10] = c.before;
+    present_into(presenter, terminal, cells);
+    cells[5 * kScreenWidth + 10] = c.after;
+    EXPECT_EQ(present_into(presenter, terminal, cells) > 0, c.sends) << static_cast<int>(c.mode);
+    expect_shows(c.mode, terminal, cells);
+  }
+  for (ColourMode mode : kColourModes) {
+    Presenter presenter(mode);
+    VirtualTerminal terminal;
+    Cells cells = blank_cells(0x07);
+    present_into(presenter, terminal, cells);
+    cells[5 * kScreenWidth + 10] = ScreenCell{0xDB, 0x4E};
+    present_into(presenter, terminal, cells);
+    EXPECT_FALSE(shows_colour(mode, terminal.at(10, 5).background, 4)) << "a block's background was sent";
+    expect_shows(mode, terminal, cells);
   }
 }
 

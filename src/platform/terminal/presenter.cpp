@@ -19,6 +19,16 @@ constexpr int kMonoBold = 1, kMonoDim = 2, kMonoReverse = 4;
 constexpr int kLongestRewrittenGap = 4;
 // Moves left by this many columns or fewer are sent as backspaces.
 constexpr int kLongestBackspaceRun = 3;
+// Moves down by this many rows or fewer are sent as line feeds.
+constexpr int kLongestLineFeedRun = 3;
+// A full block covers its cell: its background never shows.
+constexpr uint8_t kFullBlock = 0xDB;
+// Presentations of this many cells or fewer (a cursor step, a blink phase,
+// a plot) try every order of sending them and take the shortest.
+constexpr int kMostCellsReordered = 4;
+// Colours are kept saved in the terminal only when sending them takes this
+// many bytes or more: a save and a recall cost four, and a move.
+constexpr size_t kShortestKeptStyle = 12;
 // The longest colour code a mode uses: "48;2;255;255;255".
 constexpr size_t kLongestColourCode = 16;
 
@@ -29,6 +39,8 @@ void append_number(std::string& out, int number) {
   char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
   out.append(digits, static_cast<size_t>(end - digits));
 }
+
+int digit_count(int number) { return number < 10 ? 1 : number < 100 ? 2 : 3; }
 
 std::string cursor_position(int x, int y) {
   std::string move = "\x1b[";
@@ -41,22 +53,45 @@ std::string cursor_position(int x, int y) {
   return move;
 }
 
-std::string relative_move(int count, char final_byte) {
-  std::string move = "\x1b[";
-  if (count > 1) append_number(move, count);
-  move += final_byte;
-  return move;
+// CUU, CUD, CUF, CUB or CHA: "ESC [ n X", the count left out when it is 1.
+void append_csi(std::string& out, int count, char final_byte) {
+  out += "\x1b[";
+  if (count > 1) append_number(out, count);
+  out += final_byte;
+}
+int csi_bytes(int count) { return count > 1 ? 3 + digit_count(count) : 3; }
+
+// Up or down `rows` in the same column. With output processing off a line
+// feed only moves down, and neither it nor a reverse index scrolls: the
+// row moved to is on the screen, so the one moved from is not its edge.
+void append_vertical_move(std::string& out, int rows) {
+  if (rows > 0 && rows <= kLongestLineFeedRun) {
+    out.append(static_cast<size_t>(rows), '\n');
+  } else if (rows == -1) {
+    out += "\x1bM";
+  } else {
+    append_csi(out, std::abs(rows), rows > 0 ? 'B' : 'A');
+  }
 }
 
 }  // namespace
 
 void Presenter::invalidate() {
   shown_valid_ = false;
+  saved_valid_ = false;
   cursor_x_ = cursor_y_ = -1;
   foreground_ = background_ = -1;
   mono_flags_ = -1;
   cursor_shown_ = -1;
   status_line_shown_ = false;
+}
+
+void Presenter::set_pen(const Pen& pen) {
+  cursor_x_ = pen.cursor_x;
+  cursor_y_ = pen.cursor_y;
+  foreground_ = pen.foreground;
+  background_ = pen.background;
+  mono_flags_ = pen.mono_flags;
 }
 
 // Blinking cells in their hidden phase, and every blank, become a plain
@@ -75,8 +110,10 @@ inline Presenter::Shown Presenter::resolve(ScreenCell cell, const PresentFrame& 
   if (mode_ == ColourMode::kMonochrome && shown.foreground == 0 && shown.background == 0) shown.glyph = ' ';
   if (blank_glyphs_[shown.glyph]) {
     shown.glyph = ' ';
-    shown.foreground = 0;
+    shown.foreground = kUnseen;
   }
+  // In monochrome reverse video shows a block's background.
+  if (shown.glyph == kFullBlock && mode_ != ColourMode::kMonochrome) shown.background = kUnseen;
   return shown;
 }
 
@@ -91,39 +128,55 @@ bool Presenter::gap_rewritable(int x, int y) const {
     if (cell.background != background_) return false;
     if (mode_ == ColourMode::kMonochrome) {
       if (cell.glyph != ' ' || (mono_flags_ & kMonoReverse) != (cell.background == 7 ? kMonoReverse : 0)) return false;
-    } else if (cell.glyph != ' ' && cell.foreground != foreground_) {
+    } else if (cell.foreground != kUnseen && cell.foreground != foreground_) {
       return false;
     }
   }
   return true;
 }
 
+// The shortest way from the cursor's column to column `x` on its row:
+// a carriage return, backspaces, a relative move, an absolute column, or
+// (on the cursor's own row) the cells between written again.
+void Presenter::append_move_along_row(std::string& move, int x, RowChange row_change) const {
+  enum class Way : uint8_t { kReturn, kBackspaces, kRelative, kColumn, kRewrite } way = Way::kColumn;
+  int distance = std::abs(x - cursor_x_);
+  int best = 3 + digit_count(x + 1);  // CHA, its count written out
+  auto consider = [&](Way candidate, int bytes) {
+    if (bytes < best) {
+      best = bytes;
+      way = candidate;
+    }
+  };
+  if (x == 0) consider(Way::kReturn, 1);
+  if (x < cursor_x_ && distance <= kLongestBackspaceRun) consider(Way::kBackspaces, distance);
+  consider(Way::kRelative, csi_bytes(distance));
+  if (row_change == RowChange::kSameRow && gap_rewritable(x, cursor_y_)) consider(Way::kRewrite, distance);
+  switch (way) {
+    case Way::kReturn: move += '\r'; break;
+    case Way::kBackspaces: move.append(static_cast<size_t>(distance), '\b'); break;
+    case Way::kRelative: append_csi(move, distance, x > cursor_x_ ? 'C' : 'D'); break;
+    case Way::kColumn:
+      move += "\x1b[";
+      append_number(move, x + 1);
+      move += 'G';
+      break;
+    case Way::kRewrite:
+      for (int i = cursor_x_; i < x; ++i) move += static_cast<char>(shown_[cursor_y_ * kScreenWidth + i].glyph);
+      break;
+  }
+}
+
 void Presenter::move_to(int x, int y) {
   if (cursor_x_ == x && cursor_y_ == y) return;
   std::string best = cursor_position(x, y);
-  auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
-  };
-  if (cursor_y_ == y && cursor_x_ >= 0) {
-    if (x == 0) consider("\r");
-    if (x > cursor_x_) consider(relative_move(x - cursor_x_, 'C'));
-    if (x < cursor_x_) consider(relative_move(cursor_x_ - x, 'D'));
-    // A backspace moves one column left (output processing is off, so it
-    // erases nothing): a step back to the square the cursor left is one byte.
-    if (x < cursor_x_ && cursor_x_ - x <= kLongestBackspaceRun) consider(std::string(cursor_x_ - x, '\b'));
-    std::string column = "\x1b[";
-    append_number(column, x + 1);
-    consider(column + 'G');
-    if (gap_rewritable(x, y)) {
-      std::string gap;
-      for (int i = cursor_x_; i < x; ++i) gap += static_cast<char>(shown_[y * kScreenWidth + i].glyph);
-      consider(gap);
-    }
-  } else if (cursor_x_ == x && cursor_y_ >= 0) {
-    consider(y > cursor_y_ ? relative_move(y - cursor_y_, 'B') : relative_move(cursor_y_ - y, 'A'));
-  } else if (cursor_y_ >= 0 && y == cursor_y_ + 1 && x == 0) {
-    // With output processing off a line feed only moves down.
-    consider("\r\n");
+  if (cursor_y_ >= 0 && cursor_x_ >= 0) {
+    // A move up or down, then along the row (the rewrite of a gap only on
+    // the cursor's own row).
+    std::string relative;
+    if (y != cursor_y_) append_vertical_move(relative, y - cursor_y_);
+    if (x != cursor_x_) append_move_along_row(relative, x, y == cursor_y_ ? RowChange::kSameRow : RowChange::kOtherRow);
+    if (relative.size() < best.size()) best = std::move(relative);
   }
   out_ += best;
   cursor_x_ = x;
@@ -168,7 +221,7 @@ std::string Presenter::colour_code(ColourPlane plane, int colour) const {
   return code;
 }
 
-Presenter::Presenter(ColourMode mode) : mode_(mode) {
+Presenter::Presenter(ColourMode mode, PenSaving pen_saving) : mode_(mode), pen_saving_(pen_saving) {
   for (int glyph = 0; glyph < 256; ++glyph) blank_glyphs_[glyph] = glyph_is_blank(static_cast<uint8_t>(glyph));
   for (int colour = 0; colour < kColours; ++colour) {
     colour_codes_[colour] = colour_code(ColourPlane::kForeground, colour);
@@ -180,8 +233,8 @@ Presenter::Presenter(ColourMode mode) : mode_(mode) {
 }
 
 void Presenter::set_colour_style(const Shown& cell) {
-  bool change_foreground = cell.glyph != ' ' && cell.foreground != foreground_;
-  bool change_background = cell.background != background_;
+  bool change_foreground = cell.foreground != kUnseen && cell.foreground != foreground_;
+  bool change_background = cell.background != kUnseen && cell.background != background_;
   if (!change_foreground && !change_background) return;
   // Put together whole and appended once: a repaint sends one for nearly
   // every cell.
@@ -200,7 +253,7 @@ void Presenter::set_colour_style(const Shown& cell) {
   put("m");
   out_.append(sequence, size);
   if (change_foreground) foreground_ = cell.foreground;
-  background_ = cell.background;
+  if (change_background) background_ = cell.background;
 }
 
 // Monochrome: the mapped attribute has a foreground of 0, 7, 8 or 15 and a
@@ -285,75 +338,217 @@ uint32_t Presenter::rows_to_compare(uint32_t changed_rows, const PresentFrame& f
 // True when a colour cell would be sent in the colours the terminal has.
 bool Presenter::colours_current(const Shown& cell) const {
   if (mode_ == ColourMode::kMonochrome) return false;
-  return (cell.glyph == ' ' || cell.foreground == foreground_) && cell.background == background_;
+  return (cell.foreground == kUnseen || cell.foreground == foreground_) &&
+         (cell.background == kUnseen || cell.background == background_);
 }
 
-bool Presenter::present_cells(const ScreenCell* cells, const PresentFrame& frame, int row, bool& hid_cursor) {
+bool Presenter::gather_changes(const ScreenCell* cells, const PresentFrame& frame, int row, bool compare) {
   bool blinking = false;
-  // The cells of the row that differ from what the terminal shows.
-  std::array<std::pair<int, Shown>, kScreenWidth> changed;
-  int count = 0;
   for (int x = 0; x < kScreenWidth; ++x) {
     const ScreenCell& cell = cells[x];
     if (frame.blink_enabled && (cell.attribute & 0x80) && !blank_glyphs_[cell.character]) blinking = true;
     Shown wanted = resolve(cell, frame);
-    if (!shown_valid_ || !(shown_[row * kScreenWidth + x] == wanted)) changed[count++] = {x, wanted};
-  }
-  // A cursor step: the square left and the cursor on the next one, the
-  // terminal still in the cursor's colours from the frame before. The
-  // cursor goes first, so only one change of colours is sent.
-  if (count == 2 && !colours_current(changed[0].second) && colours_current(changed[1].second)) {
-    std::swap(changed[0], changed[1]);
-  }
-  for (int k = 0; k < count; ++k) {
-    auto [x, wanted] = changed[k];
-    if (cursor_shown_ != 0 && !hid_cursor) {
-      // A visible cursor would be seen darting about while cells are drawn.
-      out_ += "\x1b[?25l";
-      cursor_shown_ = 0;
-      hid_cursor = true;
+    if (!compare || !(shown_[row * kScreenWidth + x] == wanted)) {
+      changes_[change_count_++] = Change{static_cast<uint8_t>(x), static_cast<uint8_t>(row), wanted};
     }
-    move_to(x, row);
-    set_style(wanted);
-    out_ += glyph_utf8(wanted.glyph);
-    shown_[row * kScreenWidth + x] = wanted;
-    // Past the last column terminals disagree on where the cursor is.
-    cursor_x_ = cursor_x_ + 1 < kScreenWidth ? cursor_x_ + 1 : -1;
-    if (cursor_x_ < 0) cursor_y_ = -1;
   }
   return blinking;
 }
 
-void Presenter::present_row(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame, int row,
-                            bool& hid_cursor) {
-  int screen_row = first_row_ + row;
-  bool blinking = present_cells(&cells[static_cast<size_t>(screen_row) * kScreenWidth], frame, row, hid_cursor);
-  uint32_t bit = 1u << screen_row;
-  blinking_rows_ = blinking ? blinking_rows_ | bit : blinking_rows_ & ~bit;
-}
-
 // The status line goes below a whole screen only. It never blinks: what it
 // says is wanted at a glance.
-void Presenter::present_status_line(const PresentFrame& frame, bool& hid_cursor) {
+void Presenter::gather_status_line(const PresentFrame& frame) {
   if (frame.status_line == nullptr || rows_ != kScreenHeight) {
     status_line_shown_ = false;
     return;
   }
   if (!status_line_shown_ || frame.status_line_changed || !shown_valid_) {
-    bool valid = shown_valid_ && status_line_shown_;
-    std::swap(valid, shown_valid_);
     PresentFrame steady = frame;
     steady.blink_enabled = false;
-    present_cells(frame.status_line->data(), steady, kStatusLineRow, hid_cursor);
-    shown_valid_ = valid;
+    gather_changes(frame.status_line->data(), steady, kStatusLineRow, shown_valid_ && status_line_shown_);
   }
   status_line_shown_ = true;
+}
+
+void Presenter::write_cell(const Change& change) {
+  if (recall_is_shorter(change)) recall_saved_pen();
+  move_to(change.x, change.y);
+  set_style(change.wanted);
+  out_ += glyph_utf8(change.wanted.glyph);
+  shown_[change.y * kScreenWidth + change.x] = change.wanted;
+  // Past the last column terminals disagree on where the cursor is.
+  cursor_x_ = cursor_x_ + 1 < kScreenWidth ? cursor_x_ + 1 : -1;
+  if (cursor_x_ < 0) cursor_y_ = -1;
+  save_kept_colours(change.wanted);
+}
+
+void Presenter::recall_saved_pen() {
+  out_ += "\x1b" "8";
+  set_pen(saved_);
+}
+
+// Whether bringing back the saved cursor and pen and moving from there
+// reaches the cell in its colours in fewer bytes than moving and setting
+// the colours from where the terminal is. Both are tried and taken back.
+bool Presenter::recall_is_shorter(const Change& change) {
+  if (!saved_valid_ || !few_changes_ || colours_current(change.wanted)) return false;
+  Pen start = pen();
+  size_t mark = out_.size();
+  move_to(change.x, change.y);
+  set_style(change.wanted);
+  size_t direct = out_.size() - mark;
+  out_.resize(mark);
+  set_pen(start);
+  recall_saved_pen();
+  move_to(change.x, change.y);
+  set_style(change.wanted);
+  size_t recalled = out_.size() - mark;
+  out_.resize(mark);
+  set_pen(start);
+  return recalled < direct;
+}
+
+// After a cell in the colours worth keeping, the terminal saves its cursor
+// (just past the cell, where the next step's cursor often goes) and pen.
+void Presenter::save_kept_colours(const Shown& cell) {
+  if (!kept_colours_ || cursor_x_ < 0) return;
+  if (cell.foreground != kept_colours_->foreground || cell.background != kept_colours_->background) return;
+  Pen now = pen();
+  if (saved_valid_ && saved_.cursor_x == now.cursor_x && saved_.cursor_y == now.cursor_y &&
+      saved_.foreground == now.foreground && saved_.background == now.background) {
+    return;
+  }
+  out_ += "\x1b" "7";
+  saved_ = now;
+  saved_valid_ = true;
+}
+
+// The colours of a cell of this presentation that one of the last two sent
+// too, if any: the cursor's, on every step and every other blink phase.
+// Ending in them, or keeping them saved, spares the next presentation them.
+std::optional<Presenter::Shown> Presenter::recurring_colours() const {
+  // The last presentation's first: stepping to and fro, the square left
+  // two steps ago comes back too, but the cursor was in both.
+  for (auto [from, to] : {std::pair{0, newest_colour_count_}, std::pair{newest_colour_count_, last_colour_count_}}) {
+    for (int k = 0; k < change_count_; ++k) {
+      const Shown& wanted = changes_[k].wanted;
+      for (int j = from; j < to; ++j) {
+        if (last_colours_[j].foreground == wanted.foreground && last_colours_[j].background == wanted.background) {
+          return wanted;
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether the saved pen holds other colours that the last presentations
+// sent too: two cells taking turns would otherwise each save over the
+// other, and neither be brought back.
+bool Presenter::saved_colours_recur_besides(const Shown& colours) const {
+  if (!saved_valid_ || (saved_.foreground == colours.foreground && saved_.background == colours.background)) {
+    return false;
+  }
+  for (int j = 0; j < last_colour_count_; ++j) {
+    if (saved_.foreground == last_colours_[j].foreground && saved_.background == last_colours_[j].background) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The bytes of `cell`'s colours sent from the pen the terminal has, or
+// from one holding none of them; nothing is sent.
+size_t Presenter::style_bytes(const Shown& cell, PenStart from) {
+  Pen start = pen();
+  size_t mark = out_.size();
+  if (from == PenStart::kBlank) foreground_ = background_ = mono_flags_ = -1;
+  set_style(cell);
+  size_t bytes = out_.size() - mark;
+  out_.resize(mark);
+  set_pen(start);
+  return bytes;
+}
+
+// A few cells (the square a cursor left and the cursor on the next) cost
+// least in one order or another: the one already in the terminal's colours
+// first, a move saved, or the cursor's colours left in the terminal for the
+// next step. Every order is tried on the real encoder and taken back; an
+// order that ends in other colours than those the next presentation will
+// want again counts half the bytes they would cost it more.
+void Presenter::order_few_changes() {
+  std::array<int, kMostCellsReordered> order{}, best_order{};
+  for (int k = 0; k < change_count_; ++k) order[k] = best_order[k] = k;
+  std::array<Shown, kMostCellsReordered> before{};
+  for (int k = 0; k < change_count_; ++k) before[k] = shown_[changes_[k].y * kScreenWidth + changes_[k].x];
+  std::optional<Shown> recurring;
+  if (mode_ != ColourMode::kMonochrome) recurring = recurring_colours();
+  long full_bytes = recurring ? static_cast<long>(style_bytes(*recurring, PenStart::kBlank)) : 0;
+  kept_colours_.reset();
+  if (pen_saving_ == PenSaving::kUsed && full_bytes >= static_cast<long>(kShortestKeptStyle) &&
+      !saved_colours_recur_besides(*recurring)) {
+    kept_colours_ = recurring;
+  }
+  Pen start = pen();
+  bool start_saved_valid = saved_valid_;
+  Pen start_saved = saved_;
+  size_t mark = out_.size();
+  long best = -1;
+  do {
+    for (int k = 0; k < change_count_; ++k) write_cell(changes_[order[k]]);
+    long score = 2 * static_cast<long>(out_.size() - mark);
+    if (recurring) {
+      // Kept saved, the colours cost the next step a recall and a move.
+      long next = static_cast<long>(style_bytes(*recurring, PenStart::kHeld));
+      score += kept_colours_ && saved_valid_ ? std::min(next, 4L) : next;
+    }
+    if (best < 0 || score < best) {
+      best = score;
+      best_order = order;
+    }
+    out_.resize(mark);
+    set_pen(start);
+    saved_valid_ = start_saved_valid;
+    saved_ = start_saved;
+    for (int k = 0; k < change_count_; ++k) shown_[changes_[k].y * kScreenWidth + changes_[k].x] = before[k];
+  } while (std::next_permutation(order.begin(), order.begin() + change_count_));
+  std::array<Change, kMostCellsReordered> ordered{};
+  for (int k = 0; k < change_count_; ++k) ordered[k] = changes_[best_order[k]];
+  std::copy_n(ordered.begin(), change_count_, changes_.begin());
+}
+
+void Presenter::write_changes() {
+  if (change_count_ == 0) return;
+  if (cursor_shown_ != 0) {
+    // A visible cursor would be seen darting about while cells are drawn.
+    out_ += "\x1b[?25l";
+    cursor_shown_ = 0;
+  }
+  few_changes_ = change_count_ <= kMostCellsReordered;
+  if (few_changes_) order_few_changes();
+  for (int k = 0; k < change_count_; ++k) write_cell(changes_[k]);
+  kept_colours_.reset();
+  remember_colours();
+  few_changes_ = false;
+}
+
+void Presenter::remember_colours() {
+  if (!few_changes_) {
+    last_colour_count_ = newest_colour_count_ = 0;
+    return;
+  }
+  // The last presentation's colours move up behind this one's.
+  int kept = newest_colour_count_;
+  std::copy_backward(last_colours_.begin(), last_colours_.begin() + kept, last_colours_.begin() + change_count_ + kept);
+  for (int k = 0; k < change_count_; ++k) last_colours_[k] = changes_[k].wanted;
+  last_colour_count_ = change_count_ + kept;
+  newest_colour_count_ = change_count_;
 }
 
 std::string Presenter::present(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame,
                                uint32_t changed_rows) {
   out_.clear();
-  bool hid_cursor = false;
+  change_count_ = 0;
   // Another part of the screen in view: every row shown moves.
   int rows = std::clamp(frame.rows, 1, kScreenHeight);
   int first_row = std::clamp(frame.first_row, 0, kScreenHeight - rows);
@@ -368,12 +563,22 @@ std::string Presenter::present(const std::array<ScreenCell, kScreenCells>& cells
   uint32_t compare = rows_to_compare(moved ? kAllScreenRows : changed_rows, frame);
   if (moved || !shown_valid_) blinking_rows_ = 0;
   for (int row = 0; row < rows_; ++row) {
-    if (compare & (1u << (first_row_ + row))) present_row(cells, frame, row, hid_cursor);
+    int screen_row = first_row_ + row;
+    if (!(compare & (1u << screen_row))) continue;
+    bool blinking = gather_changes(&cells[static_cast<size_t>(screen_row) * kScreenWidth], frame, row, shown_valid_);
+    uint32_t bit = 1u << screen_row;
+    blinking_rows_ = blinking ? blinking_rows_ | bit : blinking_rows_ & ~bit;
   }
-  present_status_line(frame, hid_cursor);
+  gather_status_line(frame);
+  write_changes();
   shown_valid_ = true;
   set_cursor(frame);
   return out_;
+}
+
+PenSaving choose_pen_saving(const char* term, const char* tmux) {
+  bool gnu_screen = term != nullptr && std::string_view(term).starts_with("screen") && tmux == nullptr;
+  return gnu_screen ? PenSaving::kAvoided : PenSaving::kUsed;
 }
 
 std::string small_window_notice(int columns, int rows) {

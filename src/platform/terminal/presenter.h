@@ -6,6 +6,7 @@
 // its output can be decoded and checked.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/terminal/colour_mode.h"
@@ -29,9 +30,20 @@ struct PresentFrame {
   bool status_line_changed = true;
 };
 
+// Whether the presenter may keep colours in the terminal's saved cursor
+// (DECSC and DECRC, ESC 7 and ESC 8) to bring them back in two bytes.
+enum class PenSaving : uint8_t { kUsed, kAvoided };
+
+// GNU screen may keep a single saved cursor for both screens, so that one
+// saved on the editor's screen would be brought back on the shell's when
+// the editor ends: there the saved cursor is left alone. (tmux, which
+// also names its terminals "screen", keeps one a screen and says so in
+// TMUX.) Null arguments stand for unset variables.
+PenSaving choose_pen_saving(const char* term, const char* tmux);
+
 class Presenter {
  public:
-  explicit Presenter(ColourMode mode);
+  explicit Presenter(ColourMode mode, PenSaving pen_saving = PenSaving::kUsed);
 
   // The bytes that make the terminal show `cells` as `frame` says; empty
   // when nothing changed. Only the screen rows in `changed_rows` (bit y for
@@ -54,16 +66,34 @@ class Presenter {
 
  private:
   // A cell as the terminal shows it: glyph (blanks as a space), and the
-  // foreground and background colours 0..15 after the mode's mapping.
+  // foreground and background colours 0..15 after the mode's mapping, or
+  // kUnseen for a colour the glyph leaves unseen (a blank's foreground, a
+  // full block's background), which any colour the terminal has will do.
+  static constexpr uint8_t kUnseen = 0xFF;
   struct Shown {
     uint8_t glyph = 0;
     uint8_t foreground = 0;
     uint8_t background = 0;
     bool operator==(const Shown&) const = default;
   };
+  // A cell to send: its terminal column and row, and what it shows.
+  struct Change {
+    uint8_t x = 0, y = 0;
+    Shown wanted;
+  };
+  // What the terminal's cursor and pen hold, for trying a way of sending
+  // cells and taking it back.
+  struct Pen {
+    int cursor_x, cursor_y, foreground, background, mono_flags;
+  };
 
   Shown resolve(ScreenCell cell, const PresentFrame& frame) const;
+  Pen pen() const { return {cursor_x_, cursor_y_, foreground_, background_, mono_flags_}; }
+  void set_pen(const Pen& pen);
   void move_to(int x, int y);
+  // Whether a move along a row follows one to another row.
+  enum class RowChange : uint8_t { kSameRow, kOtherRow };
+  void append_move_along_row(std::string& move, int x, RowChange row_change) const;
   bool gap_rewritable(int x, int y) const;
   void set_style(const Shown& cell);
   bool colours_current(const Shown& cell) const;
@@ -74,13 +104,24 @@ class Presenter {
   void set_cursor(const PresentFrame& frame);
   void scroll_view(int direction);
   uint32_t rows_to_compare(uint32_t changed_rows, const PresentFrame& frame);
-  void present_row(const std::array<ScreenCell, kScreenCells>& cells, const PresentFrame& frame, int row,
-                   bool& hid_cursor);
-  // Brings terminal row `row` to the 80 cells; true when one of them blinks.
-  bool present_cells(const ScreenCell* cells, const PresentFrame& frame, int row, bool& hid_cursor);
-  void present_status_line(const PresentFrame& frame, bool& hid_cursor);
+  // Adds the cells of terminal row `row` that differ from what it shows
+  // (every cell unless `compare`) to the changes; true when one blinks.
+  bool gather_changes(const ScreenCell* cells, const PresentFrame& frame, int row, bool compare);
+  void gather_status_line(const PresentFrame& frame);
+  void write_cell(const Change& change);
+  bool recall_is_shorter(const Change& change);
+  void recall_saved_pen();
+  void save_kept_colours(const Shown& cell);
+  void write_changes();
+  void remember_colours();
+  void order_few_changes();
+  std::optional<Shown> recurring_colours() const;
+  bool saved_colours_recur_besides(const Shown& colours) const;
+  enum class PenStart : uint8_t { kHeld, kBlank };
+  size_t style_bytes(const Shown& cell, PenStart from);
 
   ColourMode mode_;
+  PenSaving pen_saving_;
   static constexpr int kColours = 16;
   // colour_code of every foreground colour, then of every background one.
   std::array<std::string, 2 * kColours> colour_codes_;
@@ -93,6 +134,21 @@ class Presenter {
   int cursor_shown_ = -1;                 // 0 hidden, 1 shown, -1 unknown
   int first_row_ = 0, rows_ = kScreenHeight;  // the rows shown_ holds, from the top
   bool status_line_shown_ = false;            // shown_ holds the status line too
+  // The cursor and pen the terminal saved (DECSC, ESC 7) and brings back
+  // in two bytes (DECRC, ESC 8): the colours of the cursor on the board,
+  // which every step sends again.
+  bool saved_valid_ = false;
+  Pen saved_{};
+  std::optional<Shown> kept_colours_;  // while few cells are sent: the colours worth saving
+  std::array<Change, kScreenCells + kScreenWidth> changes_{};
+  int change_count_ = 0;
+  // The colours of the cells the last two few-cell presentations sent:
+  // those sent again in this one are wanted in the next too (the cursor's,
+  // on every step and every other blink phase).
+  std::array<Shown, 8> last_colours_{};
+  int last_colour_count_ = 0;
+  int newest_colour_count_ = 0;  // of them, the last presentation's, first
+  bool few_changes_ = false;  // the presentation sends few cells: recalling the saved pen is tried
   uint32_t blinking_rows_ = 0;  // screen rows with a blinking cell, bit y for row y
   int blink_phase_shown_ = -1;  // the phase last presented: 1 shown, 0 hidden
   bool blink_enabled_shown_ = true;

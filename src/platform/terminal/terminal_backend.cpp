@@ -73,7 +73,8 @@ class TerminalBackend : public Backend {
   // terminal's name and the built-in forms say.
   TerminalBackend()
       : mouse_((key_trace_open(), choose_mouse_reporting(std::getenv("MYR_MOUSE"), std::getenv("TERM"), false))),
-        presenter_(choose_colour_mode(std::getenv("MYR_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"))),
+        presenter_(choose_colour_mode(std::getenv("MYR_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM")),
+                   choose_pen_saving(std::getenv("TERM"), std::getenv("TMUX"))),
         audio_(parse_sound_setting(std::getenv("MYR_SOUND"))) {}
   ~TerminalBackend() override { restore(); }
 
