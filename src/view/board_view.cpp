@@ -4,6 +4,7 @@
 
 #include "elements/catalog.h"
 #include "platform/video.h"
+#include "world/actors.h"
 #include "world/records.h"
 #include "world/torch_light.h"
 
@@ -83,6 +84,7 @@ void draw_board_ring() {
 }
 
 void redraw_board() {
+  ActorSquareIndex index;
   draw_board_ring();
   for_each_dissolve_position([](int column, int row) { draw_cell(column + 1, row + 1); });
 }

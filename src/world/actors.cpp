@@ -1,6 +1,8 @@
 #include "world/actors.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 
 #include "elements/catalog.h"
 #include "world/torch_light.h"
@@ -127,12 +129,42 @@ void remove_actor(int16_t i) {
   board.actor_count = static_cast<int16_t>(last - 1);
 }
 
-int16_t find_actor_at(int16_t x, int16_t y) {
+namespace {
+
+int16_t scan_for_actor_at(int16_t x, int16_t y) {
   if (x < 0 || x > 255 || y < 0 || y > 255) return -1;
   for (int i = 0; i <= last_actor(); ++i) {
     if (board.actors[i].x == x && board.actors[i].y == y) return static_cast<int16_t>(i);
   }
   return -1;
+}
+
+// The lowest actor index on each square of the grid, while an
+// ActorSquareIndex lives (indices fit a byte; kNoActor marks none).
+constexpr uint8_t kNoActor = 0xFF;
+static_assert(kMaxActorIndex < kNoActor);
+std::array<std::array<uint8_t, kBoardHeight + 2>, kBoardWidth + 2> actor_on_square;
+int square_index_users = 0;
+
+}  // namespace
+
+ActorSquareIndex::ActorSquareIndex() {
+  if (square_index_users++ > 0) return;
+  for (auto& column : actor_on_square) column.fill(kNoActor);
+  for (int i = last_actor(); i >= 0; --i) {
+    const Actor& actor = board.actors[i];
+    if (on_board_grid(actor.x, actor.y)) actor_on_square[actor.x][actor.y] = static_cast<uint8_t>(i);
+  }
+}
+
+ActorSquareIndex::~ActorSquareIndex() { --square_index_users; }
+
+int16_t find_actor_at(int16_t x, int16_t y) {
+  if (square_index_users == 0 || !on_board_grid(x, y)) return scan_for_actor_at(x, y);
+  uint8_t i = actor_on_square[x][y];
+  int16_t found = i == kNoActor ? int16_t{-1} : int16_t{i};
+  assert(found == scan_for_actor_at(x, y) && "no actor moved while the squares were indexed");
+  return found;
 }
 
 bool erase_at(int16_t x, int16_t y) {

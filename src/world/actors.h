@@ -25,6 +25,17 @@ void add_actor(int16_t x, int16_t y, uint8_t element, uint8_t colour, int16_t cy
 void remove_actor(int16_t i);
 // The lowest actor index standing on (x, y), or -1.
 int16_t find_actor_at(int16_t x, int16_t y);
+// A redraw of the whole board looks actors up by square hundreds of times
+// (objects, bombs, transporters...), and none moves meanwhile. While one of
+// these lives, find_actor_at answers for the squares of the grid from a
+// table of them built once, instead of going through every actor for each.
+// Nothing may add, remove or move an actor while it lives.
+struct ActorSquareIndex {
+  ActorSquareIndex();
+  ~ActorSquareIndex();
+  ActorSquareIndex(const ActorSquareIndex&) = delete;
+  ActorSquareIndex& operator=(const ActorSquareIndex&) = delete;
+};
 // Makes room on (x, y): removes the actor there, or empties a non-floor cell.
 // Returns false (changing nothing) when the player stands there. The cell is
 // redrawn in every case.

@@ -187,17 +187,24 @@ TEST(RemoveActor, IndicesOutsideTheTableAreIgnored) {
   EXPECT_EQ(board.cells[5][5].element, kObject);
 }
 
+// The same answers whether the squares are indexed (as while the board is
+// redrawn) or not.
 TEST(FindActorAt, FindsTheLowestIndexOrNone) {
   ScreenTest test;
   empty_board(30, 12);
   add_object(8, 8);
   add_object(9, 8);
-  board.actors[2].x = 8;  // two actors claiming one cell
+  add_object(10, 8);
+  add_object(11, 8);
+  board.actors[2].x = 8;   // two actors claiming one cell
+  board.actors[4].x = 70;  // a stored board's actor beyond the grid
   struct FindCase { int16_t x, y, expected; };
   const FindCase cases[] = {
-      {30, 12, 0}, {8, 8, 1}, {9, 8, -1}, {-1, 8, -1}, {8, 256, -1}, {0, 0, -1},
+      {30, 12, 0}, {8, 8, 1}, {9, 8, -1}, {10, 8, 3}, {70, 8, 4}, {-1, 8, -1}, {8, 256, -1}, {0, 0, -1},
   };
   for (const FindCase& c : cases) EXPECT_EQ(find_actor_at(c.x, c.y), c.expected) << c.x << "," << c.y;
+  ActorSquareIndex index;
+  for (const FindCase& c : cases) EXPECT_EQ(find_actor_at(c.x, c.y), c.expected) << c.x << "," << c.y << " indexed";
 }
 
 TEST(EraseAt, MakesRoomByTheKindOfCell) {
