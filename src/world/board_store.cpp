@@ -111,48 +111,54 @@ enum class RunLimit : int { kOrdinary = 255, kLong = 256 };
 constexpr uint32_t kMaxBoardHeadSize = kPackedNameSize + kPackedRunSize * kBoardWidth * kBoardHeight +
                                        BoardSettings::kStoredSize + 2;
 
-// Calls on_run(cell, count) for each run of like visible cells, in stored
-// order, with runs of up to `limit` cells.
-template <typename OnRun>
-void scan_cell_runs(RunLimit limit, OnRun&& on_run) {
-  Cell run = board.cells[1][1];
-  int count = 0;
-  for (int y = 1; y <= kBoardHeight; ++y) {
-    for (int x = 1; x <= kBoardWidth; ++x) {
-      const Cell& cell = board.cells[x][y];
-      if (cell == run && count < static_cast<int>(limit)) {
-        ++count;
-      } else {
-        on_run(run, count);
-        run = cell;
-        count = 1;
-      }
-    }
-  }
-  on_run(run, count);
-}
-
-int count_cell_runs(RunLimit limit) {
-  int runs = 0;
-  scan_cell_runs(limit, [&](Cell, int) { ++runs; });
-  return runs;
-}
-
 uint32_t board_head_size(int runs) {
   return kPackedNameSize + kPackedRunSize * static_cast<uint32_t>(runs) + BoardSettings::kStoredSize + 2;
 }
 
-// Writes the title, the cell runs, the settings and the actor count; returns
-// the bytes written. Fits any buffer of the start size: at most 4639 bytes.
-uint32_t write_board_head(uint8_t* out, RunLimit limit) {
+// The cell runs of the open board, as stored: a triple of count, element
+// and colour for each run of like visible cells, in stored order (row by
+// row), with runs of up to `limit` cells.
+struct CellRuns {
+  int count = 0;
+  std::array<uint8_t, kPackedRunSize * kBoardWidth * kBoardHeight> bytes;
+
+  uint32_t size() const { return kPackedRunSize * static_cast<uint32_t>(count); }
+};
+
+void encode_cell_runs(RunLimit limit, CellRuns& runs) {
+  uint8_t* out = runs.bytes.data();
+  auto put = [&out](Cell cell, int length) {
+    out[0] = static_cast<uint8_t>(length);  // 256 is stored as 0
+    out[1] = cell.element;
+    out[2] = cell.colour;
+    out += kPackedRunSize;
+  };
+  Cell run = board.cells[1][1];
+  int length = 0;
+  for (int y = 1; y <= kBoardHeight; ++y) {
+    for (int x = 1; x <= kBoardWidth; ++x) {
+      const Cell cell = board.cells[x][y];
+      if (cell == run && length < static_cast<int>(limit)) {
+        ++length;
+      } else {
+        put(run, length);
+        run = cell;
+        length = 1;
+      }
+    }
+  }
+  put(run, length);
+  runs.count = static_cast<int>((out - runs.bytes.data()) / kPackedRunSize);
+}
+
+// Writes the title, the runs, the settings and the actor count; returns the
+// bytes written.
+uint32_t write_board_head(uint8_t* out, const CellRuns& runs) {
   uint32_t pos = 0;
   board.name.encode(out);
   pos += kPackedNameSize;
-  scan_cell_runs(limit, [&](Cell run, int count) {
-    out[pos++] = static_cast<uint8_t>(count);  // 256 is stored as 0
-    out[pos++] = run.element;
-    out[pos++] = run.colour;
-  });
+  std::memcpy(out + pos, runs.bytes.data(), runs.size());
+  pos += runs.size();
   board.settings.encode(out + pos);
   pos += BoardSettings::kStoredSize;
   put_i16(out + pos, board.actor_count);
@@ -161,14 +167,17 @@ uint32_t write_board_head(uint8_t* out, RunLimit limit) {
 
 // For each actor 1..count, the highest earlier actor (1..i-1) holding the
 // same text, or 0. Sorting by text then index finds every sharer in one
-// pass, so a full board costs no more than a sort of 151 entries.
+// pass. A text held by nothing else shares with no one, so only the texts
+// held more than once (by actors that share them, or by the clipboard) are
+// sorted: a board of texts of their own sorts nothing.
 using Sharers = std::array<int, kMaxActorIndex + 1>;
 Sharers find_sharers(int count) {
   Sharers sharer{};
   std::array<std::pair<const void*, int>, kMaxActorIndex + 1> order;
   int used = 0;
   for (int i = 1; i <= count; ++i) {
-    if (board.actors[i].program) order[used++] = {board.actors[i].program.get(), i};
+    const ProgramText& program = board.actors[i].program;
+    if (program && program.use_count() > 1) order[used++] = {program.get(), i};
   }
   std::sort(order.begin(), order.begin() + used);
   for (int k = 1; k < used; ++k) {
@@ -190,37 +199,44 @@ uint32_t actor_bytes(int count, const Sharers& sharer) {
   return rest;
 }
 
-struct HeadPlan {
-  RunLimit limit;
-  uint32_t size;
-};
-
-// The run limit the open board packs with when `rest` bytes of actors and
-// programs follow its head, and the head's size: long runs only when the
-// board would not fit otherwise.
-HeadPlan plan_head(uint32_t rest) {
-  uint32_t ordinary = board_head_size(count_cell_runs(RunLimit::kOrdinary));
-  if (ordinary + rest <= kMaxPackedBoardSize) return {RunLimit::kOrdinary, ordinary};
-  return {RunLimit::kLong, board_head_size(count_cell_runs(RunLimit::kLong))};
+// Encodes the runs with the limit the open board packs with when `rest`
+// bytes of actors and programs follow its head: runs of 256 only when the
+// board would not fit otherwise. Returns the packed size.
+uint32_t encode_runs_to_fit(uint32_t rest, CellRuns& runs) {
+  encode_cell_runs(RunLimit::kOrdinary, runs);
+  if (board_head_size(runs.count) + rest > kMaxPackedBoardSize) encode_cell_runs(RunLimit::kLong, runs);
+  return board_head_size(runs.count) + rest;
 }
 
-// Writes the open board's stored bytes into the scratch buffer, leaving the
-// board as it is; returns their number.
-uint32_t write_open_board(int count, const Sharers& sharer) {
-  uint32_t rest = actor_bytes(count, sharer);
-  HeadPlan head = plan_head(rest);
-  uint32_t total = head.size + rest;
-  EnsureResult ensured = ensure_io_buffer(std::max(total, kMaxBoardHeadSize));
-  if (ensured == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
+// How the open board packs: its actors and their sharers, its cell runs
+// and its size.
+struct PackPlan {
+  int count = 0;
+  Sharers sharer{};
+  CellRuns runs;
+  uint32_t size = 0;
+};
 
-  uint8_t* out = io_buffer.data.get();
-  uint32_t pos = write_board_head(out, head.limit);
-  for (int i = 0; i <= count; ++i) {
+// The plan of the open board. Grows the scratch buffer to hold the board,
+// which must hold any board packed or opened.
+void plan_open_board(PackPlan& plan) {
+  plan.count = actor_count_in_table();
+  plan.sharer = find_sharers(plan.count);
+  plan.size = encode_runs_to_fit(actor_bytes(plan.count, plan.sharer), plan.runs);
+  EnsureResult ensured = ensure_io_buffer(std::max(plan.size, kMaxBoardHeadSize));
+  if (ensured == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
+}
+
+// Writes the open board's stored bytes, plan.size of them, to `out`,
+// leaving the board as it is.
+void write_open_board(const PackPlan& plan, uint8_t* out) {
+  uint32_t pos = write_board_head(out, plan.runs);
+  for (int i = 0; i <= plan.count; ++i) {
     const Actor& actor = board.actors[i];
-    if (actor.program_length > 0 && sharer[i] > 0) {
+    if (actor.program_length > 0 && plan.sharer[i] > 0) {
       // The stored form names the earlier actor that holds the text.
       Actor stored = actor;
-      stored.program_length = static_cast<int16_t>(-sharer[i]);
+      stored.program_length = static_cast<int16_t>(-plan.sharer[i]);
       stored.encode(out + pos);
       pos += Actor::kStoredSize;
       continue;
@@ -237,34 +253,35 @@ uint32_t write_open_board(int count, const Sharers& sharer) {
       pos += actor.program_length;
     }
   }
-  assert(pos == total && "packed size matches what was written");
-  return pos;
+  assert(pos == plan.size && "packed size matches what was written");
 }
 
 bool same_block_bytes(const MemBlock& block, uint16_t block_size, const uint8_t* bytes, uint32_t size) {
   return block.kind == 1 && block.data && block_size == size && std::memcmp(block.data.get(), bytes, size) == 0;
 }
 
-// Replaces the open board's block with the bytes written to the buffer. A
-// board left as it was stored packs to the same bytes: its block is kept,
-// so a tour of the world allocates nothing (a stored block never changes,
-// so keeping it is the same as replacing it).
-void put_open_board_block(uint32_t size) {
+// Packs the open board into the scratch buffer and replaces its block with
+// those bytes. A board left as it was stored packs to the same bytes: its
+// block is kept, so a tour of the world allocates nothing (a stored block
+// never changes, so keeping it is the same as replacing it).
+void put_open_board_block(const PackPlan& plan) {
   int16_t n = world_header.current_board;
   assert(n >= 0 && n <= kMaxBoardNumber && "current board is a board number");
+  uint16_t size = static_cast<uint16_t>(plan.size);
+  write_open_board(plan, io_buffer.data.get());
   if (same_block_bytes(board_store.blocks[n], board_store.sizes[n], io_buffer.data.get(), size)) return;
   block_free(board_store.blocks[n], board_store.sizes[n]);
-  board_store.sizes[n] = static_cast<uint16_t>(size);
-  if (!block_alloc(board_store.blocks[n], static_cast<uint16_t>(size))) run_time_stop(kRunTimeOutOfMemory);
-  block_store(board_store.blocks[n], io_buffer.data.get(), static_cast<uint16_t>(size));
+  board_store.sizes[n] = size;
+  if (!block_alloc(board_store.blocks[n], size)) run_time_stop(kRunTimeOutOfMemory);
+  block_store(board_store.blocks[n], io_buffer.data.get(), size);
 }
 
 }  // namespace
 
 uint32_t packed_board_size() {
   int count = actor_count_in_table();
-  uint32_t rest = actor_bytes(count, find_sharers(count));
-  return plan_head(rest).size + rest;
+  CellRuns runs;
+  return encode_runs_to_fit(actor_bytes(count, find_sharers(count)), runs);
 }
 
 bool board_would_overflow(uint32_t extra) {
@@ -279,14 +296,17 @@ bool board_would_overflow(uint32_t extra) {
 }
 
 void store_open_board() {
-  int count = actor_count_in_table();
-  put_open_board_block(write_open_board(count, find_sharers(count)));
+  PackPlan plan;
+  plan_open_board(plan);
+  put_open_board_block(plan);
 }
 
 std::vector<uint8_t> open_board_bytes() {
-  int count = actor_count_in_table();
-  uint32_t size = write_open_board(count, find_sharers(count));
-  return std::vector<uint8_t>(io_buffer.data.get(), io_buffer.data.get() + size);
+  PackPlan plan;
+  plan_open_board(plan);
+  std::vector<uint8_t> bytes(plan.size);
+  write_open_board(plan, bytes.data());
+  return bytes;
 }
 
 bool open_board_as_stored() {
@@ -309,12 +329,12 @@ bool open_board_as_stored() {
 }
 
 void pack_board() {
-  int count = actor_count_in_table();
-  Sharers sharer = find_sharers(count);
-  put_open_board_block(write_open_board(count, sharer));
-  for (int i = 1; i <= count; ++i) {
+  PackPlan plan;
+  plan_open_board(plan);
+  put_open_board_block(plan);
+  for (int i = 1; i <= plan.count; ++i) {
     Actor& actor = board.actors[i];
-    if (actor.program_length > 0 && sharer[i] > 0) actor.program_length = static_cast<int16_t>(-sharer[i]);
+    if (actor.program_length > 0 && plan.sharer[i] > 0) actor.program_length = static_cast<int16_t>(-plan.sharer[i]);
   }
 }
 
@@ -360,34 +380,39 @@ Cell cleared_cell(int x, int y) {
 namespace {
 
 // Reads the runs over the visible cells; cells the data does not reach are
-// those of a cleared board.
+// those of a cleared board. The runs are laid out row by row, as stored,
+// and then put in their columns: most runs of a busy board are one cell.
 void read_cells(BoundedReader& reader) {
-  int x = 1;
-  int y = 1;
-  while (y <= kBoardHeight) {
-    if (reader.remaining() < kPackedRunSize) {
+  constexpr int kCells = kBoardWidth * kBoardHeight;
+  std::array<Cell, kCells> cells;
+  int filled = 0;
+  while (filled < kCells) {
+    // Runs wholly there are read without a check each.
+    uint32_t whole = reader.remaining() / kPackedRunSize;
+    if (whole == 0) {
       // The bytes of a run cut short are passed over with it.
       reader.fault("the cell runs end early");
       reader.pos = reader.length;
       break;
     }
     const uint8_t* triple = reader.bytes + reader.pos;
-    reader.pos += kPackedRunSize;
-    int left = triple[0] == 0 ? 256 : triple[0];
-    Cell cell{triple[1], triple[2]};
-    // A run fills the rest of its row, then whole rows, then part of one.
-    while (left > 0 && y <= kBoardHeight) {
-      int here = std::min(left, kBoardWidth - x + 1);
-      for (int end = x + here; x < end; ++x) board.cells[x][y] = cell;
-      left -= here;
-      if (x > kBoardWidth) {
-        x = 1;
-        ++y;
+    const uint8_t* end = triple + kPackedRunSize * whole;
+    for (; triple != end && filled < kCells; triple += kPackedRunSize) {
+      Cell cell{triple[1], triple[2]};
+      int length = std::min(triple[0] == 0 ? 256 : int{triple[0]}, kCells - filled);
+      if (length == 1) {
+        cells[filled++] = cell;
+      } else {
+        std::fill_n(cells.begin() + filled, length, cell);
+        filled += length;
       }
     }
+    reader.pos = static_cast<uint32_t>(triple - reader.bytes);
   }
-  for (; y <= kBoardHeight; ++y, x = 1) {
-    for (; x <= kBoardWidth; ++x) board.cells[x][y] = cleared_cell(x, y);
+  for (int at = filled; at < kCells; ++at) cells[at] = cleared_cell(at % kBoardWidth + 1, at / kBoardWidth + 1);
+  for (int y = 1; y <= kBoardHeight; ++y) {
+    const Cell* row = cells.data() + (y - 1) * kBoardWidth;
+    for (int x = 1; x <= kBoardWidth; ++x) board.cells[x][y] = row[x - 1];
   }
 }
 
@@ -456,13 +481,13 @@ void read_actors(BoundedReader& reader) {
   if (count != stored) reader.fault("the actor count is outside 0..151");
   board.actor_count = 0;
   for (int i = 0; i <= count; ++i) {
-    uint8_t record[Actor::kStoredSize];
     if (reader.remaining() < Actor::kStoredSize) {
       reader.fault("the actor table ends early");
       return;
     }
-    reader.take(record, Actor::kStoredSize, "");
-    board.actors[i].decode(record);
+    // Decoded where it lies: the record is wholly there.
+    board.actors[i].decode(reader.bytes + reader.pos);
+    reader.pos += Actor::kStoredSize;
     board.actor_count = static_cast<int16_t>(i);
     keep_actor_on_grid(board.actors[i], reader);
     if (!read_program(reader, i)) return;
