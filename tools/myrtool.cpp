@@ -1,6 +1,8 @@
 // myrtool: looks into, copies and checks world (.MYR) and board (.BRD)
 // files from the command line, through the same code the editor uses.
 // Sections: set-up; reading files; commands; entry.
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -319,5 +321,11 @@ constexpr ToolCommand kCommands[] = {
 // ---- entry ----------------------------------------------------------------------------
 
 int main(int argc, char** argv) {
+  // A run reads whole worlds and texts and ends: memory freed is kept for
+  // what comes next, not given back to the system and asked for again page
+  // by page (checking a world before loading it, every board's block), and
+  // the end gives it all back at once.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   return run_tool_command(kCommands, std::vector<std::string>(argv + 1, argv + argc), start_library);
 }

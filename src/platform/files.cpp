@@ -9,9 +9,11 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -503,15 +505,41 @@ bool file_create_path(ByteFile& file, const std::string& path) {
   return count_writing(file, open_for_writing_with(file, path, O_EXCL));
 }
 
-uint32_t file_read(ByteFile& file, uint8_t* out, uint32_t n) {
+namespace {
+
+// The pieces as the system's scatter-gather list, empty ones left out.
+struct PieceList {
+  static constexpr int kMostPieces = 4;
+  iovec list[kMostPieces]{};
+  int count = 0;
+  explicit PieceList(std::initializer_list<FilePiece> pieces) {
+    assert(pieces.size() <= kMostPieces && "a read takes at most four pieces");
+    for (const FilePiece& piece : pieces) {
+      if (piece.size != 0 && count < kMostPieces) list[count++] = {piece.bytes, piece.size};
+    }
+  }
+  // Takes `done` bytes off the front, as a short read leaves them.
+  void advance(size_t done, int& first) {
+    while (first < count && done >= list[first].iov_len) done -= list[first++].iov_len;
+    if (first < count) {
+      list[first].iov_base = static_cast<uint8_t*>(list[first].iov_base) + done;
+      list[first].iov_len -= done;
+    }
+  }
+};
+
+}  // namespace
+
+uint32_t file_read_pieces(ByteFile& file, std::initializer_list<FilePiece> pieces) {
   if (blocked()) return 0;
   if (file.descriptor < 0) {
     fail(kIoInvalidHandle);
     return 0;
   }
+  PieceList io(pieces);
   uint32_t done = 0;
-  while (done < n) {
-    ssize_t got = read(file.descriptor, out + done, n - done);
+  for (int first = 0; first < io.count;) {
+    ssize_t got = readv(file.descriptor, io.list + first, io.count - first);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       fail_errno(errno, kIoReadPastEnd);
@@ -519,9 +547,12 @@ uint32_t file_read(ByteFile& file, uint8_t* out, uint32_t n) {
     }
     if (got == 0) break;
     done += static_cast<uint32_t>(got);
+    io.advance(static_cast<size_t>(got), first);
   }
   return done;
 }
+
+uint32_t file_read(ByteFile& file, uint8_t* out, uint32_t n) { return file_read_pieces(file, {{out, n}}); }
 
 bool file_read_block(ByteFile& file, uint8_t* out, uint32_t n) {
   if (file_read(file, out, n) == n) return true;

@@ -8,6 +8,7 @@
 // a file replaces the existing one of that name in any case. A name that
 // would leave the current directory ("/" or "..") is refused.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,14 @@ uint32_t file_read(ByteFile& file, uint8_t* out, uint32_t n);
 bool file_read_block(ByteFile& file, uint8_t* out, uint32_t n);
 // Writes n bytes; anything short of all of them fails (kIoWriteFailed).
 bool file_write(ByteFile& file, const uint8_t* bytes, uint32_t n);
+// Reads into several stretches of memory in turn, in one call, as reads of
+// each in turn would (up to four): a board's bytes and the next board's
+// size together, with one system call where two would do.
+struct FilePiece {
+  uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+};
+uint32_t file_read_pieces(ByteFile& file, std::initializer_list<FilePiece> pieces);
 // The file's size and the current position; 0 on failure.
 uint32_t file_size(ByteFile& file);
 uint32_t file_position(ByteFile& file);

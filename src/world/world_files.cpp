@@ -69,6 +69,12 @@ uint32_t repaired_size(ByteFile& file, uint32_t stated) {
   return left > kRepairMinimum && left <= kRepairMaximum ? left : stated;
 }
 
+// The size of a board entry, read ahead with the board before it.
+struct EntrySize {
+  uint8_t bytes[2]{};
+  bool read = false;  // both bytes were there
+};
+
 // Gives board n an empty block of `length` bytes.
 MemBlock& allocate_board(int16_t n, uint32_t length) {
   MemBlock& block = board_store.blocks[n];
@@ -79,12 +85,18 @@ MemBlock& allocate_board(int16_t n, uint32_t length) {
 
 }  // namespace
 
-EntryRead read_board_entry(ByteFile& file, int16_t n, EntryPlace place) {
+namespace {
+
+// Board n emptied before its entry is read.
+void empty_board(int16_t n) {
   block_free(board_store.blocks[n], board_store.sizes[n]);
   board_store.sizes[n] = 0;
-  uint8_t size_bytes[2];
-  if (file_read(file, size_bytes, 2) < 2) return EntryRead::kMissing;
-  uint32_t size = get_u16(size_bytes);
+}
+
+// Reads board n's bytes, its stated size read already. With `next`, the
+// size of the entry after it is read in the same call when it directly
+// follows (one system call a board rather than two).
+EntryRead read_entry_bytes(ByteFile& file, int16_t n, EntryPlace place, uint32_t size, EntrySize* next) {
   if (place == EntryPlace::kLast) size = repaired_size(file, size);
   // A size no board can have is never handed to the buffer (which would stop
   // the program): the board keeps what fits and the rest is passed over, so
@@ -94,7 +106,9 @@ EntryRead read_board_entry(ByteFile& file, int16_t n, EntryPlace place) {
   // The bytes go straight into the board's block, sparing a copy through the
   // buffer; only a board cut short is moved again, into a block of its size.
   MemBlock& block = allocate_board(n, keep);
-  uint32_t got = keep == 0 ? 0 : file_read(file, block.data.get(), keep);
+  bool ahead = next != nullptr && keep == size;
+  uint32_t got = file_read_pieces(file, {{block.data.get(), keep}, {next ? next->bytes : nullptr, ahead ? 2u : 0u}});
+  if (ahead) next->read = got == keep + 2;
   if (got < keep) {
     block_load(block, io_buffer.data.get(), static_cast<uint16_t>(got));
     block_free(block, static_cast<uint16_t>(keep));
@@ -103,9 +117,19 @@ EntryRead read_board_entry(ByteFile& file, int16_t n, EntryPlace place) {
   }
   if (keep < size) {
     file_seek(file, file_position(file) + (size - keep));
+    if (next) next->read = file_read(file, next->bytes, 2) == 2;
     return EntryRead::kTooLarge;
   }
   return EntryRead::kWhole;
+}
+
+}  // namespace
+
+EntryRead read_board_entry(ByteFile& file, int16_t n, EntryPlace place) {
+  empty_board(n);
+  uint8_t size_bytes[2];
+  if (file_read(file, size_bytes, 2) < 2) return EntryRead::kMissing;
+  return read_entry_bytes(file, n, place, get_u16(size_bytes), nullptr);
 }
 
 bool write_board_entry(ByteFile& file, int16_t n) {
@@ -145,10 +169,20 @@ FileResult read_world_head(ByteFile& file) {
   return {};
 }
 
+// Reads every board entry as read_board_entry would, each entry's size
+// read ahead with the board before it.
 void read_board_list(ByteFile& file, const std::function<void()>& each_board) {
+  EntrySize size;
+  size.read = file_read(file, size.bytes, 2) == 2;
   for (int16_t i = 0; i <= board_store.last_board; ++i) {
     if (each_board) each_board();
-    read_board_entry(file, i, i == board_store.last_board ? EntryPlace::kLast : EntryPlace::kAnyButLast);
+    empty_board(i);
+    if (!size.read) continue;
+    bool last = i == board_store.last_board;
+    EntrySize next;
+    read_entry_bytes(file, i, last ? EntryPlace::kLast : EntryPlace::kAnyButLast, get_u16(size.bytes),
+                     last ? nullptr : &next);
+    size = next;
   }
 }
 

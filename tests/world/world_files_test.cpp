@@ -364,6 +364,7 @@ TEST_F(WorldFilesTest, FileEndingInsideTheBoardList) {
       {512, {0, 0, 0}},
       {513, {0, 0, 0}},
       {514 + 20, {20, 0, 0}},
+      {one_at - 1, {static_cast<int>(boards[0].size()), 0, 0}},
       {one_at, {static_cast<int>(boards[0].size()), 0, 0}},
       {one_at + 100, {static_cast<int>(boards[0].size()), 100, 0}},
       {whole.size() - 1, {static_cast<int>(boards[0].size()), static_cast<int>(boards[1].size()),
