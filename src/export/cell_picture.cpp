@@ -15,10 +15,10 @@ void use_board_look(BoardLook look) {
 }
 
 CellPicture screen_picture(int columns) {
-  CellPicture picture{.columns = columns, .rows = kScreenHeight, .cells = {}};
-  picture.cells.reserve(static_cast<size_t>(columns) * kScreenHeight);
+  CellPicture picture{.columns = columns, .rows = kScreenHeight,
+                      .cells = std::vector<ScreenCell>(static_cast<size_t>(columns) * kScreenHeight)};
   for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < columns; ++x) picture.cells.push_back(screen_cell(x, y));
+    std::copy_n(&screen_cell(0, y), columns, &picture.cells[static_cast<size_t>(y) * columns]);
   }
   return picture;
 }
