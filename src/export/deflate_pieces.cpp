@@ -19,7 +19,6 @@ struct Piece {
   uLong checksum = 0;  // adler32 of the piece's input
   uLong length = 0;
   bool ok = false;
-  bool done = false;
 };
 
 // Compresses one piece's input; the last one ends the stream.
@@ -61,12 +60,13 @@ struct PieceDeflater::Work {
   DeflateSettings settings;
   size_t count = 0;
   std::vector<Piece> pieces;
+  std::unique_ptr<std::atomic<bool>[]> done;  // piece i is final
   std::atomic<size_t> next{0};
   std::vector<std::thread> helpers;
-  std::mutex lock;     // guards the fields below and the calls of take
-  size_t taken = 0;    // pieces handed on, from the first
-  uLong checksum = 0;  // adler32 of the bytes of the pieces taken
-  bool failed = false;
+  std::mutex lock;                // held by the worker handing pieces on
+  std::atomic<size_t> taken{0};   // pieces handed on, from the first
+  uLong checksum = 0;             // adler32 of the bytes of the pieces taken
+  std::atomic<bool> failed{false};  // a piece could not be compressed: none after it is taken
 
   void run() {
     std::vector<uint8_t> input;
@@ -78,24 +78,35 @@ struct PieceDeflater::Work {
     }
   }
   // Marks piece i done and hands on every piece done from the first not
-  // taken yet.
+  // taken yet. A worker finding another one handing pieces on goes back to
+  // compressing: that one, or finish(), hands piece i on.
   void hand_on(size_t i, bool ok) {
-    std::lock_guard<std::mutex> held(lock);
     pieces[i].ok = ok;
-    pieces[i].done = true;
-    for (; taken < pieces.size() && pieces[taken].done && !failed; ++taken) {
-      Piece& piece = pieces[taken];
+    done[i].store(true);
+    do {
+      std::unique_lock<std::mutex> held(lock, std::try_to_lock);
+      if (!held.owns_lock()) return;
+      take_done();
+    } while (next_done());
+  }
+  bool next_done() const {
+    size_t first = taken.load();
+    return !failed && first < pieces.size() && done[first].load();
+  }
+  // With the lock held.
+  void take_done() {
+    for (size_t t = taken; t < pieces.size() && done[t].load() && !failed; t = ++taken) {
+      Piece& piece = pieces[t];
       if (!piece.ok) {
         failed = true;
         break;
       }
-      checksum = taken == 0 ? piece.checksum
-                            : adler32_combine(checksum, piece.checksum, static_cast<z_off_t>(piece.length));
-      if (taken == 0) piece.bytes.insert(piece.bytes.begin(), std::begin(kStreamHeader), std::end(kStreamHeader));
-      if (taken + 1 == pieces.size()) {
+      checksum = t == 0 ? piece.checksum : adler32_combine(checksum, piece.checksum, static_cast<z_off_t>(piece.length));
+      if (t == 0) piece.bytes.insert(piece.bytes.begin(), std::begin(kStreamHeader), std::end(kStreamHeader));
+      if (t + 1 == pieces.size()) {
         for (int shift = 24; shift >= 0; shift -= 8) piece.bytes.push_back(static_cast<uint8_t>(checksum >> shift));
       }
-      take(taken, piece.bytes);
+      take(t, piece.bytes);
       std::vector<uint8_t>().swap(piece.bytes);
     }
   }
@@ -112,6 +123,7 @@ PieceDeflater::PieceDeflater(size_t count, MakePiece make, TakePiece take, Defla
   work_->settings = settings;
   work_->count = count;
   work_->pieces.resize(std::max<size_t>(count, 1));
+  work_->done = std::make_unique<std::atomic<bool>[]>(work_->pieces.size());
   // The calling thread is one of the workers: one piece needs no thread.
   try {
     for (int w = 1; w < worker_count(settings, work_->pieces.size()); ++w) {
@@ -127,6 +139,8 @@ PieceDeflater::~PieceDeflater() { work_->join(); }
 bool PieceDeflater::finish() {
   work_->run();
   work_->join();
+  std::lock_guard<std::mutex> held(work_->lock);
+  work_->take_done();
   return !work_->failed && work_->taken == work_->pieces.size();
 }
 

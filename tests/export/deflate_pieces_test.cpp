@@ -51,4 +51,14 @@ TEST(DeflatePieces, JoinedPiecesInflateToTheBytesInOrder) {
   }
 }
 
+// A piece zlib refuses (here every one, at a level it has not) ends the
+// stream with nothing handed on after it, and the workers all stop.
+TEST(DeflatePieces, APieceRefusedGivesNoStream) {
+  auto make = [](size_t i, std::vector<uint8_t>& bytes) { bytes = piece_input(i); };
+  for (int workers : {1, 4}) {
+    SCOPED_TRACE(workers);
+    EXPECT_TRUE(deflate_in_pieces(9, make, DeflateSettings{.level = 42, .workers = workers}).empty());
+  }
+}
+
 }  // namespace
