@@ -506,12 +506,15 @@ UnpackReport scan_board_bytes(const uint8_t* bytes, uint32_t length) {
   }
   constexpr int kCells = kBoardWidth * kBoardHeight;
   // A count byte c stands for ((c + 255) & 255) + 1 cells: 1..255, and 256
-  // for 0. Four runs at a time while they cannot reach the last cell.
+  // for 0. Four runs at a time while the first three leave the last cell
+  // unreached (so the fourth is read too), then one at a time.
   auto run = [&](uint32_t at) { return ((bytes[at] + 255) & 255) + 1; };
   int cells = 0;
-  while (cells < kCells - 4 * 256 && reader.remaining() >= 4 * kPackedRunSize) {
+  while (reader.remaining() >= 4 * kPackedRunSize) {
     uint32_t at = reader.pos;
-    cells += run(at) + run(at + 3) + run(at + 6) + run(at + 9);
+    int first_three = run(at) + run(at + 3) + run(at + 6);
+    if (cells + first_three >= kCells) break;
+    cells += first_three + run(at + 9);
     reader.pos += 4 * kPackedRunSize;
   }
   while (cells < kCells) {
@@ -604,14 +607,12 @@ UnpackReport unpack_board(int16_t n) {
   return report;
 }
 
-std::vector<MendedBoard> mend_stored_boards() {
+std::vector<MendedBoard> mend_stored_boards(const std::bitset<kMaxBoards>& sound) {
   std::vector<MendedBoard> mended;
   int16_t current = world_header.current_board;
   for (int16_t n = 0; n <= board_store.last_board; ++n) {
-    const MemBlock& block = board_store.blocks[n];
-    uint16_t size = board_store.sizes[n];
     // Only a board whose bytes hold a fault is opened and stored again.
-    if (scan_board_bytes(size == 0 ? nullptr : block.data.get(), size).ok()) continue;
+    if (sound[static_cast<size_t>(n)]) continue;
     UnpackReport report = unpack_board(n);
     pack_board();
     mended.push_back({.board = n, .report = report});

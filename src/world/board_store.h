@@ -2,6 +2,7 @@
 // The packed board store: the scratch IoBuffer every board passes through,
 // the MemBlock operations, and packing, unpacking, switching and clearing the
 // open board.
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -107,8 +108,9 @@ struct MendedBoard {
   int16_t board = 0;
   UnpackReport report;
 };
-// Opens every stored board in turn and stores again, as it opens, each one
-// whose bytes needed mending, so that what is saved is what the editor
-// shows; boards that read as stored keep their bytes. The boards mended, in
-// board order. The open board is left to be replaced: the caller opens one.
-std::vector<MendedBoard> mend_stored_boards();
+// Opens each stored board not marked `sound` (its bytes scanned as they
+// were read: scan_board_bytes found nothing) and stores it again as it
+// opens, so that what is saved is what the editor shows; sound boards keep
+// their bytes. The boards mended, in board order. The open board is left
+// to be replaced: the caller opens one.
+std::vector<MendedBoard> mend_stored_boards(const std::bitset<kMaxBoards>& sound);

@@ -170,8 +170,9 @@ FileResult read_world_head(ByteFile& file) {
 }
 
 // Reads every board entry as read_board_entry would, each entry's size
-// read ahead with the board before it.
-void read_board_list(ByteFile& file, const std::function<void()>& each_board) {
+// read ahead with the board before it; `sound` marks the boards whose
+// bytes hold no fault.
+void read_board_list(ByteFile& file, const std::function<void()>& each_board, std::bitset<kMaxBoards>& sound) {
   EntrySize size;
   size.read = file_read(file, size.bytes, 2) == 2;
   for (int16_t i = 0; i <= board_store.last_board; ++i) {
@@ -183,6 +184,8 @@ void read_board_list(ByteFile& file, const std::function<void()>& each_board) {
     read_entry_bytes(file, i, last ? EntryPlace::kLast : EntryPlace::kAnyButLast, get_u16(size.bytes),
                      last ? nullptr : &next);
     size = next;
+    // Scanned for faults while its bytes are fresh in the cache.
+    sound[i] = scan_board_bytes(board_store.blocks[i].data.get(), board_store.sizes[i]).ok();
   }
 }
 
@@ -197,7 +200,8 @@ FileResult load_world(std::string_view name, std::string_view extension, const s
     file_close(file);
     return head;
   }
-  read_board_list(file, each_board);
+  std::bitset<kMaxBoards> sound;
+  read_board_list(file, each_board, sound);
   file_close(file);
   // The end of the file is no failure here, but a disk that failed to read
   // is: the world keeps what was read, the caller tells the author, and no
@@ -208,7 +212,7 @@ FileResult load_world(std::string_view name, std::string_view extension, const s
   if (current < 0 || current > board_store.last_board) current = 0;
   // Every damaged board is stored mended now, not only the one opened, so a
   // save writes what the author was told: that the boards were mended.
-  result.mended = mend_stored_boards();
+  result.mended = mend_stored_boards(sound);
   unpack_board(current);
   world_file_name.assign(name);
   world_file_extension = std::string(extension);

@@ -407,6 +407,20 @@ TEST_F(MalformedBoardTest, ActorOutsideTheGridIsTakenOffTheBoard) {
   EXPECT_EQ(board.actors[1].y, 0);
 }
 
+// True when the loader's scan and opening the board find the same: the
+// same first fault at the same offset.
+bool scan_agrees_with_opening(const std::vector<uint8_t>& b) {
+  UnpackReport scanned = scan_board_bytes(b.data(), static_cast<uint32_t>(b.size()));
+  UnpackReport opened = unpack_board_bytes(b.data(), static_cast<uint32_t>(b.size()));
+  bool agree = scanned.ok() == opened.ok() && scanned.offset == opened.offset &&
+               (scanned.ok() || std::string(scanned.problem) == opened.problem);
+  if (!agree) {
+    ADD_FAILURE() << "scan: " << (scanned.problem ? scanned.problem : "ok") << " at " << scanned.offset
+                  << "; open: " << (opened.problem ? opened.problem : "ok") << " at " << opened.offset;
+  }
+  return agree;
+}
+
 // The loader's scan finds what opening the board finds: the same first
 // fault at the same offset, for every cut and for forged bytes at every
 // place of a board with a program, a shared program and actors.
@@ -418,17 +432,7 @@ TEST_F(MalformedBoardTest, TheScanReportsWhatOpeningTheBoardReports) {
   put_i16(&bytes[table + 33 + 23], 4);
   bytes.insert(bytes.begin() + static_cast<long>(table + 66), {'@', 'a', 'b', 13});
   put_i16(&bytes[table + 70 + 23], -1);
-  auto same = [](const std::vector<uint8_t>& b) {
-    UnpackReport scanned = scan_board_bytes(b.data(), static_cast<uint32_t>(b.size()));
-    UnpackReport opened = unpack_board_bytes(b.data(), static_cast<uint32_t>(b.size()));
-    bool agree = scanned.ok() == opened.ok() && scanned.offset == opened.offset &&
-                 (scanned.ok() || std::string(scanned.problem) == opened.problem);
-    if (!agree) {
-      ADD_FAILURE() << "scan: " << (scanned.problem ? scanned.problem : "ok") << " at " << scanned.offset
-                    << "; open: " << (opened.problem ? opened.problem : "ok") << " at " << opened.offset;
-    }
-    return agree;
-  };
+  auto same = scan_agrees_with_opening;
   ASSERT_TRUE(scan_board_bytes(bytes.data(), static_cast<uint32_t>(bytes.size())).ok());
   ASSERT_TRUE(same(bytes));
   for (size_t length = 0; length < bytes.size(); ++length) {
@@ -439,6 +443,33 @@ TEST_F(MalformedBoardTest, TheScanReportsWhatOpeningTheBoardReports) {
       auto forged = bytes;
       forged[at] = value;
       EXPECT_TRUE(same(forged)) << "byte " << at << " = " << int(value);
+    }
+  }
+}
+
+// A noisy board (runs of one cell) read four runs at a time: wherever the
+// last cell falls among the four, and with the runs' bytes cut or forged
+// around it, the scan stops where opening the board stops.
+TEST_F(MalformedBoardTest, TheScanOfNoisyRunsStopsWhereOpeningTheBoardStops) {
+  for (int first_run = 1; first_run <= 4; ++first_run) {
+    SCOPED_TRACE(first_run);
+    for (int y = 1; y <= kBoardHeight; ++y) {
+      for (int x = 1; x <= kBoardWidth; ++x) {
+        int index = (y - 1) * kBoardWidth + (x - 1);
+        board.cells[x][y] = Cell{kSolid, static_cast<uint8_t>(index < first_run ? 1 : 2 + index % 2)};
+      }
+    }
+    auto bytes = valid_with_actors(1);
+    size_t runs_end = kPackedNameSize + kPackedRunSize * (kBoardWidth * kBoardHeight - first_run + 1);
+    ASSERT_TRUE(scan_agrees_with_opening(bytes));
+    for (size_t at = runs_end - 5 * kPackedRunSize; at < runs_end + kPackedRunSize; ++at) {
+      EXPECT_TRUE(scan_agrees_with_opening(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(at))))
+          << "cut at " << at;
+      for (uint8_t value : {0x00, 0x02}) {
+        auto forged = bytes;
+        forged[at] = value;
+        EXPECT_TRUE(scan_agrees_with_opening(forged)) << "byte " << at << " = " << int(value);
+      }
     }
   }
 }
