@@ -265,7 +265,7 @@ void editor_turn() {
   show_editor_status();
   // The first turn without input after a key comes before the key's update
   // is shown (a wait right after keys returns at once, unpresented): the
-  // screen goes out before the journal records, never behind it.
+  // screen goes out before the journal touches the disk, never behind it.
   journal_update(quiet ? JournalPace::kNow : JournalPace::kWhenDue,
                  [] { present_progress(ProgressStep::kFirst); });
   if (tell_journal_fault()) editor.message_shown = true;

@@ -609,6 +609,7 @@ void journal_update(JournalPace pace, void (*before_recording)()) {
     // board is no change, but what the base holds as the current board is
     // kept, so the first change after it records the header too.
     if (session.file.descriptor >= 0) {
+      if (before_recording != nullptr) before_recording();
       remove_journal();
       see_world_as_base();
     }

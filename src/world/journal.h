@@ -104,8 +104,9 @@ enum class JournalPace : uint8_t { kWhenDue, kNow };
 // Called at the end of every editor turn. With the world as saved it removes
 // the journal; with changes it appends the boards and header that differ
 // from the last recording and has them flushed. `before_recording`, when
-// given, runs first whenever something is to be recorded: the editor shows
-// the turn's update with it, so a key's answer never waits on the journal.
+// given, runs first whenever the journal is to be written or removed: the
+// editor shows the turn's update with it, so a key's answer never waits on
+// the journal.
 void journal_update(JournalPace pace, void (*before_recording)() = nullptr);
 // Records at once what differs from the last recording, every board's bytes
 // compared whether or not a change was marked: for a dialog that keeps the

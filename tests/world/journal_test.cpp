@@ -228,6 +228,42 @@ TEST_F(JournalSession, ABoardStoredAnewWithoutAnEditIsLetGoAndRecordedAtTheNextC
   EXPECT_EQ(board.cells[3][3].colour, 0x0A);
 }
 
+// The editor shows a turn's update from the hook: it runs before anything
+// of a recording is written or the journal removed, and only then.
+struct HookCalls {
+  int count = 0;
+  std::vector<uint64_t> journal_sizes;  // the journal's size at each call
+};
+HookCalls hook_calls;
+void note_hook_call() {
+  ++hook_calls.count;
+  hook_calls.journal_sizes.push_back(journal_size());
+}
+
+TEST_F(JournalSession, TheHookBeforeRecordingRunsAheadOfEveryWriteOrRemovalAndOnlyThen) {
+  hook_calls = HookCalls{};
+  change_board(1);
+  journal_update(JournalPace::kNow, note_hook_call);
+  EXPECT_EQ(hook_calls.count, 0) << "going to another board records nothing yet";
+  plot(10, 10);
+  journal_update(JournalPace::kWhenDue, note_hook_call);
+  EXPECT_EQ(hook_calls.count, 0) << "a change not yet due";
+  journal_update(JournalPace::kNow, note_hook_call);
+  ASSERT_TRUE(journal_active());
+  uint64_t first = journal_size();
+  journal_update(JournalPace::kNow, note_hook_call);
+  plot(11, 10);
+  journal_update(JournalPace::kNow, note_hook_call);
+  uint64_t second = journal_size();
+  EXPECT_GT(second, first);
+  world_changed = false;  // undone back to the world as saved
+  journal_update(JournalPace::kNow, note_hook_call);
+  EXPECT_FALSE(journal_active());
+  journal_update(JournalPace::kNow, note_hook_call);
+  EXPECT_EQ(hook_calls.journal_sizes, (std::vector<uint64_t>{0, first, second}))
+      << "once for each recording and for the removal, before the journal was written or removed";
+}
+
 TEST_F(JournalSession, SavingOrUndoingBackToTheSavedWorldRemovesTheJournal) {
   plot(5, 5);
   journal_update(JournalPace::kNow);
