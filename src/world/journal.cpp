@@ -541,20 +541,43 @@ void compact_if_large() {
   held_replace(session.file, bytes);
 }
 
+void note_in_journal(const std::vector<JournalPart>& parts) {
+  for (const JournalPart& part : parts) {
+    if (part.board >= 0) session.recorded_in_journal[part.board] = true;
+  }
+}
+
+// A journal that cannot take another batch (the disk is full) is written
+// afresh as the last record of each board, the batch that did not fit
+// included, once the old file has given its room up: that takes far less
+// room than the records it held. False when even that cannot be written.
+bool write_afresh(const std::vector<JournalPart>& parts) {
+  note_in_journal(parts);
+  std::vector<uint8_t> batch = encode_journal_batch(latest_records());
+  auto held = session.recorded_in_journal;
+  remove_journal();
+  if (!open_journal()) return false;
+  if (!held_append(session.file, batch.data(), batch.size())) {
+    session.fault = session.file.fault;
+    remove_journal();
+    return false;
+  }
+  session.recorded_in_journal = held;
+  return true;
+}
+
 void record() {
   std::vector<JournalPart> parts = take_changes();
   if (parts.empty() || !open_journal()) return;
   std::vector<uint8_t> batch = encode_journal_batch(parts);
   if (!held_append(session.file, batch.data(), batch.size())) {
-    // A journal that cannot be appended to is no longer to be trusted for
-    // what follows; it goes, and the next change starts a fresh one.
-    session.fault = session.file.fault;
-    remove_journal();
-    forget_world();
-    return;
-  }
-  for (const JournalPart& part : parts) {
-    if (part.board >= 0) session.recorded_in_journal[part.board] = true;
+    if (!write_afresh(parts)) {
+      // No journal can be written now; the next change starts a fresh one.
+      forget_world();
+      return;
+    }
+  } else {
+    note_in_journal(parts);
   }
   compact_if_large();
   held_flush_soon(session.file);

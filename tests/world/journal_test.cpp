@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +152,47 @@ class JournalSession : public ::testing::Test {
     board.cells[x][y] = Cell{kSolid, 0x0E};
     mark_world_changed();
   }
+  // Every board's stored bytes as the world stands, the open one packed.
+  static std::vector<std::vector<uint8_t>> stored_boards() {
+    pack_board();
+    std::vector<std::vector<uint8_t>> boards;
+    for (int n = 0; n <= board_store.last_board; ++n) {
+      boards.emplace_back(board_store.blocks[n].data.get(), board_store.blocks[n].data.get() + board_store.sizes[n]);
+    }
+    unpack_board(world_header.current_board);
+    return boards;
+  }
+  // What the journal on disk replays to, onto the world file as stored.
+  std::vector<std::vector<uint8_t>> replayed_boards() {
+    JournalReading reading = read_journal(journal_bytes(), read_journal_base("W.MYR"));
+    EXPECT_EQ(reading.check, JournalCheck::kGood);
+    EXPECT_TRUE(load_world("W", ".MYR"));
+    apply_journal(reading);
+    return stored_boards();
+  }
+};
+
+// Files this process writes may grow no further than `limit` bytes while it
+// stands: a write past it fails as on a full disk (EFBIG, its signal ignored).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(uint64_t limit) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit low = saved_;
+    low.rlim_cur = static_cast<rlim_t>(limit);
+    setrlimit(RLIMIT_FSIZE, &low);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
 };
 
 TEST_F(JournalSession, APlotRecordsTheOpenBoardAloneAndReplaysOntoTheFile) {
@@ -322,22 +366,39 @@ TEST_F(JournalSession, AJournalThatGaveItsRoomUpIsWrittenAgainWhole) {
   EXPECT_FALSE(journal_make_room());
   journal_update(JournalPace::kNow);
   ASSERT_TRUE(journal_active());
-  pack_board();
-  std::vector<std::vector<uint8_t>> edited;
-  for (int n = 0; n <= board_store.last_board; ++n) {
-    edited.emplace_back(board_store.blocks[n].data.get(), board_store.blocks[n].data.get() + board_store.sizes[n]);
+  std::vector<std::vector<uint8_t>> edited = stored_boards();
+  EXPECT_EQ(replayed_boards(), edited);
+}
+
+// A journal that cannot take another batch (the disk is full) is written
+// afresh with the last record of each board, which takes far less room
+// than the batches it held: the changes stay journaled, with the one that
+// did not fit, and there is nothing to tell the author.
+TEST_F(JournalSession, AJournalThatCannotGrowIsWrittenAfreshSmaller) {
+  change_board(1);
+  for (int turn = 0; turn < 8; ++turn) {
+    plot(2 + turn, 2);
+    journal_update(JournalPace::kNow);
   }
-  unpack_board(world_header.current_board);
-  JournalReading reading = read_journal(journal_bytes(), read_journal_base("W.MYR"));
-  ASSERT_EQ(reading.check, JournalCheck::kGood);
-  ASSERT_TRUE(load_world("W", ".MYR"));
-  apply_journal(reading);
-  pack_board();
-  for (int n = 0; n <= board_store.last_board; ++n) {
-    EXPECT_EQ(std::vector<uint8_t>(board_store.blocks[n].data.get(), board_store.blocks[n].data.get() + board_store.sizes[n]),
-              edited[n])
-        << "board " << n;
+  change_board(2);
+  plot(3, 3);
+  journal_update(JournalPace::kNow);
+  change_board(1);
+  uint64_t grown = journal_size();
+  {
+    FileSizeLimit full(grown + 100);
+    plot(20, 20);
+    journal_update(JournalPace::kNow);
   }
+  ASSERT_TRUE(journal_active()) << "the journal was given up";
+  EXPECT_LT(journal_size(), grown);
+  EXPECT_EQ(journal_fault_untold(), HeldFault::kNone);
+  // The next changes are appended to it as before.
+  plot(21, 21);
+  journal_update(JournalPace::kNow);
+  journal_wait_flushed();
+  std::vector<std::vector<uint8_t>> edited = stored_boards();
+  EXPECT_EQ(replayed_boards(), edited);
 }
 
 TEST_F(JournalSession, ALiveHolderIsToldFromAJournalLeftBehind) {
