@@ -431,7 +431,7 @@ bool held_append(HeldFile& file, const uint8_t* bytes, size_t count) {
 bool held_replace(HeldFile& file, const std::vector<uint8_t>& bytes) {
   settle_replacement(file);
   if (file.descriptor < 0 || file.failed || file.outgoing.descriptor >= 0) return false;
-  std::string hidden = file.name + ".new";
+  std::string hidden = replacement_name(file.name);
   HeldFile fresh;
   if (hold_file(fresh, hidden, HoldKind::kExclusive, HoldOpen::kCreate) != HoldOutcome::kHeld) return false;
   if (!held_append(fresh, bytes.data(), bytes.size())) {
@@ -455,6 +455,15 @@ bool held_replace(HeldFile& file, const std::vector<uint8_t>& bytes) {
   file.size = fresh.size;
   state.wake.notify_all();
   return true;
+}
+
+std::string replacement_name(std::string_view name) { return std::string(name) + ".new"; }
+
+void remove_replacement_left_behind(std::string_view name) {
+  // A program making one this moment, whose file goes before it holds it,
+  // finds it gone once held and makes it again.
+  std::string left = replacement_name(name);
+  if (file_identity(left).exists && !file_held_elsewhere(left)) unlink(left.c_str());
 }
 
 bool held_replacing(HeldFile& file) {

@@ -84,6 +84,11 @@ bool held_append(HeldFile& file, const uint8_t* bytes, size_t count);
 // again. False, the file as it was, when the new one cannot be written or a
 // replacement is still under way.
 bool held_replace(HeldFile& file, const std::vector<uint8_t>& bytes);
+// The name a replacement of the named file is written under.
+std::string replacement_name(std::string_view name);
+// Removes the replacement of the named file that a program stopped before
+// putting it in place left behind; one a running program holds stays.
+void remove_replacement_left_behind(std::string_view name);
 // True while a replacement waits for the worker to put it in place.
 bool held_replacing(HeldFile& file);
 // Asks the worker to flush what was appended to disk; at most one flush

@@ -598,6 +598,9 @@ void journal_begin(std::string_view world_file) {
   session.begun = true;
   session.world_file = std::string(world_file);
   hold_lock();
+  // A journal's rewrite that a stopped editor never put in place is of no
+  // use: the journal under its own name holds everything.
+  for (int k = 1; k <= kMostJournals; ++k) remove_replacement_left_behind(journal_file_name(world_file, k));
   session.base = read_journal_base(world_file);
   see_world_as_base();
 }

@@ -425,6 +425,22 @@ TEST_F(JournalSession, ALiveHolderIsToldFromAJournalLeftBehind) {
   EXPECT_FALSE(std::filesystem::exists(journal_file_name("W.MYR", 2)));
 }
 
+// A kill while the journal was being written again leaves its rewrite
+// beside it: opening the world clears it away, but not one another
+// running editor is writing.
+TEST_F(JournalSession, ARewriteLeftByAStoppedEditorGoesWhenTheWorldIsOpened) {
+  journal_end();
+  std::string left = replacement_name(journal_file_name("W.MYR"));
+  std::string live = replacement_name(journal_file_name("W.MYR", 2));
+  write_bytes(left, std::vector<uint8_t>(100, 1));
+  HeldFile other;
+  ASSERT_EQ(hold_file(other, live, HoldKind::kExclusive, HoldOpen::kCreate), HoldOutcome::kHeld);
+  journal_begin("W.MYR");
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  release_file(other, Release::kRemove);
+}
+
 TEST_F(JournalSession, AFileChangedOnDiskIsSeenByItsSizeTimeOrIdentity) {
   EXPECT_FALSE(world_file_changed_on_disk());
   std::vector<uint8_t> bytes;
