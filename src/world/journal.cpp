@@ -446,14 +446,17 @@ void forget_world() {
   session.pending = false;
 }
 
-// A board stored anew without an edit (drawing a star turns its colour, so
-// a board only looked at packs to other bytes) is no longer held as last
-// recorded: keeping its old block for a comparison would hold a toured
-// world twice. It counts as never recorded, so the next change records it.
-void let_go_of_boards_stored_anew() {
+// A board stored anew while the world is as saved (drawing a star turns its
+// colour, so a board only looked at packs to other bytes) holds nothing to
+// recover: it is taken as recorded as it now stands. Its old block is let
+// go (a toured world would otherwise be held twice), and the first edit
+// after a tour records what was edited, not every board looked at.
+void see_boards_stored_anew() {
   for (int n = 0; n <= board_store.last_board; ++n) {
     SeenBoard& seen = session.boards[n];
-    if (seen.known && seen.stored.data != board_store.blocks[n].data) seen = SeenBoard{};
+    if (!seen.known || seen.stored.data == board_store.blocks[n].data) continue;
+    seen.stored = seen.recorded = board_store.blocks[n];
+    seen.stored_size = seen.size = board_store.sizes[n];
   }
 }
 
@@ -639,7 +642,7 @@ void journal_update(JournalPace pace, void (*before_recording)()) {
       remove_journal();
       see_world_as_base();
     }
-    let_go_of_boards_stored_anew();
+    see_boards_stored_anew();
     return;
   }
   if (!differs_from_recorded()) return;

@@ -244,10 +244,11 @@ TEST_F(JournalSession, APlotRecordsTheOpenBoardAloneAndReplaysOntoTheFile) {
 }
 
 // Drawing a star turns its colour without an edit, so a board only looked
-// at is stored anew: the journal lets go of the block it saw (a tour of a
-// large world would otherwise hold it twice), and the next change records
-// that board too, so the replay gives the world as it stands.
-TEST_F(JournalSession, ABoardStoredAnewWithoutAnEditIsLetGoAndRecordedAtTheNextChange) {
+// at is stored anew: with the world as saved there is nothing of it to
+// recover. The journal lets go of the block it saw (a tour of a large world
+// would otherwise hold it twice), and the next edit records what was
+// edited, not every board looked at; the replay gives that board as saved.
+TEST_F(JournalSession, ABoardStoredAnewWithTheWorldAsSavedIsNotRecordedAndItsOldBlockIsLetGo) {
   std::weak_ptr<uint8_t[]> looked_at = board_store.blocks[1].data;
   change_board(1);
   board.cells[3][3] = Cell{kStar, 0x0A};
@@ -264,12 +265,12 @@ TEST_F(JournalSession, ABoardStoredAnewWithoutAnEditIsLetGoAndRecordedAtTheNextC
   ASSERT_EQ(reading.batches.size(), 1u);
   std::vector<int16_t> boards;
   for (const JournalPart& part : reading.batches[0]) boards.push_back(part.board);
-  EXPECT_EQ(boards, (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(boards, (std::vector<int16_t>{2}));
   ASSERT_TRUE(load_world("W", ".MYR"));
   apply_journal(reading);
+  EXPECT_EQ(board.cells[4][4].element, kSolid);
   change_board(1);
-  EXPECT_EQ(board.cells[3][3].element, kStar);
-  EXPECT_EQ(board.cells[3][3].colour, 0x0A);
+  EXPECT_EQ(board.cells[3][3].element, kEmpty);
 }
 
 // The editor shows a turn's update from the hook: it runs before anything
