@@ -575,4 +575,37 @@ TEST(HeldFile, AFileRemovedDuringAReplacementLeavesNeitherName) {
   }
 }
 
+// The descriptors this process holds open on files since removed: each
+// holds its file's room on the disk.
+int removed_files_held_open() {
+  int held = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.find(" (deleted)") != std::string::npos) ++held;
+  }
+  return held;
+}
+
+// A save on a full disk removes the journal for its room: the room is free
+// once the removal returns, the old file and its replacement alike, at
+// whatever moment of the replacement it comes.
+TEST(HeldFile, ARemovedFileHoldsNoRoomOnceTheRemovalReturns) {
+  TempDirectory folder;
+  int before = removed_files_held_open();
+  for (int round = 0; round < 20; ++round) {
+    HeldFile file;
+    ASSERT_EQ(hold_file(file, "J", HoldKind::kExclusive, HoldOpen::kCreate), HoldOutcome::kHeld);
+    const std::vector<uint8_t> bytes(64 * 1024, 0x0A);
+    ASSERT_TRUE(held_append(file, bytes.data(), bytes.size()));
+    ASSERT_TRUE(held_replace(file, bytes));
+    // Later rounds give the worker longer to be under way.
+    for (int k = 0; k < round % 4; ++k) ASSERT_TRUE(held_append(file, bytes.data(), 100));
+    if (round % 2 == 1) held_flush_soon(file);
+    release_file(file, Release::kRemove);
+    EXPECT_EQ(removed_files_held_open(), before) << round;
+    EXPECT_FALSE(std::filesystem::exists("J") || std::filesystem::exists("J.new")) << round;
+  }
+}
+
 }  // namespace
