@@ -48,8 +48,10 @@ tour_check_colours() {
       tour_fail "colour codes reached a monochrome screen: $(e2e_screen_coloured | grep -m1 -oE $'\e\\[[0-9;]*m' | cat -v)"
     fi
   else
-    local between=$'( |\e\\[[0-9;]*m)*'
-    e2e_assert_styled 5 "${grey_back}m${between}L "
+    # A blank shows no foreground, so its foreground code may come
+    # between a letter and the blank after it.
+    local between=$'( |\e\\[[0-9;]*m)*' codes=$'(\e\\[[0-9;]*m)*'
+    e2e_assert_styled 5 "${grey_back}m${between}L${codes} "
     e2e_assert_styled 5 "${blue_back}m${between}Load"
   fi
 }

@@ -445,9 +445,9 @@ TEST(Presenter, ACursorStepCostsTwoCellsAndOneByteOfMove) {
 // A board like the full-size world's: every square differs from its left
 // and upper neighbours in glyph and colours, some squares blank, some full
 // blocks.
-Cells noisy_board() {
+Cells noisy_board(unsigned seed = 36) {
   constexpr uint8_t kGlyphs[] = {0xB1, 'E', 0xC4, 0x02, 0xDB, ' ', 0xF9, 0xCE, '*', 0xB2, 0x0F, 0x18};
-  std::mt19937 random(36);
+  std::mt19937 random(seed);
   Cells cells = editor_like_screen();
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < 60; ++x) {
@@ -586,6 +586,32 @@ TEST(Presenter, SendsOnlyTheColoursAGlyphShows) {
     present_into(presenter, terminal, cells);
     EXPECT_FALSE(shows_colour(mode, terminal.at(10, 5).background, 4)) << "a block's background was sent";
     expect_shows(mode, terminal, cells);
+  }
+}
+
+// A change from one noisy board to another, and a repaint of one: in rows
+// every square would need colours of its own, grouped by colours a square
+// costs a move and its glyph. The 16 colours' codes are about as short as
+// a move, so there they go in rows.
+TEST(Presenter, ANoisyBoardIsSentGroupedByColours) {
+  struct Budget {
+    ColourMode mode;
+    size_t change, repaint;
+  };
+  const Budget budgets[] = {{ColourMode::kTrueColour, 16000, 17000},
+                            {ColourMode::kIndexed256, 15000, 16000},
+                            {ColourMode::kAnsi16, 14500, 15500},
+                            {ColourMode::kMonochrome, 8000, 9000}};
+  for (auto [mode, change, repaint] : budgets) {
+    Presenter presenter(mode);
+    VirtualTerminal terminal;
+    present_into(presenter, terminal, noisy_board(1));
+    Cells next = noisy_board(2);
+    EXPECT_LE(present_into(presenter, terminal, next), change) << static_cast<int>(mode);
+    expect_shows(mode, terminal, next);
+    presenter.invalidate();
+    EXPECT_LE(present_into(presenter, terminal, next), repaint) << static_cast<int>(mode);
+    expect_shows(mode, terminal, next);
   }
 }
 

@@ -29,6 +29,12 @@ constexpr int kMostCellsReordered = 4;
 // Colours are kept saved in the terminal only when sending them takes this
 // many bytes or more: a save and a recall cost four, and a move.
 constexpr size_t kShortestKeptStyle = 12;
+// Sent grouped by colours, a cell costs about eight bytes: a move of four
+// to seven and its glyph. Rows are tried the other way only when they cost
+// this many a cell, so that the bytes saved are worth the second pass
+// (256 and 24-bit colours on a noisy board; the 16 colours' codes are
+// short, and their rows cost about nine).
+constexpr size_t kGroupedBytesPerCell = 12;
 // The longest colour code a mode uses: "48;2;255;255;255".
 constexpr size_t kLongestColourCode = 16;
 
@@ -42,14 +48,20 @@ void append_number(std::string& out, int number) {
 
 int digit_count(int number) { return number < 10 ? 1 : number < 100 ? 2 : 3; }
 
-std::string cursor_position(int x, int y) {
-  std::string move = "\x1b[";
-  append_number(move, y + 1);
+void append_cursor_position(std::string& out, int x, int y) {
+  out += "\x1b[";
+  append_number(out, y + 1);
   if (x > 0) {
-    move += ';';
-    append_number(move, x + 1);
+    out += ';';
+    append_number(out, x + 1);
   }
-  move += 'H';
+  out += 'H';
+}
+int cursor_position_bytes(int x, int y) { return 3 + digit_count(y + 1) + (x > 0 ? 1 + digit_count(x + 1) : 0); }
+
+std::string cursor_position(int x, int y) {
+  std::string move;
+  append_cursor_position(move, x, y);
   return move;
 }
 
@@ -72,6 +84,10 @@ void append_vertical_move(std::string& out, int rows) {
   } else {
     append_csi(out, std::abs(rows), rows > 0 ? 'B' : 'A');
   }
+}
+int vertical_move_bytes(int rows) {
+  if (rows > 0 && rows <= kLongestLineFeedRun) return rows;
+  return rows == -1 ? 2 : csi_bytes(std::abs(rows));
 }
 
 }  // namespace
@@ -138,47 +154,57 @@ bool Presenter::gap_rewritable(int x, int y) const {
 // The shortest way from the cursor's column to column `x` on its row:
 // a carriage return, backspaces, a relative move, an absolute column, or
 // (on the cursor's own row) the cells between written again.
-void Presenter::append_move_along_row(std::string& move, int x, RowChange row_change) const {
-  enum class Way : uint8_t { kReturn, kBackspaces, kRelative, kColumn, kRewrite } way = Way::kColumn;
-  int distance = std::abs(x - cursor_x_);
-  int best = 3 + digit_count(x + 1);  // CHA, its count written out
-  auto consider = [&](Way candidate, int bytes) {
-    if (bytes < best) {
-      best = bytes;
-      way = candidate;
-    }
+Presenter::RowMove Presenter::move_along_row(int x, RowChange row_change) const {
+  RowMove best{RowMove::Way::kColumn, 3 + digit_count(x + 1)};  // CHA, its count written out
+  auto consider = [&best](RowMove::Way way, int bytes) {
+    if (bytes < best.bytes) best = RowMove{way, bytes};
   };
-  if (x == 0) consider(Way::kReturn, 1);
-  if (x < cursor_x_ && distance <= kLongestBackspaceRun) consider(Way::kBackspaces, distance);
-  consider(Way::kRelative, csi_bytes(distance));
-  if (row_change == RowChange::kSameRow && gap_rewritable(x, cursor_y_)) consider(Way::kRewrite, distance);
-  switch (way) {
-    case Way::kReturn: move += '\r'; break;
-    case Way::kBackspaces: move.append(static_cast<size_t>(distance), '\b'); break;
-    case Way::kRelative: append_csi(move, distance, x > cursor_x_ ? 'C' : 'D'); break;
-    case Way::kColumn:
-      move += "\x1b[";
-      append_number(move, x + 1);
-      move += 'G';
+  int distance = std::abs(x - cursor_x_);
+  if (x == 0) consider(RowMove::Way::kReturn, 1);
+  if (x < cursor_x_ && distance <= kLongestBackspaceRun) consider(RowMove::Way::kBackspaces, distance);
+  consider(RowMove::Way::kRelative, csi_bytes(distance));
+  if (row_change == RowChange::kSameRow && distance < best.bytes && gap_rewritable(x, cursor_y_)) {
+    consider(RowMove::Way::kRewrite, distance);
+  }
+  return best;
+}
+
+void Presenter::append_move_along_row(int x, RowMove move) {
+  int distance = std::abs(x - cursor_x_);
+  switch (move.way) {
+    case RowMove::Way::kReturn: out_ += '\r'; break;
+    case RowMove::Way::kBackspaces: out_.append(static_cast<size_t>(distance), '\b'); break;
+    case RowMove::Way::kRelative: append_csi(out_, distance, x > cursor_x_ ? 'C' : 'D'); break;
+    case RowMove::Way::kColumn:
+      out_ += "\x1b[";
+      append_number(out_, x + 1);
+      out_ += 'G';
       break;
-    case Way::kRewrite:
-      for (int i = cursor_x_; i < x; ++i) move += static_cast<char>(shown_[cursor_y_ * kScreenWidth + i].glyph);
+    case RowMove::Way::kRewrite:
+      for (int i = cursor_x_; i < x; ++i) out_ += static_cast<char>(shown_[cursor_y_ * kScreenWidth + i].glyph);
       break;
   }
 }
 
+// The shortest of an absolute move and a move up or down then along the
+// row (the rewrite of a gap only on the cursor's own row). Every cell of a
+// repaint grouped by colours moves: the lengths are reckoned before any
+// byte is written.
 void Presenter::move_to(int x, int y) {
   if (cursor_x_ == x && cursor_y_ == y) return;
-  std::string best = cursor_position(x, y);
   if (cursor_y_ >= 0 && cursor_x_ >= 0) {
-    // A move up or down, then along the row (the rewrite of a gap only on
-    // the cursor's own row).
-    std::string relative;
-    if (y != cursor_y_) append_vertical_move(relative, y - cursor_y_);
-    if (x != cursor_x_) append_move_along_row(relative, x, y == cursor_y_ ? RowChange::kSameRow : RowChange::kOtherRow);
-    if (relative.size() < best.size()) best = std::move(relative);
+    int vertical = y != cursor_y_ ? vertical_move_bytes(y - cursor_y_) : 0;
+    RowMove along{RowMove::Way::kRelative, 0};
+    if (x != cursor_x_) along = move_along_row(x, y == cursor_y_ ? RowChange::kSameRow : RowChange::kOtherRow);
+    if (vertical + along.bytes < cursor_position_bytes(x, y)) {
+      if (y != cursor_y_) append_vertical_move(out_, y - cursor_y_);
+      if (x != cursor_x_) append_move_along_row(x, along);
+      cursor_x_ = x;
+      cursor_y_ = y;
+      return;
+    }
   }
-  out_ += best;
+  append_cursor_position(out_, x, y);
   cursor_x_ = x;
   cursor_y_ = y;
 }
@@ -525,11 +551,60 @@ void Presenter::write_changes() {
     cursor_shown_ = 0;
   }
   few_changes_ = change_count_ <= kMostCellsReordered;
-  if (few_changes_) order_few_changes();
-  for (int k = 0; k < change_count_; ++k) write_cell(changes_[k]);
+  if (few_changes_) {
+    order_few_changes();
+    for (int k = 0; k < change_count_; ++k) write_cell(changes_[k]);
+  } else {
+    write_many_changes();
+  }
   kept_colours_.reset();
   remember_colours();
   few_changes_ = false;
+}
+
+// Many cells (a board changed, a repaint) go row by row or colour by
+// colour, whichever is shorter. On a board whose every square differs from
+// its neighbours each cell needs colours of its own in rows, where grouped
+// by colours it needs only a move; text in runs of one colour is as short
+// either way. Both are written; the longer is taken back. Every cell ends
+// the same in both (a gap written over shows what it will), so only the
+// terminal's cursor and pen differ.
+void Presenter::write_many_changes() {
+  Pen start = pen();
+  size_t mark = out_.size();
+  for (int k = 0; k < change_count_; ++k) write_cell(changes_[k]);
+  // Grouped, nearly every cell costs a move and its glyph: rows that cost
+  // not much more a cell (text in runs of one colour, short colour codes)
+  // are not tried the other way.
+  size_t by_rows = out_.size() - mark;
+  if (mode_ == ColourMode::kMonochrome || by_rows < kGroupedBytesPerCell * static_cast<size_t>(change_count_)) return;
+  Pen after_rows = pen();
+  other_out_.assign(out_, 0, mark);
+  std::swap(out_, other_out_);
+  set_pen(start);
+  order_by_colours();
+  for (int k = 0; k < change_count_; ++k) write_cell(changes_[by_colours_[k]]);
+  if (out_.size() >= other_out_.size()) {
+    std::swap(out_, other_out_);
+    set_pen(after_rows);
+  }
+}
+
+// The changes grouped by colours, in row order within a group: by
+// background, and within one by foreground, so that most groups change
+// the foreground only. Blanks, whose foreground does not show, come first
+// in their background's groups, full blocks last of all.
+void Presenter::order_by_colours() {
+  constexpr int kPlaneKeys = kColours + 1;  // a colour, or unseen
+  auto key = [](const Shown& wanted) {
+    int background = wanted.background == kUnseen ? kColours : wanted.background & (kColours - 1);
+    int foreground = wanted.foreground == kUnseen ? 0 : 1 + (wanted.foreground & (kColours - 1));
+    return background * kPlaneKeys + foreground;
+  };
+  std::array<int, kPlaneKeys * kPlaneKeys + 1> starts{};
+  for (int k = 0; k < change_count_; ++k) ++starts[key(changes_[k].wanted) + 1];
+  for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  for (int k = 0; k < change_count_; ++k) by_colours_[starts[key(changes_[k].wanted)]++] = static_cast<int16_t>(k);
 }
 
 void Presenter::remember_colours() {

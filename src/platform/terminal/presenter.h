@@ -93,7 +93,12 @@ class Presenter {
   void move_to(int x, int y);
   // Whether a move along a row follows one to another row.
   enum class RowChange : uint8_t { kSameRow, kOtherRow };
-  void append_move_along_row(std::string& move, int x, RowChange row_change) const;
+  struct RowMove {
+    enum class Way : uint8_t { kReturn, kBackspaces, kRelative, kColumn, kRewrite } way;
+    int bytes;
+  };
+  RowMove move_along_row(int x, RowChange row_change) const;
+  void append_move_along_row(int x, RowMove move);
   bool gap_rewritable(int x, int y) const;
   void set_style(const Shown& cell);
   bool colours_current(const Shown& cell) const;
@@ -113,6 +118,8 @@ class Presenter {
   void recall_saved_pen();
   void save_kept_colours(const Shown& cell);
   void write_changes();
+  void write_many_changes();
+  void order_by_colours();
   void remember_colours();
   void order_few_changes();
   std::optional<Shown> recurring_colours() const;
@@ -142,6 +149,8 @@ class Presenter {
   std::optional<Shown> kept_colours_;  // while few cells are sent: the colours worth saving
   std::array<Change, kScreenCells + kScreenWidth> changes_{};
   int change_count_ = 0;
+  std::array<int16_t, kScreenCells + kScreenWidth> by_colours_{};  // changes_ indices, grouped by colours
+  std::string other_out_;  // the other way of sending many cells, while both are tried
   // The colours of the cells the last two few-cell presentations sent:
   // those sent again in this one are wanted in the next too (the cursor's,
   // on every step and every other blink phase).
