@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kMostWorkers = 16;
+constexpr int kMostWorkers = 8;
 constexpr int kRawWindowBits = -15;  // deflate data alone: the header and checksum are written here
 constexpr int kMemoryLevel = 8;
 

@@ -122,6 +122,10 @@ struct PngWriter::State {
   const CellPicture& picture;
   int scale;
   std::string path;
+  // The file is opened by the first to need it: the worker handing the
+  // first piece on, or finish() when there is none. Opening it for writing
+  // empties the file of that name, which takes a while for a large one.
+  bool opened = false;
   std::FILE* file = nullptr;
   int open_errno = 0;
   size_t line = 0, band_bytes = 0;
@@ -149,7 +153,21 @@ struct PngWriter::State {
     bytes.assign(band_bytes * rows, kNoFilter);
     for (int r = 0; r < rows; ++r) draw_packed_rows(picture, first + r, scale, &bytes[r * band_bytes + 1], line);
   }
+  // The head goes out first, then each piece of the image data as soon as
+  // it and those before it are compressed, while the rest are still drawn.
+  void open_file() {
+    if (opened) return;
+    opened = true;
+    file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+      open_errno = errno;
+      return;
+    }
+    std::snprintf(stream.error.text, sizeof stream.error.text, "%s", std::strerror(ENOMEM));  // unless libpng says more
+    stream.ok = start_stream(stream, file, head());
+  }
   void take_piece(std::vector<uint8_t>& bytes) {
+    open_file();
     if (stream.ok) stream.ok = write_chunk(stream, kDataChunk, bytes.data(), bytes.size());
   }
   ImageHead head() const {
@@ -161,18 +179,7 @@ struct PngWriter::State {
 
 PngWriter::PngWriter(const CellPicture& picture, int scale, const std::string& path)
     : state_(std::make_unique<State>(picture, scale, path)) {
-  state_->file = std::fopen(path.c_str(), "wb");
-  if (state_->file == nullptr) {
-    state_->open_errno = errno;
-    return;
-  }
-  // The head goes out at once, each piece of the image data as soon as it
-  // and those before it are compressed, while the rest are still drawn.
   State& state = *state_;
-  std::snprintf(state.stream.error.text, sizeof state.stream.error.text, "%s",
-                std::strerror(ENOMEM));  // unless libpng says more
-  state.stream.ok = start_stream(state.stream, state.file, state.head());
-  if (!state.stream.ok) return;
   size_t count = (static_cast<size_t>(picture.rows) + state.rows_per_piece - 1) / state.rows_per_piece;
   state.deflater = std::make_unique<PieceDeflater>(
       count, [&state](size_t piece, std::vector<uint8_t>& bytes) { state.make_piece(piece, bytes); },
@@ -181,9 +188,9 @@ PngWriter::PngWriter(const CellPicture& picture, int scale, const std::string& p
 }
 
 PngWriter::~PngWriter() {
-  if (state_->file == nullptr) return;
   rows_ready(state_->picture.rows);
   state_->deflater.reset();
+  if (state_->file == nullptr) return;
   std::fclose(state_->file);
   std::remove(state_->path.c_str());
 }
@@ -197,14 +204,15 @@ void PngWriter::rows_ready(int rows) {
 }
 
 bool PngWriter::finish(std::string& error) {
+  rows_ready(state_->picture.rows);
+  bool compressed = state_->deflater->finish();
+  state_->open_file();
   if (state_->file == nullptr) {
     error = std::strerror(state_->open_errno);
     return false;
   }
-  rows_ready(state_->picture.rows);
   PngStream& stream = state_->stream;
-  bool encoded = state_->deflater != nullptr && state_->deflater->finish() && stream.ok &&
-                 write_chunk(stream, kEndChunk, nullptr, 0);
+  bool encoded = compressed && stream.ok && write_chunk(stream, kEndChunk, nullptr, 0);
   return close_written(std::exchange(state_->file, nullptr), encoded, stream, state_->path, error);
 }
 
