@@ -62,7 +62,7 @@ void take_up_journal(const std::string& name, JournalOffered& offered) {
       if (!offered.recovered && ask_with_jingle("Unsaved changes", "found. Recover? ")) {
         apply_journal(reading);
         mark_world_changed();
-        journal_adopt(held);
+        journal_adopt(held, reading);
         offered.recovered = true;
         return;
       }

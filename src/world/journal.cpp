@@ -706,14 +706,14 @@ std::vector<std::string> orphan_journals(std::string_view world_file) {
   return names;
 }
 
-void journal_adopt(HeldFile& orphan) {
+void journal_adopt(HeldFile& orphan, const JournalReading& reading) {
   remove_journal();
   session.file = orphan;
   orphan = HeldFile{};
   session.failed = false;
   see_world();
-  // What the journal holds records of is not known here: every board.
-  session.recorded_in_journal.fill(true);
+  // A rewrite holds the boards the journal has records of, not the world.
+  for (const auto& batch : reading.batches) note_in_journal(batch);
 }
 
 bool world_file_changed_on_disk() {

@@ -132,7 +132,7 @@ bool world_open_elsewhere(std::string_view world_file);
 std::vector<std::string> orphan_journals(std::string_view world_file);
 // Takes an orphan journal, already held, as the session's own: the world in
 // memory is what it recorded, and the next recordings are appended to it.
-void journal_adopt(HeldFile& orphan);
+void journal_adopt(HeldFile& orphan, const JournalReading& reading);
 // True when the session's world file was changed on disk since this editor
 // loaded or last saved it (its size, time or identity differ).
 bool world_file_changed_on_disk();

@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -163,8 +164,10 @@ class JournalSession : public ::testing::Test {
     return boards;
   }
   // What the journal on disk replays to, onto the world file as stored.
-  std::vector<std::vector<uint8_t>> replayed_boards() {
-    JournalReading reading = read_journal(journal_bytes(), read_journal_base("W.MYR"));
+  std::vector<std::vector<uint8_t>> replayed_boards(const std::string& journal = journal_file_name("W.MYR")) {
+    std::vector<uint8_t> bytes;
+    read_whole_file(journal, bytes);
+    JournalReading reading = read_journal(bytes, read_journal_base("W.MYR"));
     EXPECT_EQ(reading.check, JournalCheck::kGood);
     EXPECT_TRUE(load_world("W", ".MYR"));
     apply_journal(reading);
@@ -351,6 +354,50 @@ TEST_F(JournalSession, ALongSessionsJournalStaysNearTheSizeOfWhatChanged) {
   apply_journal(reading);
   EXPECT_EQ(world_header.current_board, 1);
   EXPECT_EQ(open_board_bytes(), edited);
+}
+
+// A journal taken up after a kill goes on as the session's own: it is
+// written again once large like any other, with the records of the boards
+// it holds, not of every board of the world.
+TEST_F(JournalSession, AJournalTakenUpAfterAKillStaysNearTheSizeOfWhatChanged) {
+  journal_end();
+  fixtures::full_world(50, 300);
+  ASSERT_TRUE(save_world("W", ".MYR"));
+  world_changed = false;
+  journal_begin("W.MYR");
+  change_board(1);
+  plot(2, 2);
+  journal_update(JournalPace::kNow);
+  // Killed: its journal is left behind, held by nobody.
+  std::filesystem::copy_file(journal_file_name("W.MYR"), journal_file_name("W.MYR", 2));
+  journal_end();
+  ASSERT_TRUE(load_world("W", ".MYR"));
+  journal_begin("W.MYR");
+  HeldFile orphan;
+  ASSERT_EQ(hold_file(orphan, journal_file_name("W.MYR", 2), HoldKind::kExclusive, HoldOpen::kExisting),
+            HoldOutcome::kHeld);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(read_held_file(orphan, bytes));
+  JournalReading reading = read_journal(bytes, journal_base());
+  ASSERT_EQ(reading.check, JournalCheck::kGood);
+  apply_journal(reading);
+  mark_world_changed();
+  journal_adopt(orphan, reading);
+
+  ASSERT_EQ(world_header.current_board, 1);
+  uint64_t world_size = 0;
+  for (int n = 0; n <= board_store.last_board; ++n) world_size += board_store.sizes[n];
+  ASSERT_GT(world_size, uint64_t{3} << 19) << "the world is smaller than the test means it to be";
+  uint64_t largest = 0;
+  for (int turn = 0; turn < 200; ++turn) {
+    plot(3 + turn % 50, 3 + turn / 50);
+    journal_update(JournalPace::kNow);
+    largest = std::max(largest, journal_size());
+  }
+  EXPECT_LT(largest, uint64_t{5} << 20);
+  journal_wait_flushed();
+  std::vector<std::vector<uint8_t>> edited = stored_boards();
+  EXPECT_EQ(replayed_boards(journal_file_name("W.MYR", 2)), edited);
 }
 
 // A journal that gave its room up for a save that then failed anyway is
