@@ -566,28 +566,58 @@ void Presenter::write_changes() {
 // colour, whichever is shorter. On a board whose every square differs from
 // its neighbours each cell needs colours of its own in rows, where grouped
 // by colours it needs only a move; text in runs of one colour is as short
-// either way. Both are written; the longer is taken back. Every cell ends
-// the same in both (a gap written over shows what it will), so only the
-// terminal's cursor and pen differ.
+// either way. The rows' bytes are first reckoned at their fewest (their
+// colour codes and glyphs, a byte for each move): rows that cost not much
+// more a cell than a grouped cell's move and glyph go as they are; grouped
+// cells no more than that go grouped; else both are written and the
+// longer is taken back. Every cell ends the same either way (a gap written
+// over shows what it will), so only the terminal's cursor and pen differ.
 void Presenter::write_many_changes() {
+  size_t rows_at_least = row_bytes_at_least();
+  if (mode_ == ColourMode::kMonochrome || rows_at_least < kGroupedBytesPerCell * static_cast<size_t>(change_count_)) {
+    for (int k = 0; k < change_count_; ++k) write_cell(changes_[k]);
+    return;
+  }
   Pen start = pen();
   size_t mark = out_.size();
-  for (int k = 0; k < change_count_; ++k) write_cell(changes_[k]);
-  // Grouped, nearly every cell costs a move and its glyph: rows that cost
-  // not much more a cell (text in runs of one colour, short colour codes)
-  // are not tried the other way.
-  size_t by_rows = out_.size() - mark;
-  if (mode_ == ColourMode::kMonochrome || by_rows < kGroupedBytesPerCell * static_cast<size_t>(change_count_)) return;
-  Pen after_rows = pen();
+  order_by_colours();
+  for (int k = 0; k < change_count_; ++k) write_cell(changes_[by_colours_[k]]);
+  if (out_.size() - mark <= rows_at_least) return;
+  Pen after_grouped = pen();
   other_out_.assign(out_, 0, mark);
   std::swap(out_, other_out_);
   set_pen(start);
-  order_by_colours();
-  for (int k = 0; k < change_count_; ++k) write_cell(changes_[by_colours_[k]]);
-  if (out_.size() >= other_out_.size()) {
+  for (int k = 0; k < change_count_; ++k) write_cell(changes_[k]);
+  if (out_.size() > other_out_.size()) {
     std::swap(out_, other_out_);
-    set_pen(after_rows);
+    set_pen(after_grouped);
   }
+}
+
+// The fewest bytes the changes can cost in row order: the colour codes
+// set_colour_style sends, the glyphs, and a byte for each move.
+size_t Presenter::row_bytes_at_least() const {
+  size_t bytes = 0;
+  int foreground = foreground_, background = background_, x = cursor_x_, y = cursor_y_;
+  for (int k = 0; k < change_count_; ++k) {
+    const Change& change = changes_[k];
+    if (change.x != x || change.y != y) ++bytes;
+    bool new_foreground = change.wanted.foreground != kUnseen && change.wanted.foreground != foreground;
+    bool new_background = change.wanted.background != kUnseen && change.wanted.background != background;
+    if (new_foreground || new_background) bytes += 3;  // ESC [ ... m
+    if (new_foreground) {
+      foreground = change.wanted.foreground;
+      bytes += colour_codes_[foreground & (kColours - 1)].size();
+    }
+    if (new_background) {
+      background = change.wanted.background;
+      bytes += colour_codes_[kColours + (background & (kColours - 1))].size() + (new_foreground ? 1 : 0);
+    }
+    bytes += glyph_utf8(change.wanted.glyph).size();
+    x = change.x + 1;
+    y = change.y;
+  }
+  return bytes;
 }
 
 // The changes grouped by colours, in row order within a group: by

@@ -119,6 +119,7 @@ class Presenter {
   void save_kept_colours(const Shown& cell);
   void write_changes();
   void write_many_changes();
+  size_t row_bytes_at_least() const;
   void order_by_colours();
   void remember_colours();
   void order_few_changes();
