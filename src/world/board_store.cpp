@@ -151,20 +151,6 @@ void encode_cell_runs(RunLimit limit, CellRuns& runs) {
   runs.count = static_cast<int>((out - runs.bytes.data()) / kPackedRunSize);
 }
 
-// Writes the title, the runs, the settings and the actor count; returns the
-// bytes written.
-uint32_t write_board_head(uint8_t* out, const CellRuns& runs) {
-  uint32_t pos = 0;
-  board.name.encode(out);
-  pos += kPackedNameSize;
-  std::memcpy(out + pos, runs.bytes.data(), runs.size());
-  pos += runs.size();
-  board.settings.encode(out + pos);
-  pos += BoardSettings::kStoredSize;
-  put_i16(out + pos, board.actor_count);
-  return pos + 2;
-}
-
 // For each actor 1..count, the highest earlier actor (1..i-1) holding the
 // same text, or 0. Sorting by text then index finds every sharer in one
 // pass. A text held by nothing else shares with no one, so only the texts
@@ -227,53 +213,103 @@ void plan_open_board(PackPlan& plan) {
   if (ensured == EnsureResult::kTooLarge) run_time_stop(kRunTimeOutOfMemory);
 }
 
-// Writes the open board's stored bytes, plan.size of them, to `out`,
-// leaving the board as it is.
-void write_open_board(const PackPlan& plan, uint8_t* out) {
-  uint32_t pos = write_board_head(out, plan.runs);
-  for (int i = 0; i <= plan.count; ++i) {
+// Where the stored bytes of the open board go, piece by piece: written out,
+// or compared with the bytes of a block, which tells whether packing again
+// would change them without writing anything.
+struct WriteBytes {
+  uint8_t* out;
+  uint32_t pos = 0;
+  bool going() const { return true; }
+  void put(const uint8_t* bytes, size_t size) {
+    std::memcpy(out + pos, bytes, size);
+    pos += static_cast<uint32_t>(size);
+  }
+  void zeros(size_t size) {
+    std::memset(out + pos, 0, size);
+    pos += static_cast<uint32_t>(size);
+  }
+};
+
+struct CompareBytes {
+  const uint8_t* with;
+  uint32_t pos = 0;
+  bool same = true;
+  bool going() const { return same; }
+  void put(const uint8_t* bytes, size_t size) {
+    same = same && std::memcmp(with + pos, bytes, size) == 0;
+    pos += static_cast<uint32_t>(size);
+  }
+  void zeros(size_t size) {
+    for (size_t i = 0; same && i < size; ++i) same = with[pos + i] == 0;
+    pos += static_cast<uint32_t>(size);
+  }
+};
+
+// Sends the open board's stored bytes, plan.size of them, to `to`, leaving
+// the board as it is; stops early once `to` is not going on.
+template <typename Bytes>
+void send_open_board(const PackPlan& plan, Bytes& to) {
+  uint8_t piece[std::max(kPackedNameSize, BoardSettings::kStoredSize)];
+  board.name.encode(piece);
+  to.put(piece, kPackedNameSize);
+  to.put(plan.runs.bytes.data(), plan.runs.size());
+  board.settings.encode(piece);
+  to.put(piece, BoardSettings::kStoredSize);
+  put_i16(piece, board.actor_count);
+  to.put(piece, 2);
+  for (int i = 0; i <= plan.count && to.going(); ++i) {
     const Actor& actor = board.actors[i];
     if (actor.program_length > 0 && plan.sharer[i] > 0) {
       // The stored form names the earlier actor that holds the text.
       Actor stored = actor;
       stored.program_length = static_cast<int16_t>(-plan.sharer[i]);
-      stored.encode(out + pos);
-      pos += Actor::kStoredSize;
+      stored.encode(piece);
+      to.put(piece, Actor::kStoredSize);
       continue;
     }
-    actor.encode(out + pos);
-    pos += Actor::kStoredSize;
+    actor.encode(piece);
+    to.put(piece, Actor::kStoredSize);
     if (actor.program_length > 0) {
       // A text shorter than its length (never made by the editor) is padded
       // with zeros rather than read past its end.
       const auto* text = actor.program.get();
       size_t have = text ? std::min<size_t>(text->size(), actor.program_length) : 0;
-      if (have) std::memcpy(out + pos, text->data(), have);
-      std::memset(out + pos + have, 0, actor.program_length - have);
-      pos += actor.program_length;
+      if (have) to.put(text->data(), have);
+      to.zeros(actor.program_length - have);
     }
   }
-  assert(pos == plan.size && "packed size matches what was written");
+  assert((!to.going() || to.pos == plan.size) && "packed size matches what was sent");
+}
+
+void write_open_board(const PackPlan& plan, uint8_t* out) {
+  WriteBytes to{out};
+  send_open_board(plan, to);
 }
 
 bool same_block_bytes(const MemBlock& block, uint16_t block_size, const uint8_t* bytes, uint32_t size) {
   return block.kind == 1 && block.data && block_size == size && std::memcmp(block.data.get(), bytes, size) == 0;
 }
 
-// Packs the open board into the scratch buffer and replaces its block with
-// those bytes. A board left as it was stored packs to the same bytes: its
-// block is kept, so a tour of the world allocates nothing (a stored block
-// never changes, so keeping it is the same as replacing it).
+// Replaces the open board's block with its bytes, packed through the
+// scratch buffer. A board left as it was stored packs to the same bytes:
+// that is found by comparing as it packs, writing nothing, and its block is
+// kept, so a tour of the world allocates nothing (a stored block never
+// changes, so keeping it is the same as replacing it).
 void put_open_board_block(const PackPlan& plan) {
   int16_t n = world_header.current_board;
   assert(n >= 0 && n <= kMaxBoardNumber && "current board is a board number");
   uint16_t size = static_cast<uint16_t>(plan.size);
+  MemBlock& block = board_store.blocks[n];
+  if (block.kind == 1 && block.data && board_store.sizes[n] == size) {
+    CompareBytes stored{block.data.get()};
+    send_open_board(plan, stored);
+    if (stored.same) return;
+  }
   write_open_board(plan, io_buffer.data.get());
-  if (same_block_bytes(board_store.blocks[n], board_store.sizes[n], io_buffer.data.get(), size)) return;
-  block_free(board_store.blocks[n], board_store.sizes[n]);
+  block_free(block, board_store.sizes[n]);
   board_store.sizes[n] = size;
-  if (!block_alloc(board_store.blocks[n], size)) run_time_stop(kRunTimeOutOfMemory);
-  block_store(board_store.blocks[n], io_buffer.data.get(), size);
+  if (!block_alloc(block, size)) run_time_stop(kRunTimeOutOfMemory);
+  block_store(block, io_buffer.data.get(), size);
 }
 
 }  // namespace
