@@ -37,8 +37,10 @@ struct FlushEntry {
   bool busy = false;      // the worker is flushing it now
   bool failed = false;    // a flush failed: nothing more is asked of it
   bool close_wanted = false;  // its holder let it go: the worker closes it
-  // A replacement: once flushed, renamed from `from` over `to`.
+  // A replacement: its bytes, written at its start by the worker, and
+  // once flushed, renamed from `from` over `to`.
   Replacing replacing = Replacing::kNone;
+  std::vector<uint8_t> first_bytes;
   std::string from, to;
 };
 
@@ -106,6 +108,18 @@ void close_let_go(FlushWorker& state, std::unique_lock<std::mutex>& lock) {
   state.done.notify_all();
 }
 
+// Writes the bytes whole at `at`; 0, or the reason it failed.
+int write_at(int descriptor, uint64_t at, const uint8_t* bytes, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t wrote = pwrite(descriptor, bytes + done, count - done, static_cast<off_t>(at + done));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
+    done += static_cast<size_t>(wrote);
+  }
+  return 0;
+}
+
 // Renames a replacement over the name once it is on disk, and flushes the
 // folder after it; a replacement that fails goes.
 bool put_in_place(bool flushed, const std::string& from, const std::string& to, int folder) {
@@ -124,8 +138,9 @@ void flush_entry(FlushWorker& state, std::unique_lock<std::mutex>& lock, FlushEn
   int descriptor = chosen.descriptor, folder = std::exchange(chosen.folder, -1);
   bool replacing = chosen.replacing == Replacing::kWaiting;
   std::string from = chosen.from, to = chosen.to;
+  std::vector<uint8_t> first_bytes = std::move(chosen.first_bytes);
   lock.unlock();
-  bool ok = fdatasync(descriptor) == 0;
+  bool ok = write_at(descriptor, 0, first_bytes.data(), first_bytes.size()) == 0 && fdatasync(descriptor) == 0;
   if (replacing) {
     ok = put_in_place(ok, from, to, folder);
   } else if (folder >= 0) {
@@ -392,21 +407,6 @@ void release_file(HeldFile& file, Release release) {
 
 // ---- appending and flushing ---------------------------------------------------------
 
-namespace {
-
-// Writes the bytes whole at `at`; 0, or the reason it failed.
-int write_at(int descriptor, uint64_t at, const uint8_t* bytes, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    ssize_t wrote = pwrite(descriptor, bytes + done, count - done, static_cast<off_t>(at + done));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return wrote < 0 ? errno : ENOSPC;
-    done += static_cast<size_t>(wrote);
-  }
-  return 0;
-}
-
-}  // namespace
 
 bool held_append(HeldFile& file, const uint8_t* bytes, size_t count) {
   settle_replacement(file);
@@ -428,16 +428,14 @@ bool held_append(HeldFile& file, const uint8_t* bytes, size_t count) {
   return true;
 }
 
-bool held_replace(HeldFile& file, const std::vector<uint8_t>& bytes) {
+bool held_replace(HeldFile& file, std::vector<uint8_t> bytes) {
   settle_replacement(file);
   if (file.descriptor < 0 || file.failed || file.outgoing.descriptor >= 0) return false;
   std::string hidden = replacement_name(file.name);
   HeldFile fresh;
   if (hold_file(fresh, hidden, HoldKind::kExclusive, HoldOpen::kCreate) != HoldOutcome::kHeld) return false;
-  if (!held_append(fresh, bytes.data(), bytes.size())) {
-    release_file(fresh, Release::kRemove);
-    return false;
-  }
+  // The worker writes the bytes; appends meanwhile go after them.
+  fresh.size = bytes.size();
   FlushWorker& state = worker();
   std::lock_guard<std::mutex> lock(state.mutex);
   start_worker(state);
@@ -447,6 +445,7 @@ bool held_replace(HeldFile& file, const std::vector<uint8_t>& bytes) {
   FlushEntry& new_entry = entry_for(state, fresh.id, fresh.descriptor, file.name);
   new_entry.wanted = fresh.size;
   new_entry.replacing = Replacing::kWaiting;
+  new_entry.first_bytes = std::move(bytes);
   new_entry.from = hidden;
   new_entry.to = file.name;
   file.outgoing = {.descriptor = file.descriptor, .size = file.size, .id = file.id, .failed = false};

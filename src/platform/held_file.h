@@ -75,15 +75,15 @@ void release_file(HeldFile& file, Release release);
 
 // Appends the bytes whole; false (and `failed` set) otherwise.
 bool held_append(HeldFile& file, const uint8_t* bytes, size_t count);
-// Puts `bytes` in the file's place whole: written and held under the name
-// plus ".new" here, then flushed and renamed over the name by the worker,
-// so the caller never waits for the disk, and a kill at any moment leaves
-// under the name either the old file or the new one, each with every
-// append made since. `file` is the new one from here on (its `outgoing`
-// the old one until the rename); should the worker fail, it is the old one
-// again. False, the file as it was, when the new one cannot be written or a
-// replacement is still under way.
-bool held_replace(HeldFile& file, const std::vector<uint8_t>& bytes);
+// Puts `bytes` in the file's place whole: a file under the name plus
+// ".new" is held here, and the worker writes the bytes to it, flushes it
+// and renames it over the name, so the caller never waits for the disk,
+// and a kill at any moment leaves under the name either the old file or
+// the new one, each with every append made since. `file` is the new one
+// from here on (its `outgoing` the old one until the rename); should the
+// worker fail, it is the old one again. False, the file as it was, when the
+// new one cannot be held or a replacement is still under way.
+bool held_replace(HeldFile& file, std::vector<uint8_t> bytes);
 // The name a replacement of the named file is written under.
 std::string replacement_name(std::string_view name);
 // Removes the replacement of the named file that a program stopped before

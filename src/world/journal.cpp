@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "platform/timer.h"
 #include "world/board_store.h"
@@ -541,7 +542,7 @@ void compact_if_large() {
   std::vector<uint8_t> batch = encode_journal_batch(latest_records());
   bytes.insert(bytes.end(), batch.begin(), batch.end());
   // A journal that cannot be written again stays as it is, whole.
-  held_replace(session.file, bytes);
+  held_replace(session.file, std::move(bytes));
 }
 
 void note_in_journal(const std::vector<JournalPart>& parts) {
