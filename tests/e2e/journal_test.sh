@@ -8,8 +8,8 @@
 # a killed one does not; a world file changed by another program is not
 # overwritten without a question; a change made in W or I is recovered
 # though the editor was killed with the screen open; a damaged journal is
-# not applied; the file list shows no journal; the journal's bytes are
-# flushed to disk.
+# not applied; the file list shows no journal; a journal that no longer fits
+# on a full disk is written afresh; the journal's bytes are flushed to disk.
 source "$(dirname "$0")/lib.sh"
 : "${MYRTOOL_BINARY:?MYRTOOL_BINARY must name the built myrtool}"
 export LC_ALL=C.UTF-8
@@ -170,14 +170,15 @@ quit_editor
 # ---- the second board of a 256-board world -----------------------------------------
 
 # HALL has the title board and "Hall": the world made of the title board and
-# 255 copies of Hall, the first block's board count set to 255.
+# COPIES (255) copies of Hall, the first block's board count set to match.
 make_big_world() {
-  local from="$1" to="$2" first
+  local from="$1" to="$2" copies="${3:-255}" first
   first="$(od -An -tu2 -j512 -N2 "$from" | tr -d ' ')"
-  { head -c 2 "$from"; printf '\377\000'; tail -c +5 "$from" | head -c 508
+  # shellcheck disable=SC2059  # the count as an octal escape
+  { head -c 2 "$from"; printf "\\$(printf %03o "$copies")\\000"; tail -c +5 "$from" | head -c 508
     tail -c +513 "$from" | head -c $((2 + first)); } > "$to"
   tail -c +$((512 + 2 + first + 1)) "$from" > "$E2E_DIR/entry"
-  for _ in $(seq 255); do cat "$E2E_DIR/entry"; done >> "$to"
+  for _ in $(seq "$copies"); do cat "$E2E_DIR/entry"; done >> "$to"
 }
 make_big_world "$E2E_DIR/BASE.MYR" "$E2E_DIR/BIG.MYR"
 "$MYRTOOL_BINARY" check "$E2E_DIR/BIG.MYR" >/dev/null || e2e_fail "the 256-board world does not check"
@@ -427,6 +428,34 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; t
   [ -e "$E2E_DIR/home/HALL.MYR" ] && e2e_fail "the save went to the folder the rescue file went to"
   cmp -s "$full/HALL.MYR" "$E2E_DIR/ref/HALL.MYR" && e2e_fail "the save did not reach the world's folder"
   quit_editor
+  # A journal that no longer fits on the disk is written afresh, smaller,
+  # and a kill after it still gives every change back, as an editor never
+  # killed saves them. The world has 41 boards, more than the room left:
+  # only the records of the board plotted on fit, not every board's.
+  make_big_world "$E2E_DIR/BASE.MYR" "$E2E_DIR/MANY.MYR" 40
+  for plots in ref kill; do
+    cp "$E2E_DIR/MANY.MYR" "$full/HALL.MYR"
+    rm -f "$full"/.HALL.MYR-journal* "$full"/RESCUE*.MYR
+    fallocate -l $(($(df -B1 --output=avail "$full" | tail -1) - page)) "$full/filler"
+    open_editor -- full/HALL
+    e2e_wait_for " Hall "
+    for _ in $(seq 40); do
+      before="$(e2e_file_id "$full/.HALL.MYR-journal")"
+      e2e_keys Right Space
+      e2e_wait_until "the journal records the plot" e2e_file_written "$full/.HALL.MYR-journal" "$before"
+    done
+    e2e_screen | grep -qF "No journal:" && e2e_fail "the journal was given up on a disk it still fits on"
+    rm -f "$full/filler"
+    if [ "$plots" = ref ]; then
+      save_as_offered
+      quit_editor
+      mv "$full/HALL.MYR" "$E2E_DIR/ref/FULL.MYR"
+    else
+      kill_editor
+      "$MYRTOOL_BINARY" recover "$full/HALL.MYR" -o "$E2E_DIR/FULL.MYR" >/dev/null || e2e_fail "nothing to recover after the disk filled"
+      cmp -s "$E2E_DIR/FULL.MYR" "$E2E_DIR/ref/FULL.MYR" || e2e_fail "the journal rewritten on the full disk lost changes"
+    fi
+  done
   umount "$full" || e2e_fail "the small disk could not be let go"
   trap e2e_cleanup EXIT
 fi
