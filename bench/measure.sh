@@ -301,6 +301,7 @@ BENCH_MICRO_PAIRS=(
   "pack + unpack, typical board (us)|pack_unpack/typical|memcpy_reference/typical|-"
   "redraw of a busy board (us)|redraw_busy_board|reference_plain_cell_stores|-"
   "board change: pack, unpack, redraw (us)|board_change|board_change_memcpy_reference|<= 16000"
+  "board change, two full-size boards: pack, unpack, redraw, present in 256 colours (us)|board_change_full_size|full_repaint/1|-"
   "world load, 256 boards (us)|BM_LoadWorld|BM_PlainRead|<= 3x"
   "world save, 256 boards (us)|BM_SaveWorld|BM_PlainWrite|<= 3x"
   "full repaint, 256 colours (us)|full_repaint/1|presenter_memcpy_reference|-"
