@@ -5,6 +5,7 @@
 #include "platform/quiet_thread.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +166,9 @@ void flush_entry(FlushWorker& state, std::unique_lock<std::mutex>& lock, FlushEn
 // journal is on disk has no thread waking it; flushes no more often than
 // the pause, but for a replacement, put in place at once.
 void worker_loop() {
+  // Named, so that it can be told apart in a process list (and by the
+  // tests that look at its signal mask).
+  ::pthread_setname_np(::pthread_self(), kHeldFlushThreadName);
   FlushWorker& state = worker();
   std::unique_lock<std::mutex> lock(state.mutex);
   for (;;) {

@@ -94,6 +94,8 @@ bool held_replacing(HeldFile& file);
 // Asks the worker to flush what was appended to disk; at most one flush
 // every kHeldFlushPause, so a burst of appends costs one.
 constexpr int kHeldFlushPauseMs = 500;
+// The name the flushing worker's thread goes by (at most 15 characters).
+constexpr const char* kHeldFlushThreadName = "myr-flush";
 void held_flush_soon(HeldFile& file);
 // True when everything appended so far is on disk, under the file's name.
 bool held_flushed(const HeldFile& file);

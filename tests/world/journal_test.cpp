@@ -553,10 +553,9 @@ TEST(HeldFile, TheFlushingWorkerTakesNoSignals) {
   ASSERT_EQ(hold_file(file, "J", HoldKind::kExclusive, HoldOpen::kCreate), HoldOutcome::kHeld);
   const uint8_t bytes[] = {1, 2, 3};
   ASSERT_TRUE(held_append(file, bytes, sizeof bytes));
-  std::set<std::string> before = thread_ids();
-  held_flush_soon(file);  // starts the worker, from a thread that takes every signal
+  held_flush_soon(file);  // starts the worker (if no test before did), from a thread that takes every signal
   held_flush_wait(file);
-  std::vector<uint64_t> masks = other_threads_blocked(before);
+  std::vector<uint64_t> masks = named_threads_blocked(kHeldFlushThreadName);
   release_file(file, Release::kRemove);
   ASSERT_FALSE(masks.empty()) << "the worker runs";
   for (uint64_t mask : masks) {
