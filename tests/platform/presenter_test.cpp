@@ -518,8 +518,9 @@ TEST(Presenter, CursorStepsOnANoisyBoardCostAtMostTheirBudget) {
   }
 }
 
-// Under GNU screen (named "screen" with no TMUX beside it) the terminal's
-// saved cursor is never touched: cursor steps send no ESC 7 or ESC 8 there.
+// Under GNU screen, tmux and the Linux console, which keep one saved cursor
+// for the shell and the editor, the terminal's saved cursor is never
+// touched: cursor steps send no ESC 7 or ESC 8 there.
 TEST(Presenter, LeavesTheSavedCursorAloneWhereItIsShared) {
   struct Case {
     const char* term;
@@ -528,7 +529,12 @@ TEST(Presenter, LeavesTheSavedCursorAloneWhereItIsShared) {
   };
   const Case cases[] = {{"screen", nullptr, PenSaving::kAvoided},
                         {"screen.xterm-256color", nullptr, PenSaving::kAvoided},
-                        {"screen-256color", "/tmp/tmux-0/default,1,0", PenSaving::kUsed},
+                        {"screen-256color", "/tmp/tmux-0/default,1,0", PenSaving::kAvoided},
+                        {"tmux-256color", "/tmp/tmux-0/default,1,0", PenSaving::kAvoided},
+                        {"tmux-256color", nullptr, PenSaving::kAvoided},
+                        {"xterm-256color", "/tmp/tmux-0/default,1,0", PenSaving::kAvoided},
+                        {"linux", nullptr, PenSaving::kAvoided},
+                        {"xterm", nullptr, PenSaving::kUsed},
                         {"xterm-256color", nullptr, PenSaving::kUsed},
                         {nullptr, nullptr, PenSaving::kUsed}};
   for (const Case& c : cases) EXPECT_EQ(choose_pen_saving(c.term, c.tmux), c.saving) << (c.term ? c.term : "unset");

@@ -682,8 +682,12 @@ std::string Presenter::present(const std::array<ScreenCell, kScreenCells>& cells
 }
 
 PenSaving choose_pen_saving(const char* term, const char* tmux) {
-  bool gnu_screen = term != nullptr && std::string_view(term).starts_with("screen") && tmux == nullptr;
-  return gnu_screen ? PenSaving::kAvoided : PenSaving::kUsed;
+  if (tmux != nullptr) return PenSaving::kAvoided;
+  std::string_view name = term != nullptr ? term : "";
+  for (std::string_view shared : {"screen", "tmux", "linux"}) {
+    if (name.starts_with(shared)) return PenSaving::kAvoided;
+  }
+  return PenSaving::kUsed;
 }
 
 std::string small_window_notice(int columns, int rows) {

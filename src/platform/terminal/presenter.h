@@ -34,11 +34,13 @@ struct PresentFrame {
 // (DECSC and DECRC, ESC 7 and ESC 8) to bring them back in two bytes.
 enum class PenSaving : uint8_t { kUsed, kAvoided };
 
-// GNU screen may keep a single saved cursor for both screens, so that one
-// saved on the editor's screen would be brought back on the shell's when
-// the editor ends: there the saved cursor is left alone. (tmux, which
-// also names its terminals "screen", keeps one a screen and says so in
-// TMUX.) Null arguments stand for unset variables.
+// The saved cursor is the shell's again once the editor ends. Where the
+// terminal keeps one for both screens, a cursor and pen saved on the
+// editor's screen would be brought back where the shell restores its own:
+// GNU screen and tmux (named "screen" or "tmux", tmux also saying so in
+// TMUX) keep one for both, and the Linux console has no second screen.
+// There the saved cursor is left alone. Null arguments stand for unset
+// variables.
 PenSaving choose_pen_saving(const char* term, const char* tmux);
 
 class Presenter {
