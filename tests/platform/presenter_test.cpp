@@ -665,6 +665,51 @@ TEST(Presenter, IncrementalPresentationsAlwaysShowTheBuffer) {
   }
 }
 
+// An author's session on noisy boards: cursor steps (whose colours the
+// terminal is asked to keep), plots, board changes sent grouped by colours,
+// and a window one row short whose view moves. After every presentation the
+// terminal shows the buffer, whatever the way its bytes were chosen.
+TEST(Presenter, StepsPlotsAndBoardChangesOnNoisyBoardsAlwaysShowTheBuffer) {
+  for (ColourMode mode : kColourModes) {
+    for (int rows : {kScreenHeight, kScreenHeight - 1}) {
+      std::mt19937 random(77);
+      Presenter presenter(mode);
+      VirtualTerminal terminal(kScreenWidth, rows);
+      unsigned board = 1;
+      Cells under = noisy_board(board);
+      int x = 30, y = 12, recalls = 0;
+      const ScreenCell kCursor{197, 0x0F};
+      for (int round = 0; round < 400; ++round) {
+        int action = static_cast<int>(random() % 20);
+        if (action == 0) {
+          under = noisy_board(++board);
+        } else if (action == 1) {
+          under[y * kScreenWidth + x] = ScreenCell{0xDB, static_cast<uint8_t>(random() % 128)};
+        } else {
+          constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+          const int* step = kSteps[random() % 4];
+          x = std::clamp(x + step[0], 0, 59);
+          y = std::clamp(y + step[1], 0, kScreenHeight - 1);
+        }
+        Cells cells = under;
+        cells[y * kScreenWidth + x] = kCursor;
+        PresentFrame frame;
+        frame.rows = rows;
+        frame.first_row = first_row_in_view(y, rows);
+        std::string bytes = presenter.present(cells, frame);
+        if (bytes.find("\x1b" "8") != std::string::npos) ++recalls;
+        terminal.feed(bytes);
+        ASSERT_NO_FATAL_FAILURE(expect_shows(mode, terminal, cells, frame.first_row, rows))
+            << "mode " << static_cast<int>(mode) << ", " << rows << " rows, round " << round;
+      }
+      // The 16 colours' codes are too short to be worth keeping.
+      if (mode != ColourMode::kAnsi16) {
+        EXPECT_GT(recalls, 0) << "the kept colours were never brought back";
+      }
+    }
+  }
+}
+
 TEST(Presenter, InvalidateRepaintsACleared) {
   Presenter presenter(ColourMode::kAnsi16);
   VirtualTerminal terminal;
