@@ -27,12 +27,14 @@ constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[0m\x
 // Computed in advance so a signal handler only has to write them.
 constexpr char kLeaveBytes[] = "\x1b[0m\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
 // Modes another program may have left on that the editor never sets, sent
-// before the screen is taken back: insert mode and origin mode would misplace
-// every cell drawn, a scroll region, reverse video, the line-drawing
-// character set, application keys and mouse motion and focus reports would
-// spoil the screen or the keys, for the editor and for the shell after it.
+// before the screen is taken back: insert mode, origin mode and newline mode
+// (a line feed, which moves the cursor down a row, would also take it to the
+// row's start) would misplace every cell drawn; a scroll region, reverse
+// video, the line-drawing character set, application keys and mouse motion
+// and focus reports would spoil the screen or the keys, for the editor and
+// for the shell after it.
 constexpr char kStrayModesOffBytes[] =
-    "\x1b[4l\x1b[?6l\x1b[r\x1b[?5l\x1b(B\x0f\x1b[?1l\x1b>"
+    "\x1b[4l\x1b[20l\x1b[?6l\x1b[r\x1b[?5l\x1b(B\x0f\x1b[?1l\x1b>"
     "\x1b[?1001l\x1b[?1003l\x1b[?1004l\x1b[?1005l\x1b[?1015l\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 // Output waits for a terminal that is slow to read in slices of this many
