@@ -75,16 +75,53 @@ TextCoding form_text_coding = TextCoding::kCodePage;
 
 // ---- reading values ---------------------------------------------------------------
 
+namespace {
+
+// The parsed form keeps an object's fields in the order they were written,
+// and the readers ask for them mostly in the order the writer wrote them: a
+// lookup tries the field after the one last found in the same object before
+// going through them all, which a world's thousands of actors would
+// otherwise do for each of their fields.
+const TextForm* find_member(const TextForm& object, const char* key) {
+  thread_local const TextForm* last_object = nullptr;
+  thread_local size_t next = 0;
+  if (!object.is_object()) return nullptr;
+  const auto& fields = object.get_ref<const TextForm::object_t&>();
+  if (&object != last_object) next = 0;
+  last_object = &object;
+  auto field = fields.begin();
+  if (next < fields.size() && field[static_cast<std::ptrdiff_t>(next)].first == key) {
+    return &field[static_cast<std::ptrdiff_t>(next++)].second;
+  }
+  for (next = 0; field != fields.end(); ++field) {
+    ++next;
+    if (field->first == key) return &field->second;
+  }
+  next = 0;
+  return nullptr;
+}
+
+}  // namespace
+
 const TextForm& form_member(const TextForm& object, const std::string& pointer, const char* key) {
-  auto found = object.find(key);
-  if (found == object.end()) form_fault(pointer, "", std::string("\"") + key + "\" is missing");
+  const TextForm* found = find_member(object, key);
+  if (found == nullptr) form_fault(pointer, "", std::string("\"") + key + "\" is missing");
   return *found;
 }
 
-void form_only_known(const TextForm& object, const std::string& pointer, const std::vector<const char*>& known) {
+void form_only_known(const TextForm& object, const std::string& pointer, std::span<const char* const> known) {
+  // Most often the fields stand in the listed order: each is first tried
+  // against the name after the last one matched.
+  auto hint = known.begin();
   for (const auto& item : object.items()) {
-    bool listed = std::any_of(known.begin(), known.end(), [&](const char* k) { return item.key() == k; });
-    if (!listed) form_fault(pointer, item.key(), "unknown field " + quoted_bytes(item.key()));
+    const std::string& key = item.key();
+    if (hint != known.end() && key == *hint) {
+      ++hint;
+      continue;
+    }
+    auto listed = std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; });
+    if (listed == known.end()) form_fault(pointer, key, "unknown field " + quoted_bytes(key));
+    hint = listed + 1;
   }
 }
 
@@ -135,8 +172,8 @@ std::string form_bytes(const TextForm& value, const std::string& pointer, const 
 void form_hex_bytes(const TextForm& object, const std::string& pointer, const char* key, uint8_t* out,
                     size_t count) {
   std::memset(out, 0, count);
-  auto found = object.find(key);
-  if (found == object.end()) return;
+  const TextForm* found = find_member(object, key);
+  if (found == nullptr) return;
   std::string what = std::string("\"") + key + "\" must be " + std::to_string(count) + " bytes of hex";
   if (!found->is_string()) form_fault(pointer, key, what);
   std::vector<uint8_t> bytes;

@@ -3,6 +3,8 @@
 // value type, and reading fields back with a fault that names where the
 // bad value is (a JSON pointer) and what is wrong with it.
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +38,11 @@ struct FormFault {
 // the value is not an object.
 const TextForm& form_member(const TextForm& object, const std::string& pointer, const char* key);
 // A fault naming the first member that is not one of `known`.
-void form_only_known(const TextForm& object, const std::string& pointer, const std::vector<const char*>& known);
+void form_only_known(const TextForm& object, const std::string& pointer, std::span<const char* const> known);
+inline void form_only_known(const TextForm& object, const std::string& pointer,
+                            std::initializer_list<const char*> known) {
+  form_only_known(object, pointer, std::span<const char* const>(known.begin(), known.size()));
+}
 // The whole number at `key`, which must lie in lo..hi.
 int64_t form_whole(const TextForm& object, const std::string& pointer, const char* key, int64_t lo, int64_t hi);
 // The same for an element of an array.
