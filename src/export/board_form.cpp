@@ -2,6 +2,7 @@
 #include "export/board_form.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "export/actor_squares.h"
@@ -43,9 +44,8 @@ std::string row_text(int y) {
 }
 
 void read_row_text(const TextForm& value, const std::string& pointer, size_t index, int y) {
-  std::string key = std::to_string(index);
-  std::string shape = "must be " + std::to_string(kBoardWidth) + " cells of four hex digits, one space apart";
-  if (!value.is_string()) form_fault(pointer, key, shape);
+  auto shape = [] { return "must be " + std::to_string(kBoardWidth) + " cells of four hex digits, one space apart"; };
+  if (!value.is_string()) form_fault(pointer, std::to_string(index), shape());
   const std::string& text = value.get_ref<const std::string&>();
   for (int x = 1; x <= kBoardWidth; ++x) {
     size_t at = static_cast<size_t>(x - 1) * (kCellText + 1);
@@ -54,7 +54,7 @@ void read_row_text(const TextForm& value, const std::string& pointer, size_t ind
     bool separated = x == kBoardWidth ? text.size() == kRowText
                                       : text.size() > at + kCellText && text[at + kCellText] == ' ';
     if (element < 0 || colour < 0 || !separated) {
-      form_fault(pointer, key, "cell " + std::to_string(x) + ": " + shape, std::min(at, text.size()));
+      form_fault(pointer, std::to_string(index), "cell " + std::to_string(x) + ": " + shape(), std::min(at, text.size()));
     }
     board.cells[x][y] = Cell{static_cast<uint8_t>(element), static_cast<uint8_t>(colour)};
   }
@@ -169,9 +169,13 @@ std::vector<Square> listed_bare_squares(const TextForm& form, const std::string&
   for (size_t k = 0; k < bare.size(); ++k) {
     const TextForm& pair = bare[k];
     if (!pair.is_array() || pair.size() != 2) form_fault(at, std::to_string(k), what);
-    std::string pair_at = pointer_to(at, k);
-    listed.push_back({static_cast<int>(form_whole_at(pair, pair_at, 0, 1, kBoardWidth)),
-                      static_cast<int>(form_whole_at(pair, pair_at, 1, 1, kBoardHeight))});
+    // A board lists hundreds of squares: the pointer is made for a fault only.
+    if (!whole_in(pair[0], 1, kBoardWidth) || !whole_in(pair[1], 1, kBoardHeight)) {
+      std::string pair_at = pointer_to(at, k);
+      form_whole_at(pair, pair_at, 0, 1, kBoardWidth);
+      form_whole_at(pair, pair_at, 1, 1, kBoardHeight);
+    }
+    listed.push_back({pair[0].get<int>(), pair[1].get<int>()});
   }
   return listed;
 }
@@ -185,10 +189,12 @@ std::string square_text(int x, int y) { return "(" + std::to_string(x) + ", " + 
 // on a square without an actor's element, or such an element without an
 // actor, unless the text marks it as stored that way ("stray", "bare").
 void settle_actor_squares(const TextForm& form, const std::string& pointer) {
-  std::vector<Square> listed = listed_bare_squares(form, pointer);
+  // Looked up on a map of the board, since a noisy board lists hundreds.
+  std::vector<std::array<bool, kBoardHeight + 2>> listed(kBoardWidth + 2);
+  for (const Square& square : listed_bare_squares(form, pointer)) listed[square.x][square.y] = true;
   std::vector<Square> orphans;
   for (const Square& square : bare_actor_squares()) {
-    if (std::find(listed.begin(), listed.end(), square) == listed.end()) orphans.push_back(square);
+    if (!listed[square.x][square.y]) orphans.push_back(square);
   }
   const TextForm& actors = form["actors"];
   std::string actors_at = pointer_to(pointer, "actors");

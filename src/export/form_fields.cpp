@@ -125,34 +125,46 @@ void form_only_known(const TextForm& object, const std::string& pointer, std::sp
   }
 }
 
+// The checks of the readers run for every field of every actor of a world:
+// they build their messages only when there is a fault to tell.
+bool whole_in(const TextForm& value, int64_t lo, int64_t hi) {
+  if (!value.is_number_integer()) return false;
+  return value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(hi)
+                                    : value.get<int64_t>() >= lo && value.get<int64_t>() <= hi;
+}
+
 namespace {
 
-int64_t whole_value(const TextForm& value, const std::string& pointer, const std::string& key,
-                    const std::string& name, int64_t lo, int64_t hi) {
+[[noreturn]] void whole_fault(const TextForm& value, const std::string& pointer, const std::string& key,
+                              const std::string& name, int64_t lo, int64_t hi) {
   std::string range = std::to_string(lo) + ".." + std::to_string(hi);
   std::string subject = name.empty() ? "" : name + " ";
   if (!value.is_number_integer()) form_fault(pointer, key, subject + "must be a whole number " + range);
-  bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(hi)
-                                         : value.get<int64_t>() >= lo && value.get<int64_t>() <= hi;
-  if (!fits) form_fault(pointer, key, subject + "must be " + range);
-  return value.get<int64_t>();
+  form_fault(pointer, key, subject + "must be " + range);
 }
 
 }  // namespace
 
 int64_t form_whole(const TextForm& object, const std::string& pointer, const char* key, int64_t lo, int64_t hi) {
-  return whole_value(form_member(object, pointer, key), pointer, key, std::string("\"") + key + "\"", lo, hi);
+  const TextForm& value = form_member(object, pointer, key);
+  if (!whole_in(value, lo, hi)) {
+    whole_fault(value, pointer, key, std::string("\"") + key + "\"", lo, hi);
+  }
+  return value.get<int64_t>();
 }
 
 int64_t form_whole_at(const TextForm& array, const std::string& pointer, size_t index, int64_t lo, int64_t hi) {
-  std::string key = std::to_string(index);
-  return whole_value(array[index], pointer, key, "", lo, hi);
+  const TextForm& value = array[index];
+  if (!whole_in(value, lo, hi)) {
+    whole_fault(value, pointer, std::to_string(index), "", lo, hi);
+  }
+  return value.get<int64_t>();
 }
 
 std::string form_bytes(const TextForm& value, const std::string& pointer, const std::string& key) {
   // An element of a list is named by the label ("program line 3: must be text").
-  std::string name = key.empty() || is_index(key) ? "" : "\"" + key + "\" ";
-  if (!value.is_string()) form_fault(pointer, key, name + "must be text");
+  auto name = [&key] { return key.empty() || is_index(key) ? std::string() : "\"" + key + "\" "; };
+  if (!value.is_string()) form_fault(pointer, key, name() + "must be text");
   std::string raw;
   size_t bad = 0;
   const std::string& text = value.get_ref<const std::string&>();
@@ -162,7 +174,7 @@ std::string form_bytes(const TextForm& value, const std::string& pointer, const 
       character += text[bad + character.size()];
     }
     form_fault(pointer, key,
-               name + "holds " + character + ", which the code page lacks (write a byte the game has, or "
+               name() + "holds " + character + ", which the code page lacks (write a byte the game has, or "
                       "\\u00XX for a control byte)",
                bad);
   }
@@ -174,11 +186,9 @@ void form_hex_bytes(const TextForm& object, const std::string& pointer, const ch
   std::memset(out, 0, count);
   const TextForm* found = find_member(object, key);
   if (found == nullptr) return;
-  std::string what = std::string("\"") + key + "\" must be " + std::to_string(count) + " bytes of hex";
-  if (!found->is_string()) form_fault(pointer, key, what);
   std::vector<uint8_t> bytes;
-  if (!bytes_of_hex(found->get_ref<const std::string&>(), bytes) || bytes.size() != count) {
-    form_fault(pointer, key, what);
+  if (!found->is_string() || !bytes_of_hex(found->get_ref<const std::string&>(), bytes) || bytes.size() != count) {
+    form_fault(pointer, key, std::string("\"") + key + "\" must be " + std::to_string(count) + " bytes of hex");
   }
   std::copy(bytes.begin(), bytes.end(), out);
 }
@@ -225,12 +235,13 @@ void read_padding(const TextForm& value, const std::string& pointer, uint8_t* ch
 
 void read_text_field(const TextForm& value, const std::string& pointer, const std::string& key, uint8_t* chars,
                      int capacity, uint8_t& length) {
-  std::string limit = "must be at most " + std::to_string(capacity) + " characters";
-  std::string name = is_index(key) ? "" : "\"" + key + "\" ";
+  auto limit = [capacity] { return "must be at most " + std::to_string(capacity) + " characters"; };
   std::memset(chars, 0, capacity);
   if (!value.is_object()) {
     std::string text = form_bytes(value, pointer, key);
-    if (text.size() > static_cast<size_t>(capacity)) form_fault(pointer, key, name + limit);
+    if (text.size() > static_cast<size_t>(capacity)) {
+      form_fault(pointer, key, (is_index(key) ? "" : "\"" + key + "\" ") + limit());
+    }
     std::memcpy(chars, text.data(), text.size());
     length = static_cast<uint8_t>(text.size());
     return;
@@ -238,7 +249,7 @@ void read_text_field(const TextForm& value, const std::string& pointer, const st
   std::string inner = pointer_to(pointer, key);
   form_only_known(value, inner, {"text", "padding", "length"});
   std::string text = form_bytes(form_member(value, inner, "text"), inner, "text");
-  if (text.size() > static_cast<size_t>(capacity)) form_fault(inner, "text", "\"text\" " + limit);
+  if (text.size() > static_cast<size_t>(capacity)) form_fault(inner, "text", "\"text\" " + limit());
   std::memcpy(chars, text.data(), text.size());
   read_padding(value, inner, chars, capacity, text.size());
   length = static_cast<uint8_t>(text.size());

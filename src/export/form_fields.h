@@ -43,6 +43,8 @@ inline void form_only_known(const TextForm& object, const std::string& pointer,
                             std::initializer_list<const char*> known) {
   form_only_known(object, pointer, std::span<const char* const>(known.begin(), known.size()));
 }
+// True when `value` is a whole number in lo..hi (no fault either way).
+bool whole_in(const TextForm& value, int64_t lo, int64_t hi);
 // The whole number at `key`, which must lie in lo..hi.
 int64_t form_whole(const TextForm& object, const std::string& pointer, const char* key, int64_t lo, int64_t hi);
 // The same for an element of an array.
