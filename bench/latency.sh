@@ -179,7 +179,7 @@ bench_latency_rows() {
   local myr_step myr_step_spread
   read -r median spread < <(bench_latency_summary latency_myr.txt press map_open 3)
   bench_row "key to screen: the world map opening (M), 256 full boards (us; $(bench_tail_label latency_myr.txt map_open); rounds $spread)" "$median" \
-    "vim cursor step (rounds $vim_spread)" "$vim_step" "<= 20000 us"
+    "goal" 20000 "<= 20000"
   read -r myr_step myr_step_spread < <(bench_latency_summary latency_myr.txt press step 3)
   read -r median spread < <(bench_latency_summary latency_myr.txt press map_move 3)
   bench_row "key to screen: a move on the world map (us; $(bench_tail_label latency_myr.txt map_move); rounds $spread)" "$median" \

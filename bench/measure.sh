@@ -326,7 +326,7 @@ bench_micro_rows() {
   local tool="$1" min_time="$2" figures=micro.tsv pair name bench reference goal used="" line
   "$tool" --benchmark_min_time="$min_time" --benchmark_format=json > micro.json 2>/dev/null \
     || e2e_fail "myr_bench failed"
-  jq -r '.benchmarks[] | [.name, (.real_time * ({"ns": 0.001, "us": 1, "ms": 1000, "s": 1000000}[.time_unit])), (.bytes // "")] | @tsv' \
+  jq -r '.benchmarks[] | [.name, (.real_time * ({"ns": 0.001, "us": 1, "ms": 1000, "s": 1000000}[.time_unit])), (.bytes // ""), (.median_bytes // "")] | @tsv' \
     micro.json > "$figures" || e2e_fail "myr_bench wrote no figures"
   for pair in "${BENCH_MICRO_PAIRS[@]}"; do
     IFS='|' read -r name bench reference goal <<< "$pair"
@@ -342,6 +342,18 @@ bench_micro_rows() {
     bench_row "bytes, one changed cell (${modes[$mode]})" "$(bench_micro_value "$figures" "one_changed_cell/$mode" 3)" \
       "goal" 24 "<= 24"
     used+=" full_repaint/$mode one_changed_cell/$mode "
+  done
+  # Every step of the cursor on a noisy board counts: its largest beside
+  # the goal, the median in the name. Under tmux, GNU screen and the Linux
+  # console the terminal keeps no saved cursor for the editor's screen.
+  local saving savings=("saved cursor kept" "no saved cursor (tmux)") step
+  for mode in 0 1 2 3; do
+    for saving in 0 1; do
+      step="cursor_steps/$mode/$saving"
+      bench_row "bytes, cursor step on a noisy board, largest of 2,000 (${modes[$mode]}, ${savings[$saving]}; median $(bench_micro_value "$figures" "$step" 4))" \
+        "$(bench_micro_value "$figures" "$step" 3)" "goal" 48 "<= 48"
+      used+=" $step "
+    done
   done
   # Benchmarks added later show with their time alone until paired here.
   while IFS=$'\t' read -r -a line; do
