@@ -1,7 +1,6 @@
 // Bytes and time to present an editor-like screen: from blank (a full
 // repaint), after one changed cell and for each of many cursor steps, in
-// each colour mode, beside a memcpy
-// of the cell buffer as the reference.
+// each colour mode, beside a memcpy of the cell buffer as the reference.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
