@@ -83,7 +83,8 @@ std::vector<uint8_t> read_program_lines(const TextForm& lines, const std::string
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text.push_back(static_cast<uint8_t>(kProgramLineEnd));
     std::string line = form_bytes(lines[i], at, std::to_string(i));
-    text.insert(text.end(), line.begin(), line.end());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
+    text.insert(text.end(), bytes, bytes + line.size());
   }
   if (text.size() > static_cast<size_t>(kMaxProgramLength)) {
     form_fault(pointer, "program", "\"program\" must be at most " + std::to_string(kMaxProgramLength) + " bytes");

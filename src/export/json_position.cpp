@@ -1,6 +1,8 @@
 // Sections: positions; reading the text.
 #include "export/json_position.h"
 
+#include <algorithm>
+#include <array>
 #include <iterator>
 #include <vector>
 
@@ -92,6 +94,22 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Empties a form from its leaves up before it is freed: freeing a full one
+// moves every value it holds onto a list first, which for a board's
+// thousands of values costs more than the freeing. The reader's depth limit
+// keeps the recursion shallow.
+void dismantle(TextForm& form) {
+  if (form.is_array()) {
+    auto& items = *form.get_ptr<TextForm::array_t*>();
+    for (TextForm& item : items) dismantle(item);
+    items.clear();
+  } else if (form.is_object()) {
+    auto& members = *form.get_ptr<TextForm::object_t*>();
+    for (auto& member : members) dismantle(member.second);
+    members.clear();
+  }
+}
+
 // The last token the parser read, short enough for a message.
 std::string token_for_message(const std::string& token) {
   constexpr size_t kShown = 24;
@@ -128,11 +146,12 @@ class Reader {
   bool key(Json::string_t& name) {
     Frame& frame = frames_.back();
     size_t start = value_start();
-    if (frame.value != nullptr) {
-      if (frame.value->contains(name)) {
+    if (frame.members != nullptr) {
+      const auto& members = *frame.members;
+      if (std::any_of(members.begin(), members.end(), [&name](const auto& member) { return member.first == name; })) {
         return stop(start, pointer_of(frames_.size() - 1), quoted_bytes(name) + " is given twice");
       }
-      if (frame.value->size() >= kMaxJsonMembers) {
+      if (members.size() >= kMaxJsonMembers) {
         return stop(start, pointer_of(frames_.size() - 1),
                     "more than " + std::to_string(kMaxJsonMembers) + " fields in one object");
       }
@@ -153,8 +172,11 @@ class Reader {
   }
 
  private:
+  // What an open list or object holds so far: the root's own members, or
+  // the scratch of its depth; null when nothing is built.
   struct Frame {
-    TextForm* value = nullptr;  // what is being built, or null
+    TextForm::array_t* items = nullptr;
+    TextForm::object_t* members = nullptr;
     bool array = false;
     size_t index = 0;
     std::string key;
@@ -200,25 +222,14 @@ class Reader {
     }
   }
 
-  // Puts a value where the parse stands; null when nothing is built.
-  TextForm* place(TextForm&& value) {
-    if (!options_.build) return nullptr;
-    if (frames_.empty()) {
-      root = std::move(value);
-      return &root;
-    }
+  // Puts a value where the parse stands.
+  void place(TextForm&& value) {
+    if (!options_.build) return;
     Frame& holder = frames_.back();
-    if (holder.value == nullptr) return nullptr;
-    if (holder.array) {
-      holder.value->push_back(std::move(value));
-      return &holder.value->back();
-    }
+    if (holder.items != nullptr) holder.items->push_back(std::move(value));
     // The key was checked to be new when it was read: added without a search.
-    auto& members = *holder.value->get_ptr<TextForm::object_t*>();
-    members.emplace_back(holder.key, std::move(value));
-    return &members.back().second;
+    if (holder.members != nullptr) holder.members->emplace_back(holder.key, std::move(value));
   }
-
   bool begin(bool object) {
     size_t start = value_start();
     note_target(start);
@@ -247,23 +258,63 @@ class Reader {
       return stop(read > 0 ? read - 1 : 0, pointer_of(kNamedDepth),
                   "nested more than " + std::to_string(kMaxJsonDepth) + " deep");
     }
-    TextForm* placed = place(std::move(value));
-    frames_.push_back(Frame{placed, array, 0, {}});
+    Frame frame{nullptr, nullptr, array, 0, {}};
+    if (options_.build) {
+      // The root is built where it stands, so that the sink sees its
+      // members; what lies deeper gathers in the scratch of its depth and
+      // is put together at its close.
+      if (frames_.empty()) {
+        root = std::move(value);
+        frame.members = root.get_ptr<TextForm::object_t*>();
+      } else if (array) {
+        frame.items = &scratch_[frames_.size()].items;
+      } else {
+        frame.members = &scratch_[frames_.size()].members;
+      }
+    }
+    frames_.push_back(std::move(frame));
     last_end_ = read;
     return true;
   }
 
-  // An element of the streamed list, just completed, goes to the sink.
-  void hand_over_element() {
-    if (!options_.sink || frames_.size() != 2 || frames_[0].key != options_.streamed_list) return;
-    Frame& list = frames_[1];
-    if (!list.array || list.value == nullptr || list.value->empty()) return;
-    if (options_.sink(root, list.index, list.value->back())) list.value->erase(list.value->size() - 1);
+  // The list or object just closed, from the scratch of its depth: made at
+  // its size at once, instead of growing element by element.
+  TextForm gathered(const Frame& frame) {
+    // A very long list is taken over whole rather than copied, so that it is
+    // not held twice; the scratch of its depth starts again empty.
+    constexpr size_t kLongList = 4096;
+    if (frame.items != nullptr && frame.items->size() > kLongList) return TextForm(std::move(*frame.items));
+    TextForm value = frame.array ? TextForm::array() : TextForm::object();
+    if (frame.items != nullptr) {
+      auto& items = *value.get_ptr<TextForm::array_t*>();
+      items.reserve(frame.items->size());
+      std::move(frame.items->begin(), frame.items->end(), std::back_inserter(items));
+      frame.items->clear();
+    } else {
+      auto& members = *value.get_ptr<TextForm::object_t*>();
+      members.reserve(frame.members->size());
+      for (auto& member : *frame.members) members.emplace_back(member.first, std::move(member.second));
+      frame.members->clear();
+    }
+    return value;
+  }
+
+  // True when the element just completed belongs to the streamed list and
+  // the sink took it.
+  bool handed_over(TextForm& element) {
+    if (!options_.sink || frames_.size() != 2 || frames_[0].key != options_.streamed_list) return false;
+    if (!frames_[1].array || !options_.sink(root, frames_[1].index, element)) return false;
+    dismantle(element);
+    return true;
   }
 
   bool close() {
+    Frame frame = std::move(frames_.back());
     frames_.pop_back();
-    hand_over_element();
+    if (!frames_.empty() && options_.build) {
+      TextForm value = gathered(frame);
+      if (!handed_over(value)) place(std::move(value));
+    }
     next_element();
     return true;
   }
@@ -272,6 +323,11 @@ class Reader {
   const JsonReadOptions& options_;
   std::vector<std::string> target_;
   std::vector<Frame> frames_;
+  struct Scratch {
+    TextForm::array_t items;
+    TextForm::object_t members;
+  };
+  std::array<Scratch, kMaxJsonDepth> scratch_;
   size_t last_end_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,12 +78,19 @@ class Scanner {
     return handler_.syntax_fault(cursor_.offset(), "syntax error: " + what);
   }
 
-  // Skips white space; the next character, or -1 at the end.
+  static bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+  // Skips white space; the next character, or -1 at the end. A laid-out
+  // text is a third indentation: the characters in hand are gone through
+  // at once.
   int next_token() {
     while (true) {
-      int c = cursor_.peek();
-      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return c;
-      cursor_.skip();
+      if (cursor_.peek() < 0) return -1;
+      const char* at = cursor_.here();
+      const char* end = cursor_.end();
+      while (at < end && is_space(*at)) ++at;
+      cursor_.advance_to(at);
+      if (at < end) return static_cast<uint8_t>(*at);
     }
   }
 
@@ -269,19 +277,40 @@ class Scanner {
     return true;
   }
 
+  static bool is_plain(uint8_t c) { return c != '"' && c != '\\' && c >= 0x20 && c < 0x80; }
+
+  // Where the run of plain characters (no quote, backslash, control
+  // character or byte of a longer character) from `at` ends. The texts of a
+  // world are most of its text form: they are gone through eight bytes at a
+  // time.
+  static const char* plain_run_end(const char* at, const char* end) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    while (end - at >= 8) {
+      uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      // A byte's high bit is set in `special` when it is 0x80 or above,
+      // below 0x20, a quote or a backslash (each test exact for bytes below
+      // 0x80, and the bytes above are caught by the first).
+      uint64_t below_space = (word - kOnes * 0x20) & ~word;
+      uint64_t quote = word ^ (kOnes * '"');
+      uint64_t backslash = word ^ (kOnes * '\\');
+      uint64_t special = word | below_space | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash);
+      if ((special & kHighs) != 0) break;
+      at += 8;
+    }
+    while (at < end && is_plain(static_cast<uint8_t>(*at))) ++at;
+    return at;
+  }
+
   bool string(std::string& out) {
     cursor_.skip();  // the opening quote
     while (true) {
       if (cursor_.peek() < 0) return handler_.ended_early(cursor_.offset());
       // The plain run in hand, at once.
       const char* from = cursor_.here();
-      const char* to = from;
       const char* end = cursor_.end();
-      while (to < end) {
-        auto c = static_cast<uint8_t>(*to);
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-        ++to;
-      }
+      const char* to = plain_run_end(from, end);
       out.append(from, to);
       cursor_.advance_to(to);
       if (to == end) continue;

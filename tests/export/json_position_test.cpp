@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "export/form_fields.h"
 #include "export/json_position.h"
@@ -41,6 +42,88 @@ TEST(JsonPosition, ASyntaxFaultSaysWhereAndInsideWhat) {
   SyntaxFault stray = syntax_fault("{\"health\": 100,, \"ammo\": 0}");
   EXPECT_EQ(stray.offset, std::string("{\"health\": 100,").size());
   EXPECT_NE(stray.what.find("syntax error"), std::string::npos) << stray.what;
+}
+
+// The scanner goes through plain runs of a text several bytes at a time: a
+// quote, an escape, a longer character or a control character is found
+// wherever in such a group it falls.
+TEST(JsonRead, FindsWhatEndsAPlainRunAtEveryPlaceInIt) {
+  struct Case {
+    const char* name;
+    std::string written;  // what stands after the plain run
+    std::string parsed;   // what the string holds after the run; empty: a fault
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"the closing quote", "\"", "", nullptr},
+      {"an escape", "\\n\"", "\n", nullptr},
+      {"a longer character", "\xC3\xA9\"", "\xC3\xA9", nullptr},
+      {"a control character", "\x01\"", "", "a control character in a text must be written as an escape"},
+      {"the highest control character", "\x1F\"", "", "a control character in a text must be written as an escape"},
+      {"a byte of no character", "\x80\"", "", "the text is not UTF-8"},
+      {"the highest plain byte", "~\x7F\"", "~\x7F", nullptr},
+  };
+  for (const Case& c : cases) {
+    for (size_t run = 0; run <= 17; ++run) {
+      SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(run));
+      const std::string head = "{\"k\": \"" + std::string(run, 'a');
+      JsonRead read = read_json(head + c.written + "}");
+      if (c.fault != nullptr) {
+        ASSERT_TRUE(read.failed);
+        EXPECT_EQ(read.fault.offset, head.size());
+        EXPECT_NE(read.fault.what.find(c.fault), std::string::npos) << read.fault.what;
+        continue;
+      }
+      ASSERT_FALSE(read.failed) << read.fault.what;
+      EXPECT_EQ(read.form["k"], std::string(run, 'a') + c.parsed);
+    }
+  }
+}
+
+// The reader builds each list and object at its close: it gives the form a
+// general parser gives, whatever the nesting, siblings of one depth alike or
+// not, and lists too long to gather twice.
+TEST(JsonRead, BuildsTheFormAGeneralParserBuilds) {
+  std::string long_list = "[";
+  for (int i = 0; i < 5000; ++i) long_list += (i > 0 ? ", " : "") + std::to_string(i % 7 - 3);
+  long_list += "]";
+  const std::string texts[] = {
+      "{}",
+      "{\"a\": [], \"b\": {}, \"c\": [[]], \"d\": [{}, {\"e\": null}]}",
+      "{\"z\": 1, \"a\": [true, false, 2.5, -4, \"x\"], \"m\": {\"q\": [1, [2, [3]]], \"p\": \"y\"}}",
+      "{\"rows\": [[1, 2], [3], {\"k\": [4, 5, 6]}, [], [7, 8, 9, 10]], \"after\": [[11], [12, 13]]}",
+      "{\"long\": " + long_list + ", \"then\": [" + long_list + ", [1], " + long_list + "], \"short\": [1, 2]}",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    JsonRead read = read_json(text);
+    ASSERT_FALSE(read.failed) << read.fault.what;
+    EXPECT_EQ(read.form, TextForm::parse(text));
+    EXPECT_EQ(read.form.dump(), TextForm::parse(text).dump());  // the members' order too
+  }
+}
+
+TEST(JsonRead, HandsTheStreamedListsElementsToTheSinkAsEachIsWhole) {
+  const std::string text =
+      "{\"v\": 2, \"boards\": [{\"a\": [1, {\"b\": 2}]}, [3, [4]], {\"c\": {}}, 5, {\"d\": [6]}], \"after\": [7]}";
+  const TextForm whole = TextForm::parse(text);
+  JsonReadOptions options;
+  options.streamed_list = "boards";
+  std::vector<size_t> taken;
+  options.sink = [&](const TextForm& root, size_t index, TextForm& element) {
+    EXPECT_EQ(root["v"], 2);
+    EXPECT_FALSE(root.contains("boards"));
+    EXPECT_EQ(element, whole["boards"][index]) << index;
+    if (index % 2 == 1) return false;
+    taken.push_back(index);
+    return true;
+  };
+  JsonRead read = read_json(text, options);
+  ASSERT_FALSE(read.failed) << read.fault.what;
+  EXPECT_EQ(taken, (std::vector<size_t>{0, 2, 4}));
+  // The elements the sink left stay in the list, in their order.
+  EXPECT_EQ(read.form["boards"], TextForm::parse("[[3, [4]], 5]"));
+  EXPECT_EQ(read.form["after"], whole["after"]);
 }
 
 }  // namespace
