@@ -23,6 +23,11 @@ namespace {
 constexpr uint32_t kSlots = 128;
 // How long a pause waits for the thread to leave its read.
 constexpr int kPauseAnswerMs = 200;
+// How long the main flow, woken by the terminal, waits for the thread's
+// read before it sleeps on the thread's signal instead. The read comes in
+// microseconds when a processor is free; on a busy machine the signal's
+// wake is no later than the thread.
+constexpr int64_t kCatchUpUs = 300;
 
 // Commands to the thread, one byte each.
 constexpr char kPause = 'p';
@@ -51,6 +56,8 @@ std::atomic<bool> ended{false};
 // Until a reader is started the main flow reads standard input itself.
 volatile sig_atomic_t source = STDIN_FILENO;
 volatile sig_atomic_t running = 0;
+// Set by a pause until its resume: the terminal is another program's.
+volatile sig_atomic_t paused_by_main = 0;
 int control_pipe[2] = {-1, -1};  // commands to the thread
 int ready_pipe[2] = {-1, -1};    // a byte for each chunk read
 int answer_pipe[2] = {-1, -1};   // a byte for each pause carried out
@@ -176,6 +183,35 @@ bool take_from_ring(KeyChunk& chunk) {
   }
 }
 
+bool chunk_waiting() {
+  return pushed.load(std::memory_order_acquire) != taken.load(std::memory_order_relaxed) ||
+         ended.load(std::memory_order_acquire);
+}
+
+// The terminal is slept on beside the thread's signal only while the
+// thread reads it: not paused, not full, not ended, and not since a wake
+// by it that the thread did not follow with a read (the terminal stays
+// readable then, and would wake every sleep at once).
+bool terminal_watched = true;
+
+bool watch_terminal() {
+  if (!terminal_watched || paused_by_main || ended.load(std::memory_order_relaxed)) return false;
+  return pushed.load(std::memory_order_relaxed) - taken.load(std::memory_order_relaxed) < kSlots;
+}
+
+// Woken by the terminal: the thread is reading it. Yields the processor
+// until its chunk is counted, for kCatchUpUs at most.
+void catch_up_with_thread() {
+  int64_t until = key_reader_now_us() + kCatchUpUs;
+  while (!chunk_waiting()) {
+    if (key_reader_now_us() >= until) {
+      terminal_watched = false;
+      return;
+    }
+    std::this_thread::yield();
+  }
+}
+
 }  // namespace
 
 // --- the main flow's side -----------------------------------------------------
@@ -228,6 +264,7 @@ void key_reader_stop() {
 
 void key_reader_pause() {
   if (!running) return;
+  paused_by_main = 1;
   drain(answer_pipe[0]);
   put_byte(control_pipe[1], kPause);
   pollfd answer{answer_pipe[0], POLLIN, 0};
@@ -239,16 +276,29 @@ void key_reader_pause() {
 }
 
 void key_reader_resume() {
+  paused_by_main = 0;
   if (running) put_byte(control_pipe[1], kResume);
 }
 
 bool key_reader_take(KeyChunk& chunk) {
-  if (take_from_ring(chunk)) return true;
+  if (take_from_ring(chunk)) {
+    terminal_watched = true;
+    return true;
+  }
   if (!running) return read_directly(chunk);
   // Emptied before looking again: a chunk counted after the first look
   // leaves its byte in the pipe, so a sleep on it wakes at once.
   drain(ready_pipe[0]);
   return take_from_ring(chunk);
+}
+
+bool key_reader_sleep(int timeout_ms) {
+  bool terminal = running && watch_terminal();
+  pollfd waits[2] = {{key_reader_ready_descriptor(), POLLIN, 0}, {terminal ? static_cast<int>(source) : -1, POLLIN, 0}};
+  int woken = ::poll(waits, 2, timeout_ms);
+  if (woken < 0) return false;
+  if (woken > 0 && waits[0].revents == 0 && waits[1].revents != 0) catch_up_with_thread();
+  return true;
 }
 
 int key_reader_ready_descriptor() {

@@ -42,6 +42,12 @@ bool key_reader_take(KeyChunk& chunk);
 // terminal is gone): the main flow sleeps on it. Empty it with
 // key_reader_take until false before sleeping again.
 int key_reader_ready_descriptor();
+// Sleeps until a chunk may wait or `timeout_ms` passed (-1: no limit);
+// false when a signal woke it. While the thread reads, the terminal itself
+// is slept on too: a key wakes the main flow with the thread, which then
+// waits the few microseconds the thread takes to read it, where a wake by
+// the thread's own signal would come tens of microseconds later.
+bool key_reader_sleep(int timeout_ms);
 // The terminal is gone (its end was read, or an error): no byte will come.
 bool key_reader_ended();
 // The clock the chunks' times are on: steady, in microseconds.

@@ -308,8 +308,7 @@ bool TerminalBackend::take_read_bytes() {
 bool sleep_for_bytes(int64_t until_us) {
   int64_t left_us = until_us - key_reader_now_us();
   if (left_us <= 0) return true;
-  pollfd ready{key_reader_ready_descriptor(), POLLIN, 0};
-  return ::poll(&ready, 1, static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, 60'000))) >= 0;
+  return key_reader_sleep(static_cast<int>(std::min<int64_t>((left_us + 999) / 1000, 60'000)));
 }
 
 // Decodes what has been read, waiting up to timeout_ms for the first byte.

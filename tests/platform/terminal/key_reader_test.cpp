@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,8 +33,12 @@ class KeyReader : public testing::Test {
     ASSERT_TRUE(key_reader_start(slave_));
   }
   void TearDown() override {
-    key_reader_stop();
+    // Taken while the thread runs, which empties its signal too: the next
+    // test's first sleep is not woken by this one's.
     KeyChunk chunk;
+    while (key_reader_take(chunk)) {
+    }
+    key_reader_stop();
     while (key_reader_take(chunk)) {
     }
     if (master_ >= 0) close(master_);
@@ -55,8 +60,7 @@ class KeyReader : public testing::Test {
         got += chunk.length;
       }
       if (got >= count) break;
-      pollfd ready{key_reader_ready_descriptor(), POLLIN, 0};
-      poll(&ready, 1, 50);
+      key_reader_sleep(50);
     }
     return taken;
   }
@@ -122,14 +126,55 @@ TEST_F(KeyReader, ReadsBeyondItsRoomWaitAndArriveInOrder) {
   EXPECT_EQ(got, typed);
 }
 
+// The main flow sleeps on the terminal beside the thread: a key typed
+// while it sleeps wakes it, and is there to take once it wakes.
+TEST_F(KeyReader, AKeyTypedDuringASleepIsReadyWhenItEnds) {
+  for (const char* key : {"k", "\x1b[C", "j"}) {
+    std::thread typist([this, key] {
+      usleep(20'000);
+      type(key);
+    });
+    int64_t before = key_reader_now_us();
+    EXPECT_TRUE(key_reader_sleep(kDeadlineMs));
+    int64_t woke = key_reader_now_us();
+    typist.join();
+    EXPECT_LT(woke - before, kDeadlineMs * 1000LL / 2) << "woken by the key, not the timeout";
+    KeyChunk chunk;
+    ASSERT_TRUE(key_reader_take(chunk)) << "the key of " << key << " is taken without another sleep";
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(chunk.bytes), chunk.length), key);
+    while (key_reader_take(chunk)) {
+    }
+  }
+}
+
+// Paused, the terminal is another program's: its waiting bytes neither
+// wake the sleep nor are read, and the sleep lasts its time (it never
+// spins on them).
+TEST_F(KeyReader, APausedReadersTerminalDoesNotWakeTheSleep) {
+  key_reader_pause();
+  type("abc");
+  int64_t before = key_reader_now_us();
+  EXPECT_TRUE(key_reader_sleep(100));
+  EXPECT_TRUE(key_reader_sleep(100));
+  EXPECT_GE(key_reader_now_us() - before, 190'000);
+  KeyChunk chunk;
+  EXPECT_FALSE(key_reader_take(chunk));
+  char bytes[8];
+  EXPECT_EQ(read(slave_, bytes, sizeof bytes), 3) << "the bytes were left for the other program";
+  key_reader_resume();
+  type("d");
+  std::vector<Taken> taken = take_bytes(1);
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].bytes, "d");
+}
+
 TEST_F(KeyReader, TheTerminalsEndIsSeen) {
   close(master_);
   master_ = -1;
   int64_t give_up = key_reader_now_us() + kDeadlineMs * 1000LL;
   KeyChunk chunk;
   while (!key_reader_ended() && key_reader_now_us() < give_up) {
-    pollfd ready{key_reader_ready_descriptor(), POLLIN, 0};
-    poll(&ready, 1, 50);
+    key_reader_sleep(50);
     while (key_reader_take(chunk)) {
     }
   }
