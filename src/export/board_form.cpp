@@ -136,18 +136,20 @@ void read_actor_form(const TextForm& form, const std::string& pointer, int i) {
   actor.under_colour = static_cast<uint8_t>(form_whole(form, pointer, "under_colour", 0, 255));
   actor.program_pos = static_cast<int16_t>(form_whole(form, pointer, "program_pos", kInt16Low, kInt16High));
   form_hex_bytes(form, pointer, "reserved", actor.reserved.data(), actor.reserved.size());
-  if (form.contains("stray") && form["stray"] != true) form_fault(pointer, "stray", "\"stray\" must be true");
-  if (form.contains("program") && form.contains("shares")) {
-    form_fault(pointer, "shares", "has both \"program\" and \"shares\"");
-  }
-  if (form.contains("program")) {
-    std::vector<uint8_t> text = read_program_lines(form["program"], pointer);
+  // Each looked up once: they are the fields of thousands of actors.
+  const TextForm* program = form_find(form, "program");
+  const TextForm* shares = form_find(form, "shares");
+  const TextForm* stray = form_find(form, "stray");
+  if (stray != nullptr && *stray != true) form_fault(pointer, "stray", "\"stray\" must be true");
+  if (program != nullptr && shares != nullptr) form_fault(pointer, "shares", "has both \"program\" and \"shares\"");
+  if (program != nullptr) {
+    std::vector<uint8_t> text = read_program_lines(*program, pointer);
     // An empty text is no program: that is how the board stores it.
     if (!text.empty()) {
       actor.program_length = static_cast<int16_t>(text.size());
       actor.program = make_program(std::move(text));
     }
-  } else if (form.contains("shares")) {
+  } else if (shares != nullptr) {
     int k = static_cast<int>(form_whole(form, pointer, "shares", 1, kMaxActorIndex));
     if (k >= i || !board.actors[k].program) {
       form_fault(pointer, "shares", "\"shares\" must name an earlier actor that has a program");

@@ -75,36 +75,34 @@ TextCoding form_text_coding = TextCoding::kCodePage;
 
 // ---- reading values ---------------------------------------------------------------
 
-namespace {
-
 // The parsed form keeps an object's fields in the order they were written,
 // and the readers ask for them mostly in the order the writer wrote them: a
 // lookup tries the field after the one last found in the same object before
 // going through them all, which a world's thousands of actors would
 // otherwise do for each of their fields.
-const TextForm* find_member(const TextForm& object, const char* key) {
+const TextForm* form_find(const TextForm& object, const char* name) {
   thread_local const TextForm* last_object = nullptr;
+  // Compared as a view, the lengths first, rather than as a C string.
+  const std::string_view key(name);
   thread_local size_t next = 0;
   if (!object.is_object()) return nullptr;
   const auto& fields = object.get_ref<const TextForm::object_t&>();
   if (&object != last_object) next = 0;
   last_object = &object;
   auto field = fields.begin();
-  if (next < fields.size() && field[static_cast<std::ptrdiff_t>(next)].first == key) {
+  if (next < fields.size() && std::string_view(field[static_cast<std::ptrdiff_t>(next)].first) == key) {
     return &field[static_cast<std::ptrdiff_t>(next++)].second;
   }
   for (next = 0; field != fields.end(); ++field) {
     ++next;
-    if (field->first == key) return &field->second;
+    if (std::string_view(field->first) == key) return &field->second;
   }
   next = 0;
   return nullptr;
 }
 
-}  // namespace
-
 const TextForm& form_member(const TextForm& object, const std::string& pointer, const char* key) {
-  const TextForm* found = find_member(object, key);
+  const TextForm* found = form_find(object, key);
   if (found == nullptr) form_fault(pointer, "", std::string("\"") + key + "\" is missing");
   return *found;
 }
@@ -115,11 +113,11 @@ void form_only_known(const TextForm& object, const std::string& pointer, std::sp
   auto hint = known.begin();
   for (const auto& item : object.items()) {
     const std::string& key = item.key();
-    if (hint != known.end() && key == *hint) {
+    if (hint != known.end() && std::string_view(key) == *hint) {
       ++hint;
       continue;
     }
-    auto listed = std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; });
+    auto listed = std::find_if(known.begin(), known.end(), [&](const char* k) { return std::string_view(key) == k; });
     if (listed == known.end()) form_fault(pointer, key, "unknown field " + quoted_bytes(key));
     hint = listed + 1;
   }
@@ -184,7 +182,7 @@ std::string form_bytes(const TextForm& value, const std::string& pointer, const 
 void form_hex_bytes(const TextForm& object, const std::string& pointer, const char* key, uint8_t* out,
                     size_t count) {
   std::memset(out, 0, count);
-  const TextForm* found = find_member(object, key);
+  const TextForm* found = form_find(object, key);
   if (found == nullptr) return;
   std::vector<uint8_t> bytes;
   if (!found->is_string() || !bytes_of_hex(found->get_ref<const std::string&>(), bytes) || bytes.size() != count) {

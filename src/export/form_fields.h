@@ -34,6 +34,8 @@ struct FormFault {
 [[noreturn]] void form_fault(std::string pointer, std::string key, std::string what,
                              size_t inner = FormFault::kWholeValue);
 
+// The member `key` of `object`, or null when it has none or is no object.
+const TextForm* form_find(const TextForm& object, const char* key);
 // The member `key` of `object` at `pointer`; a fault when it is missing or
 // the value is not an object.
 const TextForm& form_member(const TextForm& object, const std::string& pointer, const char* key);

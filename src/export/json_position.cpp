@@ -148,7 +148,11 @@ class Reader {
     size_t start = value_start();
     if (frame.members != nullptr) {
       const auto& members = *frame.members;
-      if (std::any_of(members.begin(), members.end(), [&name](const auto& member) { return member.first == name; })) {
+      // The names are gone through only when one like this one was given.
+      uint64_t mark = uint64_t{1} << (name_mark(name) & 63);
+      bool like = (frame.names_seen & mark) != 0;
+      frame.names_seen |= mark;
+      if (like && std::any_of(members.begin(), members.end(), [&name](const auto& member) { return member.first == name; })) {
         return stop(start, pointer_of(frames_.size() - 1), quoted_bytes(name) + " is given twice");
       }
       if (members.size() >= kMaxJsonMembers) {
@@ -178,10 +182,16 @@ class Reader {
     TextForm::array_t* items = nullptr;
     TextForm::object_t* members = nullptr;
     bool array = false;
+    uint64_t names_seen = 0;  // a bit for each name_mark of the names given
     size_t index = 0;
     std::string key;
     std::string part() const { return array ? std::to_string(index) : key; }
   };
+
+  // A number that tells most of an object's names apart.
+  static size_t name_mark(const std::string& name) {
+    return name.empty() ? 0 : name.size() * 31 + static_cast<uint8_t>(name.front()) * 7 + static_cast<uint8_t>(name.back());
+  }
 
   bool stop(size_t offset, std::string pointer, std::string what) {
     failed = true;
@@ -258,7 +268,7 @@ class Reader {
       return stop(read > 0 ? read - 1 : 0, pointer_of(kNamedDepth),
                   "nested more than " + std::to_string(kMaxJsonDepth) + " deep");
     }
-    Frame frame{nullptr, nullptr, array, 0, {}};
+    Frame frame{nullptr, nullptr, array, 0, 0, {}};
     if (options_.build) {
       // The root is built where it stands, so that the sink sees its
       // members; what lies deeper gathers in the scratch of its depth and

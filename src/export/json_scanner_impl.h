@@ -331,7 +331,30 @@ class Scanner {
 
   // ---- numbers
 
+  // A whole number in hand, the most common value of a world's text, read
+  // where it stands; false (nothing taken) for any other, which number()
+  // reads character by character.
+  bool whole_number_in_hand(bool& result) {
+    const char* at = cursor_.here();
+    const char* end = cursor_.end();
+    const char* digits = at + (*at == '-' ? 1 : 0);
+    const char* stop = digits;
+    while (stop < end && *stop >= '0' && *stop <= '9') ++stop;
+    if (stop == end || stop == digits || *stop == '.' || *stop == 'e' || *stop == 'E') return false;
+    if (*digits == '0' && stop - digits > 1) return false;
+    int64_t negative = 0;
+    uint64_t positive = 0;
+    bool fits = *at == '-' ? std::from_chars(at, stop, negative).ec == std::errc()
+                           : std::from_chars(at, stop, positive).ec == std::errc();
+    if (!fits) return false;
+    cursor_.advance_to(stop);
+    handler_.at(cursor_.offset());
+    result = *at == '-' ? handler_.number_integer(negative) : handler_.number_unsigned(positive);
+    return true;
+  }
+
   bool number() {
+    if (bool result = false; whole_number_in_hand(result)) return result;
     size_t start = cursor_.offset();
     std::string token;
     bool whole = true;

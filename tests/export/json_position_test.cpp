@@ -1,6 +1,10 @@
 // Finding a value again in a JSON text, for fault messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +81,49 @@ TEST(JsonRead, FindsWhatEndsAPlainRunAtEveryPlaceInIt) {
       ASSERT_FALSE(read.failed) << read.fault.what;
       EXPECT_EQ(read.form["k"], std::string(run, 'a') + c.parsed);
     }
+  }
+}
+
+// A source that hands the text over a few bytes at a time, so that values
+// are cut where the reader's buffer ends.
+std::function<size_t(char*, size_t)> in_pieces(const std::string& text, size_t piece) {
+  auto at = std::make_shared<size_t>(0);
+  return [text, piece, at](char* buffer, size_t size) {
+    size_t given = std::min({piece, size, text.size() - *at});
+    std::memcpy(buffer, text.data() + *at, given);
+    *at += given;
+    return given;
+  };
+}
+
+// Whole numbers are read where they stand when the buffer holds them whole,
+// character by character otherwise: both give what a general parser gives,
+// and refuse what it refuses.
+TEST(JsonRead, ReadsNumbersAsAGeneralParserDoes) {
+  const char* numbers[] = {"0", "-0", "7", "-7", "255", "-32768", "9223372036854775807", "-9223372036854775808",
+                           "18446744073709551615", "18446744073709551616", "-9223372036854775809", "1.5", "-0.25",
+                           "1e3", "2E-2", "0.0", "100000000000000000000000"};
+  for (const char* number : numbers) {
+    SCOPED_TRACE(number);
+    const std::string text = std::string("{\"n\": ") + number + ", \"m\": [" + number + "," + number + "]}";
+    const TextForm expected = TextForm::parse(text);
+    JsonRead whole = read_json(text);
+    ASSERT_FALSE(whole.failed) << whole.fault.what;
+    EXPECT_EQ(whole.form.dump(), expected.dump());
+    EXPECT_EQ(whole.form["n"].type(), expected["n"].type());
+    for (size_t piece : {1, 2, 3}) {
+      JsonRead pieces = read_json_pieces(in_pieces(text, piece), {});
+      ASSERT_FALSE(pieces.failed) << pieces.fault.what;
+      EXPECT_EQ(pieces.form.dump(), expected.dump());
+      EXPECT_EQ(pieces.form["m"][1].type(), expected["m"][1].type());
+    }
+  }
+  const char* faults[] = {"05", "-", "-x", "1.", "1e", "+1", "00", "-01"};
+  for (const char* number : faults) {
+    SCOPED_TRACE(number);
+    const std::string text = std::string("{\"n\": ") + number + "}";
+    EXPECT_TRUE(read_json(text).failed);
+    EXPECT_TRUE(read_json_pieces(in_pieces(text, 2), {}).failed);
   }
 }
 
