@@ -240,6 +240,7 @@ class Reader {
     // The key was checked to be new when it was read: added without a search.
     if (holder.members != nullptr) holder.members->emplace_back(holder.key, std::move(value));
   }
+
   bool begin(bool object) {
     size_t start = value_start();
     note_target(start);

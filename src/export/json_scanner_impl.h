@@ -289,9 +289,12 @@ class Scanner {
     while (end - at >= 8) {
       uint64_t word;
       std::memcpy(&word, at, sizeof word);
-      // A byte's high bit is set in `special` when it is 0x80 or above,
-      // below 0x20, a quote or a backslash (each test exact for bytes below
-      // 0x80, and the bytes above are caught by the first).
+      // Some high bit of `special` is set exactly when one of the eight
+      // bytes is 0x80 or above, below 0x20, a quote or a backslash: each
+      // test is exact for bytes below 0x80 up to the first byte it finds (a
+      // borrow runs on only from such a byte), and `word` itself has the
+      // high bit of the bytes above. The bytes are then gone through one by
+      // one to find which.
       uint64_t below_space = (word - kOnes * 0x20) & ~word;
       uint64_t quote = word ^ (kOnes * '"');
       uint64_t backslash = word ^ (kOnes * '\\');
