@@ -12,7 +12,9 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cassert>
 #include <cerrno>
 #include <cstdlib>
@@ -507,6 +509,16 @@ bool file_create_path(ByteFile& file, const std::string& path) {
 
 namespace {
 
+// Takes `done` bytes off the front of a scatter-gather list from entry
+// `first` on, as a short read or write leaves them.
+void take_off_front(iovec* list, int count, size_t done, int& first) {
+  while (first < count && done >= list[first].iov_len) done -= list[first++].iov_len;
+  if (first < count) {
+    list[first].iov_base = static_cast<uint8_t*>(list[first].iov_base) + done;
+    list[first].iov_len -= done;
+  }
+}
+
 // The pieces as the system's scatter-gather list, empty ones left out.
 struct PieceList {
   static constexpr int kMostPieces = 4;
@@ -516,14 +528,6 @@ struct PieceList {
     assert(pieces.size() <= kMostPieces && "a read takes at most four pieces");
     for (const FilePiece& piece : pieces) {
       if (piece.size != 0 && count < kMostPieces) list[count++] = {piece.bytes, piece.size};
-    }
-  }
-  // Takes `done` bytes off the front, as a short read leaves them.
-  void advance(size_t done, int& first) {
-    while (first < count && done >= list[first].iov_len) done -= list[first++].iov_len;
-    if (first < count) {
-      list[first].iov_base = static_cast<uint8_t*>(list[first].iov_base) + done;
-      list[first].iov_len -= done;
     }
   }
 };
@@ -547,7 +551,7 @@ uint32_t file_read_pieces(ByteFile& file, std::initializer_list<FilePiece> piece
     }
     if (got == 0) break;
     done += static_cast<uint32_t>(got);
-    io.advance(static_cast<size_t>(got), first);
+    take_off_front(io.list, io.count, static_cast<size_t>(got), first);
   }
   return done;
 }
@@ -581,6 +585,50 @@ bool file_write(ByteFile& file, const uint8_t* bytes, uint32_t n) {
       return false;
     }
     done += static_cast<uint32_t>(put);
+  }
+  return true;
+}
+
+namespace {
+
+// Writes the system's list whole, going on after a short write from where
+// it stopped. False, with the failure recorded, when a write fails.
+bool write_list(ByteFile& file, iovec* list, int count) {
+  for (int first = 0; first < count;) {
+    ssize_t put = writev(file.descriptor, list + first, std::min(count - first, IOV_MAX));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      file.write_failed = true;
+      fail_errno(put < 0 ? errno : ENOSPC, kIoWriteFailed);
+      return false;
+    }
+    take_off_front(list, count, static_cast<size_t>(put), first);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool file_write_pieces(ByteFile& file, const FileOutPiece* pieces, size_t count) {
+  if (blocked()) return false;
+  if (file.descriptor < 0) {
+    fail(kIoInvalidHandle);
+    return false;
+  }
+  std::vector<iovec> list;
+  list.reserve(count);
+  bool injected = false;
+  for (size_t i = 0; i < count && !injected; ++i) {
+    injected = take_injected_write_failure();
+    if (!injected && pieces[i].size != 0) list.push_back({const_cast<uint8_t*>(pieces[i].bytes), pieces[i].size});
+  }
+  // The stretches before an injected failure go out, as separate writes
+  // would have sent them.
+  if (!write_list(file, list.data(), static_cast<int>(list.size()))) return false;
+  if (injected) {
+    file.write_failed = true;
+    fail(kIoWriteFailed);
+    return false;
   }
   return true;
 }

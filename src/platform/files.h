@@ -129,6 +129,15 @@ struct FilePiece {
   uint32_t size = 0;
 };
 uint32_t file_read_pieces(ByteFile& file, std::initializer_list<FilePiece> pieces);
+// Writes the stretches in turn, as file_write of each in turn would, in as
+// few system calls as the system takes (a whole world in one): anything
+// short of all of them fails (kIoWriteFailed). Each stretch counts as one
+// write for files_fail_next_writes.
+struct FileOutPiece {
+  const uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+};
+bool file_write_pieces(ByteFile& file, const FileOutPiece* pieces, size_t count);
 // The file's size and the current position; 0 on failure.
 uint32_t file_size(ByteFile& file);
 uint32_t file_position(ByteFile& file);

@@ -2,8 +2,10 @@
 #include "world/world_files.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/run_time_stop.h"
@@ -223,18 +225,26 @@ FileResult load_world(std::string_view name, std::string_view extension, const s
 
 namespace {
 
-// Writes the first block and every board; stops at the first failed write,
-// whose failure it returns.
+// Writes the first block and every board, each board's size and then its
+// stored bytes straight from its block, all in one go; the failure of the
+// first failed write is returned.
 FileResult write_world(ByteFile& file) {
-  ensure_io_buffer(kWorldFirstBlockSize);
-  write_first_block(io_buffer.data.get());
-  file_write(file, io_buffer.data.get(), kWorldFirstBlockSize);
-  if (FileResult failed = taken_result(); !failed) return failed;
+  uint8_t first_block[kWorldFirstBlockSize];
+  write_first_block(first_block);
+  std::array<uint8_t[2], kMaxBoards> sizes;
+  std::vector<FileOutPiece> pieces;
+  pieces.reserve(1 + 2 * kMaxBoards);
+  pieces.push_back({first_block, kWorldFirstBlockSize});
   for (int16_t i = 0; i <= board_store.last_board; ++i) {
-    write_board_entry(file, i);
-    if (FileResult failed = taken_result(); !failed) return failed;
+    uint16_t size = board_store.sizes[i];
+    const MemBlock& block = board_store.blocks[i];
+    if (size != 0 && block.kind != 1) run_time_stop(kRunTimeEmptyBlock);
+    put_u16(sizes[i], size);
+    pieces.push_back({sizes[i], 2});
+    pieces.push_back({size == 0 ? nullptr : block.data.get(), size});
   }
-  return {};
+  file_write_pieces(file, pieces.data(), pieces.size());
+  return taken_result();
 }
 
 }  // namespace

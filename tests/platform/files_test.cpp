@@ -130,6 +130,32 @@ TEST_F(FilesTest, ReadWriteSizePositionAndSeek) {
   file_close(file);
 }
 
+// More stretches than one system call takes (1024), empty ones
+// among them, arrive whole and in order; a failure injected at a stretch
+// fails the write there, as it would at that stretch's own write.
+TEST_F(FilesTest, WritingPiecesSendsEveryStretchInOrder) {
+  std::vector<uint8_t> bytes(3000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  std::vector<FileOutPiece> pieces;
+  for (size_t at = 0; at < bytes.size(); at += 2) {
+    pieces.push_back({bytes.data() + at, 2});
+    pieces.push_back({nullptr, 0});
+  }
+  ByteFile file;
+  ASSERT_TRUE(file_create(file, "DATA.BIN"));
+  EXPECT_TRUE(file_write_pieces(file, pieces.data(), pieces.size()));
+  file_close(file);
+  EXPECT_EQ(read_bytes("DATA.BIN"), bytes);
+
+  ASSERT_TRUE(file_create(file, "DATA.BIN"));
+  files_fail_next_writes(1, 4);
+  EXPECT_FALSE(file_write_pieces(file, pieces.data(), pieces.size()));
+  EXPECT_EQ(take_io_result(), kIoWriteFailed);
+  file_close(file);
+  EXPECT_EQ(read_bytes("DATA.BIN"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4))
+      << "the four stretches before the failing one were written";
+}
+
 TEST_F(FilesTest, FailedWriteKeepsTheOldFileWhenCreatedSafely) {
   write_bytes("KEEP.MYR", bytes_of("previous world"));
   ByteFile file;
