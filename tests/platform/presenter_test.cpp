@@ -518,6 +518,53 @@ TEST(Presenter, CursorStepsOnANoisyBoardCostAtMostTheirBudget) {
   }
 }
 
+// Steps at random on the noisy board, with the blink's phases falling
+// between them at random (the cursor hidden, shown again): wherever the
+// terminal keeps a saved cursor for the editor's screen, no step but the
+// first two costs more than 48 bytes in any colour mode. Where it does not
+// (tmux), a 24-bit or 256-colour step must send both cells' colours in
+// full, which can take more; the 16 colours and monochrome stay within it.
+TEST(Presenter, RandomCursorStepsBetweenBlinksStayWithinFortyEightBytes) {
+  struct Case {
+    ColourMode mode;
+    PenSaving saving;
+  };
+  const Case cases[] = {{ColourMode::kTrueColour, PenSaving::kUsed}, {ColourMode::kIndexed256, PenSaving::kUsed},
+                        {ColourMode::kAnsi16, PenSaving::kUsed},     {ColourMode::kMonochrome, PenSaving::kUsed},
+                        {ColourMode::kAnsi16, PenSaving::kAvoided},  {ColourMode::kMonochrome, PenSaving::kAvoided}};
+  constexpr ScreenCell kCursor{197, 0x0F};
+  for (auto [mode, saving] : cases) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+      std::mt19937 random(seed);
+      Presenter presenter(mode, saving);
+      VirtualTerminal terminal;
+      const Cells board = noisy_board(seed);
+      Cells cells = board;
+      int x = 30, y = 12;
+      present_into(presenter, terminal, cells);
+      for (int step = 0; step < 400; ++step) {
+        for (int phase = static_cast<int>(random() % 3); phase > 0; --phase) {
+          bool shown = cells[y * kScreenWidth + x].character == kCursor.character &&
+                       cells[y * kScreenWidth + x].attribute == kCursor.attribute;
+          cells[y * kScreenWidth + x] = shown ? board[y * kScreenWidth + x] : kCursor;
+          present_into(presenter, terminal, cells);
+        }
+        cells[y * kScreenWidth + x] = board[y * kScreenWidth + x];
+        int way = static_cast<int>(random() % 4);
+        x = std::clamp(x + (way == 0) - (way == 1), 0, 59);
+        y = std::clamp(y + (way == 2) - (way == 3), 0, kScreenHeight - 1);
+        cells[y * kScreenWidth + x] = kCursor;
+        size_t bytes = present_into(presenter, terminal, cells);
+        if (step > 1) {
+          EXPECT_LE(bytes, 48u) << "mode " << static_cast<int>(mode) << ", saving " << static_cast<int>(saving)
+                                << ", seed " << seed << ", step " << step;
+        }
+        ASSERT_NO_FATAL_FAILURE(expect_shows(mode, terminal, cells)) << "step " << step;
+      }
+    }
+  }
+}
+
 // Under GNU screen, tmux and the Linux console, which keep one saved cursor
 // for the shell and the editor, the terminal's saved cursor is never
 // touched: cursor steps send no ESC 7 or ESC 8 there.

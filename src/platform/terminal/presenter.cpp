@@ -26,6 +26,9 @@ constexpr uint8_t kFullBlock = 0xDB;
 // Presentations of this many cells or fewer (a cursor step, a blink phase,
 // a plot) try every order of sending them and take the shortest.
 constexpr int kMostCellsReordered = 4;
+// The bytes a presentation of few cells (a cursor step) is kept within
+// when some order of sending them allows.
+constexpr size_t kFewCellsBudget = 48;
 // Colours are kept saved in the terminal only when sending them takes this
 // many bytes or more: a save and a recall cost four, and a move.
 constexpr size_t kShortestKeptStyle = 12;
@@ -499,47 +502,66 @@ size_t Presenter::style_bytes(const Shown& cell, PenStart from) {
 // A few cells (the square a cursor left and the cursor on the next) cost
 // least in one order or another: the one already in the terminal's colours
 // first, a move saved, or the cursor's colours left in the terminal for the
-// next step. Every order is tried on the real encoder and taken back; an
-// order that ends in other colours than those the next presentation will
-// want again counts half the bytes they would cost it more.
+// next step. Every order is tried on the real encoder, with the colours
+// worth keeping saved and without, and taken back; an order that ends in
+// other colours than those the next presentation will want again counts
+// half the bytes they would cost it more. Orders within kFewCellsBudget
+// bytes come first: a step's bytes are kept within it wherever some order
+// allows, on the next step too, rather than low on the whole and high on
+// one.
 void Presenter::order_few_changes() {
-  std::array<int, kMostCellsReordered> order{}, best_order{};
-  for (int k = 0; k < change_count_; ++k) order[k] = best_order[k] = k;
+  std::array<int, kMostCellsReordered> order{};
+  for (int k = 0; k < change_count_; ++k) order[k] = k;
   std::array<Shown, kMostCellsReordered> before{};
   for (int k = 0; k < change_count_; ++k) before[k] = shown_[changes_[k].y * kScreenWidth + changes_[k].x];
   std::optional<Shown> recurring;
   if (mode_ != ColourMode::kMonochrome) recurring = recurring_colours();
   long full_bytes = recurring ? static_cast<long>(style_bytes(*recurring, PenStart::kBlank)) : 0;
-  kept_colours_.reset();
+  std::optional<Shown> keepable;
   if (pen_saving_ == PenSaving::kUsed && full_bytes >= static_cast<long>(kShortestKeptStyle) &&
       !saved_colours_recur_besides(*recurring)) {
-    kept_colours_ = recurring;
+    keepable = recurring;
   }
   Pen start = pen();
   bool start_saved_valid = saved_valid_;
   Pen start_saved = saved_;
   size_t mark = out_.size();
-  long best = -1;
-  do {
-    for (int k = 0; k < change_count_; ++k) write_cell(changes_[order[k]]);
-    long score = 2 * static_cast<long>(out_.size() - mark);
-    if (recurring) {
-      // Kept saved, the colours cost the next step a recall and a move.
-      long next = static_cast<long>(style_bytes(*recurring, PenStart::kHeld));
-      score += kept_colours_ && saved_valid_ ? std::min(next, 4L) : next;
-    }
-    if (best < 0 || score < best) {
-      best = score;
-      best_order = order;
-    }
-    out_.resize(mark);
-    set_pen(start);
-    saved_valid_ = start_saved_valid;
-    saved_ = start_saved;
-    for (int k = 0; k < change_count_; ++k) shown_[changes_[k].y * kScreenWidth + changes_[k].x] = before[k];
-  } while (std::next_permutation(order.begin(), order.begin() + change_count_));
+  struct Choice {
+    std::array<int, kMostCellsReordered> order{};
+    std::optional<Shown> kept;
+    bool within_budget = false;
+    long score = -1;
+  } best;
+  auto better = [](const Choice& tried, const Choice& held) {
+    if (held.score < 0) return true;
+    if (tried.within_budget != held.within_budget) return tried.within_budget;
+    return tried.score < held.score;
+  };
+  for (bool keeping : {true, false}) {
+    if (keeping && !keepable) continue;
+    kept_colours_ = keeping ? keepable : std::nullopt;
+    std::array<int, kMostCellsReordered> tried = order;
+    do {
+      for (int k = 0; k < change_count_; ++k) write_cell(changes_[tried[k]]);
+      size_t bytes = out_.size() - mark;
+      long score = 2 * static_cast<long>(bytes);
+      if (recurring) {
+        // Kept saved, the colours cost the next step a recall and a move.
+        long next = static_cast<long>(style_bytes(*recurring, PenStart::kHeld));
+        score += kept_colours_ && saved_valid_ ? std::min(next, 4L) : next;
+      }
+      Choice choice{tried, kept_colours_, bytes <= kFewCellsBudget, score};
+      if (better(choice, best)) best = choice;
+      out_.resize(mark);
+      set_pen(start);
+      saved_valid_ = start_saved_valid;
+      saved_ = start_saved;
+      for (int k = 0; k < change_count_; ++k) shown_[changes_[k].y * kScreenWidth + changes_[k].x] = before[k];
+    } while (std::next_permutation(tried.begin(), tried.begin() + change_count_));
+  }
+  kept_colours_ = best.kept;
   std::array<Change, kMostCellsReordered> ordered{};
-  for (int k = 0; k < change_count_; ++k) ordered[k] = changes_[best_order[k]];
+  for (int k = 0; k < change_count_; ++k) ordered[k] = changes_[best.order[k]];
   std::copy_n(ordered.begin(), change_count_, changes_.begin());
 }
 
