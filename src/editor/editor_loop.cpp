@@ -226,6 +226,14 @@ bool plot_in_draw_mode() {
   return true;
 }
 
+// The turn's drawing is done: with no key waiting behind it, its answer
+// goes out now, and the history's comparison and the journal's check follow
+// it, since neither draws anything. Keys typed ahead are answered together,
+// by the wait after the last of them.
+void present_key_answer(bool read_input) {
+  if (read_input && !input_waiting()) present_progress(ProgressStep::kFirst);
+}
+
 void editor_turn() {
   keep_cursor_in_view();
   history_begin_turn();
@@ -240,8 +248,10 @@ void editor_turn() {
   history_note_turn_read();
   editor_take_pointer();
   history_note_turn_input();
-  bool quiet = input.key == 0 && input.delta_x == 0 && input.delta_y == 0 &&
-               input.pointer.action == PointerAction::kNone && !input_pending();
+  // Taken before the commands act, which may clear the key they used.
+  bool read_input = input.key != 0 || input.delta_x != 0 || input.delta_y != 0 ||
+                    input.pointer.action != PointerAction::kNone;
+  bool quiet = !read_input && !input_pending();
   if (editor.message_shown && input.key != 0) {
     editor.message_shown = false;
     redraw_sidebar_legend();
@@ -261,8 +271,9 @@ void editor_turn() {
       redraw_sidebar_legend();
     }
   }
-  history_end_turn();
   show_editor_status();
+  present_key_answer(read_input);
+  history_end_turn();
   // The first turn without input after a key comes before the key's update
   // is shown (a wait right after keys returns at once, unpresented): the
   // screen goes out before the journal touches the disk, never behind it.
