@@ -72,7 +72,8 @@ void put_byte(int descriptor, char byte) {
 void drain(int descriptor) {
   int saved_errno = errno;
   char bytes[64];
-  while (::read(descriptor, bytes, sizeof bytes) > 0) {
+  // A read shorter than the buffer took all there was.
+  while (::read(descriptor, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {
   }
   errno = saved_errno;
 }
@@ -194,6 +195,10 @@ bool chunk_waiting() {
 // readable then, and would wake every sleep at once).
 bool terminal_watched = true;
 
+// The thread's signal may hold a byte: a chunk was taken since the pipe was
+// last emptied, or a sleep found the pipe readable.
+bool signal_may_wait = true;
+
 bool watch_terminal() {
   if (!terminal_watched || paused_by_main || ended.load(std::memory_order_relaxed)) return false;
   return pushed.load(std::memory_order_relaxed) - taken.load(std::memory_order_relaxed) < kSlots;
@@ -283,12 +288,19 @@ void key_reader_resume() {
 bool key_reader_take(KeyChunk& chunk) {
   if (take_from_ring(chunk)) {
     terminal_watched = true;
+    signal_may_wait = true;
     return true;
   }
   if (!running) return read_directly(chunk);
   // Emptied before looking again: a chunk counted after the first look
-  // leaves its byte in the pipe, so a sleep on it wakes at once.
-  drain(ready_pipe[0]);
+  // leaves its byte in the pipe, so a sleep on it wakes at once. A pipe
+  // emptied since the last chunk taken and not found readable since holds
+  // nothing: the editor looks for keys several times a turn, and each
+  // look would cost a read that finds nothing.
+  if (signal_may_wait) {
+    signal_may_wait = false;
+    drain(ready_pipe[0]);
+  }
   return take_from_ring(chunk);
 }
 
@@ -297,6 +309,9 @@ bool key_reader_sleep(int timeout_ms) {
   pollfd waits[2] = {{key_reader_ready_descriptor(), POLLIN, 0}, {terminal ? static_cast<int>(source) : -1, POLLIN, 0}};
   int woken = ::poll(waits, 2, timeout_ms);
   if (woken < 0) return false;
+  // A byte left for a chunk already taken (written just after the pipe was
+  // emptied) wakes this sleep: the next look empties the pipe again.
+  if (waits[0].revents != 0) signal_may_wait = true;
   if (woken > 0 && waits[0].revents == 0 && waits[1].revents != 0) catch_up_with_thread();
   return true;
 }
