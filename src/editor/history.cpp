@@ -131,21 +131,19 @@ bool same_bytes(const MemBlock& a, uint16_t size_a, const MemBlock& b, uint16_t 
 
 const uint8_t* block_bytes(const MemBlock& block) { return block.data ? block.data.get() : nullptr; }
 
-MemBlock block_of(const std::vector<uint8_t>& bytes) {
-  MemBlock block;
-  if (!block_alloc(block, static_cast<uint16_t>(bytes.size()))) run_time_stop(kRunTimeOutOfMemory);
-  block_store(block, bytes.data(), static_cast<uint16_t>(bytes.size()));
-  return block;
-}
-
-// The neighbour state's bytes with the differing middle put back.
-std::vector<uint8_t> splice(const MemBlock& from, uint16_t size, const BoardChange& change,
-                            const std::vector<uint8_t>& middle) {
+// A block of the neighbour state's bytes with the differing middle put
+// back, made in place: a board is up to 65,500 bytes, and an undo makes one.
+MemBlock splice(const MemBlock& from, uint16_t size, const BoardChange& change, const std::vector<uint8_t>& middle) {
   const uint8_t* bytes = block_bytes(from);
-  std::vector<uint8_t> out(bytes, bytes + change.prefix);
-  out.insert(out.end(), middle.begin(), middle.end());
-  out.insert(out.end(), bytes + size - change.suffix, bytes + size);
-  return out;
+  size_t total = size_t{change.prefix} + middle.size() + change.suffix;
+  MemBlock block;
+  if (!block_alloc(block, static_cast<uint16_t>(total))) run_time_stop(kRunTimeOutOfMemory);
+  if (total == 0) return block;
+  uint8_t* out = block.data.get();
+  std::memcpy(out, bytes, change.prefix);
+  if (!middle.empty()) std::memcpy(out + change.prefix, middle.data(), middle.size());
+  std::memcpy(out + change.prefix + middle.size(), bytes + size - change.suffix, change.suffix);
+  return block;
 }
 
 // A plot changes a few bytes of a board of up to 65,500: the equal runs
@@ -201,7 +199,7 @@ BoardChange compact_change(int16_t index, const MemBlock& before, uint16_t size_
 
 // The block before the change, given the block after it.
 MemBlock block_before(const BoardChange& change, const MemBlock& after) {
-  return change.delta ? block_of(splice(after, change.size_after, change, change.middle_before)) : change.before;
+  return change.delta ? splice(after, change.size_after, change, change.middle_before) : change.before;
 }
 
 bool title_changed(const BoardChange& change) {
@@ -456,7 +454,7 @@ void restore_board(const BoardChange& change, StepSide side) {
   // may hold the board packed again since, in another form.
   const MemBlock& other = history.seen.blocks[change.index];
   uint16_t other_size = forward ? change.size_before : change.size_after;
-  put_board(change.index, block_of(splice(other, other_size, change, forward ? change.middle_after : change.middle_before)),
+  put_board(change.index, splice(other, other_size, change, forward ? change.middle_after : change.middle_before),
             size);
 }
 
