@@ -62,6 +62,7 @@ set(MYR_SOURCES
     src/platform/controller_setup.cpp
     src/platform/cp437_glyphs.cpp
     src/platform/files.cpp
+    src/platform/files_image.cpp
     src/platform/files_printer.cpp
     src/platform/files_search.cpp
     src/platform/files_text.cpp

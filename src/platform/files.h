@@ -8,7 +8,9 @@
 // a file replaces the existing one of that name in any case. A name that
 // would leave the current directory ("/" or "..") is refused.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +140,57 @@ struct FileOutPiece {
   uint32_t size = 0;
 };
 bool file_write_pieces(ByteFile& file, const FileOutPiece* pieces, size_t count);
+// A file's bytes read whole into memory mapped for them alone, in huge
+// pages where the system gives them: a world of 16 MB then costs a few page
+// faults where memory taken a page at a time costs four thousand. Its parts
+// can be given back to the system as they are done with.
+class FileImage {
+ public:
+  FileImage() = default;
+  ~FileImage();
+  FileImage(const FileImage&) = delete;
+  FileImage& operator=(const FileImage&) = delete;
+  uint8_t* bytes() const { return bytes_; }
+  // The bytes read.
+  uint32_t size() const { return size_; }
+  // The bytes the file held from where the read began: more than size()
+  // when the read stopped at its limit or the disk failed.
+  uint32_t file_bytes() const { return file_bytes_; }
+  // Gives the whole pages within [from, from + length) back to the system:
+  // those bytes are never read again, and read as zeros if they are.
+  void release(uint32_t from, uint32_t length);
+
+ private:
+  friend std::shared_ptr<FileImage> file_read_image(ByteFile& file, uint32_t limit,
+                                                    const std::function<void(const std::shared_ptr<FileImage>&)>& each_piece);
+  uint8_t* bytes_ = nullptr;
+  size_t capacity_ = 0;
+  uint32_t size_ = 0;
+  uint32_t file_bytes_ = 0;
+};
+// Reads the file from its position to its end, but no more than `limit`
+// bytes, into a new image, calling `each_piece` after each of the pieces it
+// is read in but the last (what was read so far is its size()). A failed read sets
+// io_result and the image holds what was read before it; null when the
+// file's size could not be learnt (io_result set) or no memory was given for
+// it (io_result untouched).
+std::shared_ptr<FileImage> file_read_image(ByteFile& file, uint32_t limit,
+                                           const std::function<void(const std::shared_ptr<FileImage>&)>& each_piece = {});
+// While one lives, the memory of an image that goes is kept, whole, for the
+// next image read instead of going back to the system: a load that lets go
+// of one world and reads another reads it into the old one's memory, with no
+// page faulted in afresh. What is kept and not taken goes when the last one
+// ends.
+class KeptImageMemory {
+ public:
+  KeptImageMemory();
+  ~KeptImageMemory();
+  KeptImageMemory(const KeptImageMemory&) = delete;
+  KeptImageMemory& operator=(const KeptImageMemory&) = delete;
+};
+// True while a KeptImageMemory lives: parts of an image let go then need not
+// be given back one by one.
+bool image_memory_kept();
 // The file's size and the current position; 0 on failure.
 uint32_t file_size(ByteFile& file);
 uint32_t file_position(ByteFile& file);

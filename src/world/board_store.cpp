@@ -10,6 +10,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "elements/catalog.h"
 #include "platform/run_time_stop.h"
 #include "world/byte_order.h"
@@ -532,6 +536,39 @@ void read_actors(BoundedReader& reader) {
 
 }  // namespace
 
+namespace {
+
+constexpr uint32_t kRunsAtOnce = 16;
+
+// The cells sixteen runs of cells stand for, from their 48 bytes: each
+// count byte c stands for ((c - 1) & 255) + 1 cells.
+int cells_of_sixteen_runs(const uint8_t* runs) {
+#if defined(__SSE2__)
+  // The count bytes are every third byte: in the three 16-byte pieces of
+  // the 48 they fall at offsets 0, 2 and 1 modulo 3. One less than each
+  // count, as a byte, is summed by the sum of absolute differences from 0.
+  const __m128i ones = _mm_set1_epi8(1);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i masks[3] = {
+      _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1),
+      _mm_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0),
+      _mm_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0),
+  };
+  __m128i sums = zero;
+  for (int k = 0; k < 3; ++k) {
+    __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(runs + 16 * k));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(_mm_sub_epi8(piece, ones), masks[k]), zero));
+  }
+  return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4) + static_cast<int>(kRunsAtOnce);
+#else
+  int cells = 0;
+  for (uint32_t k = 0; k < kRunsAtOnce; ++k) cells += ((runs[k * kPackedRunSize] + 255) & 255) + 1;
+  return cells;
+#endif
+}
+
+}  // namespace
+
 UnpackReport scan_board_bytes(const uint8_t* bytes, uint32_t length) {
   BoundedReader reader{bytes, length, 0, {}};
   if (reader.remaining() < kPackedNameSize) {
@@ -546,6 +583,13 @@ UnpackReport scan_board_bytes(const uint8_t* bytes, uint32_t length) {
   // unreached (so the fourth is read too), then one at a time.
   auto run = [&](uint32_t at) { return ((bytes[at] + 255) & 255) + 1; };
   int cells = 0;
+  // Sixteen runs at a time while all sixteen leave the last cell unreached.
+  while (reader.remaining() >= kRunsAtOnce * kPackedRunSize) {
+    int sixteen = cells_of_sixteen_runs(bytes + reader.pos);
+    if (cells + sixteen >= kCells) break;
+    cells += sixteen;
+    reader.pos += kRunsAtOnce * kPackedRunSize;
+  }
   while (reader.remaining() >= 4 * kPackedRunSize) {
     uint32_t at = reader.pos;
     int first_three = run(at) + run(at + 3) + run(at + 6);

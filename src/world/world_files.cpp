@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,32 +64,23 @@ namespace {
 constexpr uint32_t kRepairMinimum = 51;     // a stated size up to this is suspect
 constexpr uint32_t kRepairMaximum = 32767;  // and the rest of the file is taken up to this
 
-// The size the last board gets from the last-board repair.
-uint32_t repaired_size(ByteFile& file, uint32_t stated) {
-  if (stated > kRepairMinimum) return stated;
-  uint32_t size = file_size(file);
-  uint32_t position = file_position(file);
-  uint32_t left = size > position ? size - position : 0;
+// The bytes an entry takes in the file after its size, `left` bytes of the
+// file following that size: the size as stated, or for the last board as the
+// last-board repair makes it.
+uint32_t entry_size(uint32_t stated, uint32_t left, EntryPlace place) {
+  if (place == EntryPlace::kAnyButLast || stated > kRepairMinimum) return stated;
   return left > kRepairMinimum && left <= kRepairMaximum ? left : stated;
 }
 
-// The size of a board entry, read ahead with the board before it.
-struct EntrySize {
-  uint8_t bytes[2]{};
-  bool read = false;  // both bytes were there
-};
+// A size no board can have keeps what fits, and the rest is passed over, so
+// the boards after it are still read from their own bytes.
+uint32_t bytes_kept(uint32_t size) { return std::min<uint32_t>(size, kMaxPackedBoardSize); }
 
-// Gives board n an empty block of `length` bytes.
-MemBlock& allocate_board(int16_t n, uint32_t length) {
-  MemBlock& block = board_store.blocks[n];
-  if (!block_alloc(block, static_cast<uint16_t>(length))) run_time_stop(kRunTimeOutOfMemory);
-  board_store.sizes[n] = static_cast<uint16_t>(length);
-  return block;
+// What reading an entry of `size` bytes came to when the board got `got`.
+EntryRead entry_read(uint32_t size, uint32_t got) {
+  if (got < bytes_kept(size)) return EntryRead::kCutShort;
+  return got < size ? EntryRead::kTooLarge : EntryRead::kWhole;
 }
-
-}  // namespace
-
-namespace {
 
 // Board n emptied before its entry is read.
 void empty_board(int16_t n) {
@@ -95,34 +88,91 @@ void empty_board(int16_t n) {
   board_store.sizes[n] = 0;
 }
 
-// Reads board n's bytes, its stated size read already. With `next`, the
-// size of the entry after it is read in the same call when it directly
-// follows (one system call a board rather than two).
-EntryRead read_entry_bytes(ByteFile& file, int16_t n, EntryPlace place, uint32_t size, EntrySize* next) {
-  if (place == EntryPlace::kLast) size = repaired_size(file, size);
-  // A size no board can have is never handed to the buffer (which would stop
-  // the program): the board keeps what fits and the rest is passed over, so
-  // the boards after it are still read from their own bytes.
-  uint32_t keep = std::min<uint32_t>(size, kMaxPackedBoardSize);
-  ensure_io_buffer(keep);  // the buffer must still hold any board read
-  // The bytes go straight into the board's block, sparing a copy through the
-  // buffer; only a board cut short is moved again, into a block of its size.
-  MemBlock& block = allocate_board(n, keep);
-  bool ahead = next != nullptr && keep == size;
-  uint32_t got = file_read_pieces(file, {{block.data.get(), keep}, {next ? next->bytes : nullptr, ahead ? 2u : 0u}});
-  if (ahead) next->read = got == keep + 2;
-  if (got < keep) {
-    block_load(block, io_buffer.data.get(), static_cast<uint16_t>(got));
-    block_free(block, static_cast<uint16_t>(keep));
-    block_store(allocate_board(n, got), io_buffer.data.get(), static_cast<uint16_t>(got));
-    return EntryRead::kCutShort;
+// The boards read from one image of a file, which holds their bytes where
+// they were read and goes when the last of them goes. A board let go
+// meanwhile (changed, or deleted) gives its pages back, gathered with its
+// neighbours' once enough have gone, so a long session holds no stale copy
+// of the boards it changed.
+struct ImageBoards {
+  std::shared_ptr<FileImage> image;
+  std::mutex lock;  // a board's handle may be let go on any thread
+  std::vector<std::pair<uint32_t, uint32_t>> gone;  // from, length: not given back yet
+  uint32_t gone_bytes = 0;
+
+  static constexpr uint32_t kGiveBackBytes = 1u << 20;
+
+  explicit ImageBoards(std::shared_ptr<FileImage> read) : image(std::move(read)) {}
+
+  void let_go(uint32_t from, uint32_t length) {
+    std::lock_guard<std::mutex> held(lock);
+    gone.emplace_back(from, length);
+    gone_bytes += length;
+    if (gone_bytes >= kGiveBackBytes && !image_memory_kept()) give_back();
   }
-  if (keep < size) {
-    file_seek(file, file_position(file) + (size - keep));
-    if (next) next->read = file_read(file, next->bytes, 2) == 2;
-    return EntryRead::kTooLarge;
+
+  // Neighbouring boards lie apart by the two size bytes of the later one
+  // only: what they held goes back as one stretch.
+  void give_back() {
+    std::sort(gone.begin(), gone.end());
+    uint32_t start = gone.front().first;
+    uint32_t end = start;
+    for (const auto& [from, length] : gone) {
+      if (from > end + 2) {
+        image->release(start, end - start);
+        start = from;
+      }
+      end = std::max(end, from + length);
+    }
+    image->release(start, end - start);
+    gone.clear();
+    gone_bytes = 0;
   }
-  return EntryRead::kWhole;
+};
+
+// Gives board n `length` bytes of the image at `from` as its block, where
+// they were read, with no copy.
+void take_board_from_image(const std::shared_ptr<ImageBoards>& boards, int16_t n, uint32_t from,
+                           uint32_t length) {
+  board_store.sizes[n] = static_cast<uint16_t>(length);
+  if (length == 0) return;
+  ensure_io_buffer(length);  // the buffer must still hold any board read
+  MemBlock& block = board_store.blocks[n];
+  block.kind = 1;
+  block.data = std::shared_ptr<uint8_t[]>(boards->image->bytes() + from,
+                                          [boards, from, length](uint8_t*) { boards->let_go(from, length); });
+}
+
+// Reads a file's bytes from its position, at most `limit` of them, into a
+// new image; null when there is none (a failed file operation, in io_result).
+std::shared_ptr<FileImage> read_image(ByteFile& file, uint32_t limit,
+                                      const std::function<void(const std::shared_ptr<FileImage>&)>& each_piece = {}) {
+  std::shared_ptr<FileImage> image = file_read_image(file, limit, each_piece);
+  if (!image && io_result == 0) run_time_stop(kRunTimeOutOfMemory);
+  return image;
+}
+
+// Reads the entry at `pos` of the image into board n (emptied already) and
+// moves `pos` past it. With kWhenRead, only an entry whose kept bytes are
+// all read is taken (false when it is not yet).
+enum class EntryWait : uint8_t { kWhenRead, kNow };
+bool take_entry(const std::shared_ptr<ImageBoards>& boards, int16_t n, EntryPlace place, uint32_t& pos,
+                EntryWait wait) {
+  const FileImage& image = *boards->image;
+  uint32_t have = image.size();
+  bool size_read = pos <= have && have - pos >= 2;
+  if (!size_read) {
+    if (wait == EntryWait::kWhenRead) return false;
+    pos = have;  // the file ended before the size: the board is empty
+    return true;
+  }
+  uint32_t stated = get_u16(image.bytes() + pos);
+  uint32_t size = entry_size(stated, image.file_bytes() - pos - 2, place);
+  if (wait == EntryWait::kWhenRead && have - pos - 2 < bytes_kept(size)) return false;
+  pos += 2;
+  uint32_t got = std::min(bytes_kept(size), have - pos);
+  take_board_from_image(boards, n, pos, got);
+  pos += size;
+  return true;
 }
 
 }  // namespace
@@ -131,7 +181,17 @@ EntryRead read_board_entry(ByteFile& file, int16_t n, EntryPlace place) {
   empty_board(n);
   uint8_t size_bytes[2];
   if (file_read(file, size_bytes, 2) < 2) return EntryRead::kMissing;
-  return read_entry_bytes(file, n, place, get_u16(size_bytes), nullptr);
+  uint32_t size = get_u16(size_bytes);
+  if (place == EntryPlace::kLast && size <= kRepairMinimum) {
+    uint32_t total = file_size(file);
+    uint32_t position = file_position(file);
+    size = entry_size(size, total > position ? total - position : 0, place);
+  }
+  std::shared_ptr<FileImage> image = read_image(file, bytes_kept(size));
+  if (!image) return EntryRead::kCutShort;
+  take_board_from_image(std::make_shared<ImageBoards>(image), n, 0, image->size());
+  if (bytes_kept(size) < size) file_seek(file, file_position(file) + (size - bytes_kept(size)));
+  return entry_read(size, image->size());
 }
 
 bool write_board_entry(ByteFile& file, int16_t n) {
@@ -171,25 +231,53 @@ FileResult read_world_head(ByteFile& file) {
   return {};
 }
 
-// Reads every board entry as read_board_entry would, each entry's size
-// read ahead with the board before it; `sound` marks the boards whose
-// bytes hold no fault.
-void read_board_list(ByteFile& file, const std::function<void()>& each_board, std::bitset<kMaxBoards>& sound) {
-  EntrySize size;
-  size.read = file_read(file, size.bytes, 2) == 2;
-  for (int16_t i = 0; i <= board_store.last_board; ++i) {
-    if (each_board) each_board();
-    empty_board(i);
-    if (!size.read) continue;
-    bool last = i == board_store.last_board;
-    EntrySize next;
-    read_entry_bytes(file, i, last ? EntryPlace::kLast : EntryPlace::kAnyButLast, get_u16(size.bytes),
-                     last ? nullptr : &next);
-    size = next;
-    // Scanned for faults while its bytes are fresh in the cache.
-    sound[i] = scan_board_bytes(board_store.blocks[i].data.get(), board_store.sizes[i]).ok();
+// The most of a world file a load reads after the first block: 256 entries
+// of the largest size a size states. A longer file's rest is never read.
+constexpr uint32_t kWorldEntriesLimit = kMaxBoards * (2 + 0xFFFFu);
+
+// Reads every board entry of the file after its first block, as
+// read_board_entry would read each in turn, each board taken and scanned for
+// faults as soon as its bytes are read, while they are in the cache;
+// `sound` marks the boards whose bytes hold no fault.
+class BoardListReader {
+ public:
+  BoardListReader(const std::function<void()>& each_board, std::bitset<kMaxBoards>& sound)
+      : each_board_(each_board), sound_(sound) {}
+
+  // Takes the entries read whole so far, then, once the file has ended,
+  // the rest.
+  void take_read(const std::shared_ptr<FileImage>& image) { take(image, EntryWait::kWhenRead); }
+  void finish(const std::shared_ptr<FileImage>& image) { take(image, EntryWait::kNow); }
+
+ private:
+  void take(const std::shared_ptr<FileImage>& image, EntryWait wait) {
+    if (!boards_) boards_ = std::make_shared<ImageBoards>(image);
+    while (next_ <= board_store.last_board && take_next(wait)) {
+    }
   }
-}
+
+  bool take_next(EntryWait wait) {
+    int16_t i = next_;
+    if (!announced_) {
+      if (each_board_) each_board_();
+      empty_board(i);
+      announced_ = true;
+    }
+    EntryPlace place = i == board_store.last_board ? EntryPlace::kLast : EntryPlace::kAnyButLast;
+    if (!take_entry(boards_, i, place, pos_, wait)) return false;
+    sound_[i] = scan_board_bytes(board_store.blocks[i].data.get(), board_store.sizes[i]).ok();
+    ++next_;
+    announced_ = false;
+    return true;
+  }
+
+  const std::function<void()>& each_board_;
+  std::bitset<kMaxBoards>& sound_;
+  std::shared_ptr<ImageBoards> boards_;
+  int16_t next_ = 0;
+  uint32_t pos_ = 0;
+  bool announced_ = false;  // the progress of board next_ was shown
+};
 
 }  // namespace
 
@@ -197,14 +285,20 @@ FileResult load_world(std::string_view name, std::string_view extension, const s
   ByteFile file;
   file_open_read(file, std::string(name) + std::string(extension));
   if (FileResult failed = taken_result(); !failed) return failed;
+  // The old world's memory, when nothing else holds it, takes the new one.
+  KeptImageMemory old_memory;
   unload_world();
   if (FileResult head = read_world_head(file); !head) {
     file_close(file);
     return head;
   }
   std::bitset<kMaxBoards> sound;
-  read_board_list(file, each_board, sound);
+  BoardListReader boards(each_board, sound);
+  std::shared_ptr<FileImage> image = read_image(
+      file, kWorldEntriesLimit, [&boards](const std::shared_ptr<FileImage>& read) { boards.take_read(read); });
   file_close(file);
+  // A file whose size could not be learnt reads as one that ends here.
+  boards.finish(image ? image : std::make_shared<FileImage>());
   // The end of the file is no failure here, but a disk that failed to read
   // is: the world keeps what was read, the caller tells the author, and no
   // later file operation is held up.

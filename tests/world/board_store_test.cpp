@@ -447,11 +447,11 @@ TEST_F(MalformedBoardTest, TheScanReportsWhatOpeningTheBoardReports) {
   }
 }
 
-// A noisy board (runs of one cell) read four runs at a time: wherever the
-// last cell falls among the four, and with the runs' bytes cut or forged
-// around it, the scan stops where opening the board stops.
+// A noisy board (runs of one cell) read sixteen and four runs at a time:
+// wherever the last cell falls among them, and with the runs' bytes cut or
+// forged around it, the scan stops where opening the board stops.
 TEST_F(MalformedBoardTest, TheScanOfNoisyRunsStopsWhereOpeningTheBoardStops) {
-  for (int first_run = 1; first_run <= 4; ++first_run) {
+  for (int first_run = 1; first_run <= 16; ++first_run) {
     SCOPED_TRACE(first_run);
     for (int y = 1; y <= kBoardHeight; ++y) {
       for (int x = 1; x <= kBoardWidth; ++x) {
@@ -462,7 +462,7 @@ TEST_F(MalformedBoardTest, TheScanOfNoisyRunsStopsWhereOpeningTheBoardStops) {
     auto bytes = valid_with_actors(1);
     size_t runs_end = kPackedNameSize + kPackedRunSize * (kBoardWidth * kBoardHeight - first_run + 1);
     ASSERT_TRUE(scan_agrees_with_opening(bytes));
-    for (size_t at = runs_end - 5 * kPackedRunSize; at < runs_end + kPackedRunSize; ++at) {
+    for (size_t at = runs_end - 17 * kPackedRunSize; at < runs_end + kPackedRunSize; ++at) {
       EXPECT_TRUE(scan_agrees_with_opening(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(at))))
           << "cut at " << at;
       for (uint8_t value : {0x00, 0x02}) {

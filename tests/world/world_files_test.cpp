@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -379,6 +380,41 @@ TEST_F(WorldFilesTest, FileEndingInsideTheBoardList) {
     for (int16_t i = 0; i < 3; ++i) change_board(i);
     EXPECT_EQ(board.actors[0].x, 30) << "a board with no bytes opens blank";
     EXPECT_EQ(sizes_as_read("CUT.MYR", 3), c.sizes);
+    new_world();
+  }
+}
+
+// A world far larger than the pieces a load reads at a time (boards
+// straddle their ends), whole and cut at and around those ends: every board
+// holds exactly the bytes of its entry that the file has.
+TEST_F(WorldFilesTest, ABigWorldReadInPiecesKeepsEveryBoardsBytes) {
+  constexpr size_t kBoardSize = 40000;
+  std::vector<std::vector<uint8_t>> boards;
+  for (int i = 0; i < 12; ++i) {
+    boards.push_back(board_bytes("Board " + std::to_string(i), i % 2 == 1));
+    boards.back().resize(kBoardSize, static_cast<uint8_t>(0x40 + i));
+  }
+  std::vector<uint8_t> whole = world_bytes(boards, 3);
+  constexpr size_t kPiece = 256 << 10;
+  for (size_t length : {whole.size(), kPiece - 1, kPiece, kPiece + 1, kPiece + 2, whole.size() - 1}) {
+    SCOPED_TRACE(length);
+    std::vector<uint8_t> file(whole.begin(), whole.begin() + static_cast<long>(length));
+    write_bytes("BIG.MYR", file);
+    FileResult result = load_world("BIG", ".MYR");
+    ASSERT_TRUE(result);
+    for (int16_t i = 0; i < 12; ++i) {
+      size_t at = 512 + static_cast<size_t>(i) * (2 + kBoardSize) + 2;
+      size_t have = length > at ? std::min(kBoardSize, length - at) : 0;
+      // A board cut before its actors end is stored mended; one cut in its
+      // filler is whole, and keeps the filler that is there.
+      bool mended = std::any_of(result.mended.begin(), result.mended.end(),
+                                [i](const MendedBoard& m) { return m.board == i; });
+      ASSERT_EQ(mended, have < 1000) << "board " << i;
+      if (mended) continue;
+      ASSERT_EQ(board_store.sizes[i], have) << "board " << i;
+      std::vector<uint8_t> stored(board_store.blocks[i].data.get(), board_store.blocks[i].data.get() + have);
+      EXPECT_TRUE(std::equal(stored.begin(), stored.end(), file.begin() + static_cast<long>(at))) << "board " << i;
+    }
     new_world();
   }
 }
