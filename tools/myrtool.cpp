@@ -3,6 +3,9 @@
 // Sections: set-up; reading files; commands; entry.
 #include <malloc.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -80,14 +83,19 @@ bool enter_place_of(const std::string& path, const char* doing, Place& place, fs
   return true;
 }
 
-bool read_whole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+// Reads the file's first `limit` bytes, all of it by default; `size`, when
+// given, receives the file's size.
+bool read_whole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
+                uint32_t limit = UINT32_MAX, uint32_t* size = nullptr) {
   Place place;
   fs::path previous;
   if (!enter_place_of(path, "cannot open", place, previous, error)) return false;
   ByteFile file;
   io_result = 0;
   if (file_open_read(file, place.name + place.extension)) {
-    bytes.resize(file_size(file));
+    uint32_t whole = file_size(file);
+    if (size) *size = whole;
+    bytes.resize(std::min(whole, limit));
     bytes.resize(file_read(file, bytes.data(), static_cast<uint32_t>(bytes.size())));
     file_close(file);
   }
@@ -105,6 +113,15 @@ CheckResult check_file(const std::string& path, FileKind kind, std::string& erro
   return result;
 }
 
+// What keeps a world file from loading at all, found in its first block
+// alone: a load that mends what follows needs no more of the file read twice.
+CheckResult check_world_head(const std::string& path, std::string& error) {
+  std::vector<uint8_t> bytes;
+  uint32_t size = 0;
+  if (!read_whole(path, bytes, error, kWorldFirstBlockSize, &size)) return {};
+  return check_world_loadable(bytes, size);
+}
+
 std::string describe(const CheckProblem& problem) {
   return "offset " + std::to_string(problem.offset) + ": " + problem.what;
 }
@@ -118,7 +135,8 @@ int fail(const std::string& message) {
 
 bool load_file(const std::string& path, FileKind kind, std::string& error, std::vector<MendedBoard>* mended,
                DamagedFile damaged) {
-  CheckResult check = check_file(path, kind, error);
+  bool only_head = kind == FileKind::kWorld && damaged == DamagedFile::kMend;
+  CheckResult check = only_head ? check_world_head(path, error) : check_file(path, kind, error);
   if (!error.empty()) return false;
   if (!check.loadable()) {
     error = path + ": " + describe(check.problems.front());

@@ -100,26 +100,41 @@ FileKind file_kind_of(const std::string& path) {
   return FileKind::kUnknown;
 }
 
-CheckResult check_world_bytes(const std::vector<uint8_t>& bytes) {
-  CheckResult result;
-  if (bytes.size() < static_cast<size_t>(kWorldFirstBlockSize)) {
-    problem(result, static_cast<uint32_t>(bytes.size()), "the file ends inside the 512-byte first block", true);
-    return result;
+namespace {
+
+// Checks the first block of a world file of `file_size` bytes, from `bytes`
+// (the file's first bytes, at least its first block when it has one), and
+// gives its form in `info`. False, the fault in `result`, when the file
+// cannot be loaded at all.
+bool check_first_block(CheckResult& result, const std::vector<uint8_t>& bytes, size_t file_size,
+                       FirstBlockInfo& info) {
+  if (file_size < static_cast<size_t>(kWorldFirstBlockSize) || bytes.size() < static_cast<size_t>(kWorldFirstBlockSize)) {
+    problem(result, static_cast<uint32_t>(file_size), "the file ends inside the 512-byte first block", true);
+    return false;
   }
-  FirstBlockInfo info = read_first_block(bytes.data());
+  info = read_first_block(bytes.data());
   if (!looks_like_a_world(bytes, info)) {
     problem(result, 0, "not a world file", true);
-    return result;
+    return false;
   }
   if (info.form == FirstBlock::kNewerFormat) {
     problem(result, 0, "format marker " + std::to_string(info.last_board) + ": a newer format", true);
-    return result;
+    return false;
   }
   uint32_t count_at = info.header_offset == kHeaderOffsetWithMarker ? 2 : 0;
   if (info.form == FirstBlock::kTooManyBoards) {
     problem(result, count_at, "last board " + std::to_string(info.last_board) + " is outside 0..255", true);
-    return result;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+CheckResult check_world_bytes(const std::vector<uint8_t>& bytes) {
+  CheckResult result;
+  FirstBlockInfo info;
+  if (!check_first_block(result, bytes, bytes.size(), info)) return result;
   if (info.form == FirstBlock::kWithoutMarker) result.notes.push_back("the file has no format marker");
   int current = get_i16(bytes.data() + info.header_offset + 13);
   if (current < 0 || current > info.last_board) {
@@ -129,6 +144,13 @@ CheckResult check_world_bytes(const std::vector<uint8_t>& bytes) {
   uint32_t pos = kWorldFirstBlockSize;
   for (int i = 0; i <= info.last_board; ++i) pos = check_entry(result, bytes, pos, i, i == info.last_board);
   check_trailing(result, bytes, pos);
+  return result;
+}
+
+CheckResult check_world_loadable(const std::vector<uint8_t>& first_bytes, size_t file_size) {
+  CheckResult result;
+  FirstBlockInfo info;
+  check_first_block(result, first_bytes, file_size, info);
   return result;
 }
 

@@ -26,6 +26,11 @@ struct CheckResult {
 // Checks a world file's bytes: first block, board count, every board entry
 // and the boards themselves, the header's current board, bytes left over.
 CheckResult check_world_bytes(const std::vector<uint8_t>& bytes);
+// The fault that keeps a world file of `file_size` bytes from loading at
+// all, if any, as check_world_bytes finds it, from the file's first bytes
+// (its first block, or all of a shorter file). Only the first block can hold
+// such a fault: what follows it a load mends.
+CheckResult check_world_loadable(const std::vector<uint8_t>& first_bytes, size_t file_size);
 // Checks a board transfer file's bytes: one entry, then nothing.
 CheckResult check_board_bytes(const std::vector<uint8_t>& bytes);
 

@@ -214,6 +214,32 @@ TEST_F(MyrtoolTest, FileErrorsAreInTheSystemsWords) {
   }
 }
 
+// A world that cannot be loaded at all is refused by the commands that load
+// it in the very words check uses for it, though they look at its first
+// block alone.
+TEST_F(MyrtoolTest, AWorldThatCannotLoadIsRefusedAsCheckWordsIt) {
+  std::vector<uint8_t> newer = whole, many = whole, picture = whole;
+  newer[0] = 0xFE;  // a marker below -1
+  many[2] = 0x2C;   // last board 300
+  many[3] = 0x01;
+  picture[0] = 0xFF;  // a photograph's first bytes
+  picture[1] = 0xD8;
+  std::vector<uint8_t> short_head(whole.begin(), whole.begin() + 300), empty;
+  for (const std::vector<uint8_t>* bytes : {&newer, &many, &picture, &short_head, &empty}) {
+    write_bytes("BAD.MYR", *bytes);
+    Outcome check = run_tool("check BAD.MYR");
+    SCOPED_TRACE(check.output);
+    ASSERT_EQ(check.status, 1);
+    for (const char* command : {"copy BAD.MYR OUT.MYR", "info BAD.MYR", "export BAD.MYR -o OUT.JSON"}) {
+      SCOPED_TRACE(command);
+      Outcome out = run_tool(command);
+      EXPECT_EQ(out.status, 1);
+      EXPECT_EQ(out.output, check.output);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists("OUT.MYR"));
+}
+
 TEST_F(MyrtoolTest, InfoOfAFileTheEditorRefusesFailsInOneLine) {
   std::vector<uint8_t> newer = whole;
   newer[0] = 0xFE;
