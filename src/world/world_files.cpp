@@ -99,7 +99,7 @@ struct ImageBoards {
   std::vector<std::pair<uint32_t, uint32_t>> gone;  // from, length: not given back yet
   uint32_t gone_bytes = 0;
 
-  static constexpr uint32_t kGiveBackBytes = 1u << 20;
+  static constexpr uint32_t kGiveBackBytes = 256u << 10;
 
   explicit ImageBoards(std::shared_ptr<FileImage> read) : image(std::move(read)) {}
 
