@@ -170,7 +170,8 @@ class FileImage {
 };
 // Reads the file from its position to its end, but no more than `limit`
 // bytes, into a new image, calling `each_piece` after each of the pieces it
-// is read in but the last (what was read so far is its size()). A failed read sets
+// is read in that came whole (what was read so far is its size()); a piece
+// cut short by the end of the file is the last. A failed read sets
 // io_result and the image holds what was read before it; null when the
 // file's size could not be learnt (io_result set) or no memory was given for
 // it (io_result untouched).

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,57 @@ TEST_F(FilesTest, WritingPiecesSendsEveryStretchInOrder) {
   file_close(file);
   EXPECT_EQ(read_bytes("DATA.BIN"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4))
       << "the four stretches before the failing one were written";
+}
+
+// An image holds the file from where it stood up to the limit, tells how
+// much the file held, is handed over piece by piece as it is read, and
+// gives back whole pages only, the bytes around them kept.
+TEST_F(FilesTest, AnImageHoldsTheFileFromItsPositionUpToTheLimit) {
+  std::vector<uint8_t> bytes(700000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(1 + i % 251);
+  write_bytes("BIG.BIN", bytes);
+  ByteFile file;
+  ASSERT_TRUE(file_open_read(file, "BIG.BIN"));
+  file_seek(file, 100);
+  std::vector<uint32_t> pieces;
+  std::shared_ptr<FileImage> image =
+      file_read_image(file, 600000, [&](const std::shared_ptr<FileImage>& read) { pieces.push_back(read->size()); });
+  file_close(file);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(take_io_result(), 0);
+  EXPECT_EQ(image->size(), 600000u);
+  EXPECT_EQ(image->file_bytes(), bytes.size() - 100);
+  EXPECT_TRUE(std::equal(image->bytes(), image->bytes() + image->size(), bytes.begin() + 100));
+  EXPECT_EQ(pieces, (std::vector<uint32_t>{256 << 10, 512 << 10, 600000}));
+
+  image->release(10, 20000);  // holds the whole pages 4096..16383 of the image
+  std::vector<uint8_t> after(image->bytes(), image->bytes() + 24000);
+  auto page = [&](uint32_t from) { return std::count(after.begin() + from, after.begin() + from + 4096, 0); };
+  EXPECT_EQ(page(0), 0) << "the page holding the start is kept";
+  EXPECT_EQ(page(4096) + page(8192) + page(12288), 3 * 4096);
+  EXPECT_EQ(page(16384), 0) << "the page holding the end is kept";
+}
+
+// While memory is kept, the next image is read into the memory of one let
+// go, and reads its own bytes there.
+TEST_F(FilesTest, AnImageLetGoWhileMemoryIsKeptTakesTheNextOne) {
+  std::vector<uint8_t> first(300000, 7), second(200000, 9);
+  write_bytes("ONE.BIN", first);
+  write_bytes("TWO.BIN", second);
+  ByteFile file;
+  KeptImageMemory kept;
+  ASSERT_TRUE(file_open_read(file, "ONE.BIN"));
+  std::shared_ptr<FileImage> image = file_read_image(file, 1 << 20);
+  file_close(file);
+  ASSERT_TRUE(image);
+  const uint8_t* memory = image->bytes();
+  image.reset();
+  ASSERT_TRUE(file_open_read(file, "TWO.BIN"));
+  image = file_read_image(file, 1 << 20);
+  file_close(file);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->bytes(), memory);
+  EXPECT_EQ(std::vector<uint8_t>(image->bytes(), image->bytes() + image->size()), second);
 }
 
 TEST_F(FilesTest, FailedWriteKeepsTheOldFileWhenCreatedSafely) {
