@@ -27,7 +27,7 @@ constexpr int kPauseAnswerMs = 200;
 // read before it sleeps on the thread's signal instead. The read comes in
 // microseconds when a processor is free; on a busy machine the signal's
 // wake is no later than the thread.
-constexpr int64_t kCatchUpUs = 300;
+constexpr int64_t kCatchUpUs = 1000;
 
 // Commands to the thread, one byte each.
 constexpr char kPause = 'p';
