@@ -184,11 +184,6 @@ bool take_from_ring(KeyChunk& chunk) {
   }
 }
 
-bool chunk_waiting() {
-  return pushed.load(std::memory_order_acquire) != taken.load(std::memory_order_relaxed) ||
-         ended.load(std::memory_order_acquire);
-}
-
 // The terminal is slept on beside the thread's signal only while the
 // thread reads it: not paused, not full, not ended, and not since a wake
 // by it that the thread did not follow with a read (the terminal stays
@@ -205,10 +200,14 @@ bool watch_terminal() {
 }
 
 // Woken by the terminal: the thread is reading it. Yields the processor
-// until its chunk is counted, for kCatchUpUs at most.
+// until the thread has signalled its chunk, for kCatchUpUs at most. The
+// signal, not the count: it is written just after the count, and a take
+// that empties the pipe in between leaves it there, to wake the next
+// sleep with nothing to take.
 void catch_up_with_thread() {
   int64_t until = key_reader_now_us() + kCatchUpUs;
-  while (!chunk_waiting()) {
+  pollfd signalled{ready_pipe[0], POLLIN, 0};
+  while (::poll(&signalled, 1, 0) == 0) {
     if (key_reader_now_us() >= until) {
       terminal_watched = false;
       return;

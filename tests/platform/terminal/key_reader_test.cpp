@@ -155,6 +155,24 @@ TEST_F(KeyReader, AKeyTypedDuringASleepIsReadyWhenItEnds) {
   EXPECT_GE(ready_at_once, kKeys / 2) << "most keys are there to take as the sleep ends";
 }
 
+// Once a key that woke the sleep is taken, no signal of it is left
+// behind: one would wake the next sleep at once with nothing to take. The
+// thread counts a chunk just before it signals it, and a take in between
+// is a race lost now and then, so many keys are typed.
+TEST_F(KeyReader, ATakenKeyLeavesNoSignalToWakeTheNextSleep) {
+  for (int round = 0; round < 200; ++round) {
+    std::thread typist([this] {
+      usleep(2'000);
+      type("k");
+    });
+    EXPECT_TRUE(key_reader_sleep(kDeadlineMs));
+    typist.join();
+    ASSERT_EQ(take_bytes(1).size(), 1u);
+    pollfd signal{key_reader_ready_descriptor(), POLLIN, 0};
+    ASSERT_EQ(poll(&signal, 1, 2), 0) << "a signal was left after key " << round;
+  }
+}
+
 // Paused, the terminal is another program's: its waiting bytes neither
 // wake the sleep nor are read, and the sleep lasts its time (it never
 // spins on them).
