@@ -405,6 +405,33 @@ TEST(Presenter, OneChangedCellCostsOneCellsWorth) {
   }
 }
 
+// A cell whose look takes turns, as the blinking cursor's does: the colours
+// of both looks are kept, one in the terminal's pen and one in its saved
+// cursor, so each turn costs a recall, a move and the glyph, not a colour
+// change.
+TEST(Presenter, ACellTakingTurnsBetweenTwoLooksKeepsBothColours) {
+  struct Budget {
+    ColourMode mode;
+    double mean;  // bytes a presentation, over the turns after the first few
+  };
+  const Budget budgets[] = {{ColourMode::kTrueColour, 12}, {ColourMode::kIndexed256, 10}};
+  for (auto [mode, budget] : budgets) {
+    Presenter presenter(mode);
+    VirtualTerminal terminal;
+    Cells cells = editor_like_screen();
+    present_into(presenter, terminal, cells);
+    size_t total = 0;
+    constexpr int kTurns = 40, kFirst = 4;
+    for (int turn = 0; turn < kTurns; ++turn) {
+      cells[12 * kScreenWidth + 30] = turn % 2 ? ScreenCell{0x02, 0x1F} : ScreenCell{' ', 0x0F};
+      size_t bytes = present_into(presenter, terminal, cells);
+      if (turn >= kFirst) total += bytes;
+      ASSERT_NO_FATAL_FAILURE(expect_shows(mode, terminal, cells)) << "turn " << turn;
+    }
+    EXPECT_LE(static_cast<double>(total) / (kTurns - kFirst), budget) << "mode " << static_cast<int>(mode);
+  }
+}
+
 // Cursor steps on a board whose every square differs in colour: the
 // square left gets its glyph and both its colours back, the cursor (white
 // on black) is drawn on the next one. Going back a square is one byte, the

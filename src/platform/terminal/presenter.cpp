@@ -507,8 +507,7 @@ size_t Presenter::style_bytes(const Shown& cell, PenStart from) {
 // other colours than those the next presentation will want again counts
 // half the bytes they would cost it more. Orders within kFewCellsBudget
 // bytes come first: a step's bytes are kept within it wherever some order
-// allows, on the next step too, rather than low on the whole and high on
-// one.
+// allows, rather than low on the whole and high on one.
 void Presenter::order_few_changes() {
   std::array<int, kMostCellsReordered> order{};
   for (int k = 0; k < change_count_; ++k) order[k] = k;
@@ -532,9 +531,12 @@ void Presenter::order_few_changes() {
     bool within_budget = false;
     long score = -1;
   } best;
+  // Kept colours pay off over presentations the score does not see (a
+  // blink's two phases taking turns): they are given up only for the budget.
   auto better = [](const Choice& tried, const Choice& held) {
     if (held.score < 0) return true;
     if (tried.within_budget != held.within_budget) return tried.within_budget;
+    if (tried.kept.has_value() != held.kept.has_value()) return tried.kept.has_value();
     return tried.score < held.score;
   };
   for (bool keeping : {true, false}) {
